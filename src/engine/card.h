@@ -1,0 +1,43 @@
+// The card behaviour of every card slot: which code it shows, face up or down, held, and the
+// flip animation that turns it over about its vertical axis.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/element.h"
+
+namespace quintaro {
+
+class Game;
+
+class Card : public toolkit::Behaviour {
+ public:
+  static constexpr float kFlipDegreesPerSecond = 600;
+  static constexpr const char* kBackSprite = "Images/Cards/back";
+
+  std::int32_t _face = 0;  // card code shown when face up
+  bool isOpen = false;     // face up, or turning face up
+  bool isHeld = false;
+  bool isOpening = false;  // a flip is running
+  bool isFlipped = false;  // the running flip is past half-way and shows the face
+  toolkit::Element* _image = nullptr;
+  Game* _game = nullptr;
+
+  Card& Init(Game& game);
+  void SetCard(std::int32_t face) { _face = face; }
+  void Close();
+  void Open(int speed);  // speeds 4 and 5 turn at once, 1 to 3 flip
+  void Hold();
+
+  bool open() const { return isOpen; }
+  bool held() const { return isHeld; }
+  void set_held(bool held) { isHeld = held; }
+
+  void Update(float frame_seconds) override;
+
+  // Sprite of a card code; the joker answers to "00" when turned at once and "0" by the flip.
+  static std::string FaceSprite(std::int32_t code, bool by_flip);
+};
+
+}  // namespace quintaro

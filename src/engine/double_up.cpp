@@ -1,0 +1,136 @@
+// Double-up: gamble the play's win on a card higher than the dealer's, again and again.
+#include <string>
+
+#include "engine/card.h"
+#include "engine/deck.h"
+#include "engine/game.h"
+#include "engine/prefs_keys.h"
+#include "widgets/number.h"
+
+namespace quintaro {
+
+namespace {
+constexpr int kAce = 14;
+
+// Amount at stake in gamble d, in credits: _win x 2^(d - 1); nothing when it overflows.
+std::optional<std::int64_t> Stake(std::int32_t win, std::int32_t gamble) {
+  if (gamble < 1 || gamble > 62) return std::nullopt;
+  std::int64_t stake = 0;
+  if (__builtin_mul_overflow(static_cast<std::int64_t>(win), std::int64_t{1} << (gamble - 1),
+                             &stake)) {
+    return std::nullopt;
+  }
+  return stake;
+}
+}  // namespace
+
+void Game::onDouble() {
+  if (_win > 0 && _state == 0 && NextGambleFits()) StartDouble();
+}
+
+bool Game::NextGambleFits() const {
+  // Winning the next gamble adds its stake in cents to the cash and shows twice the stake.
+  const auto stake = Stake(_win, _double + 1);
+  std::int64_t cents = 0, cash = 0, shown = 0;
+  return stake && !__builtin_mul_overflow(*stake, _denom, &cents) &&
+         !__builtin_add_overflow(_cash, cents, &cash) && !__builtin_mul_overflow(*stake, 2, &shown);
+}
+
+void Game::StartDouble() {
+  playSound(dealSound, 1, 0);
+  _state = -3;
+  ++_double;
+  timer_idle = 0;
+
+  // The displays leave the play's win out until the gamble is decided.
+  cashNumber->SetNumber(_cash - _win * _denom, CASH_FORMAT, 2);
+  SetText(creditText, "CREDIT: " + std::to_string(_credit - _win));
+  winNumber->Invisible();
+  SetText(messageBoard->FirstTextElement(), "SELECT HIGHER CARD");
+  messageBoard->active = true;
+  for (toolkit::Element* panel : winPanel) panel->active = false;
+  for (toolkit::Element* button : buttons) SetInteractable(button, false);
+  idleBoard->active = false;
+
+  _deck = engine::DoubleUpDeck();
+  if (_cards.empty()) _cards.resize(1);
+  DealMainHand();
+  for (Card* card : cards0) card->Close();
+  cards0[0]->Open(std::min(3, _speed));
+  HoldCard(0);
+}
+
+void Game::OpenCard(int index) {
+  playSound(flipSound, 0.5f, 0);
+  _state = -4;
+  cards0[static_cast<std::size_t>(index)]->Open(_speed);
+  HoldCard(index);
+}
+
+void Game::onCardOpenEnded() {
+  if (_state == -4) {
+    _state = -5;
+    OpenCards(3);
+  } else if (_state == -3) {
+    _state = 2;
+  }
+}
+
+bool Game::CheckDoubleWin() const {
+  const std::int32_t dealer = _cards[0][0] % 100;
+  for (std::size_t i = 1; i < 5; ++i) {
+    if (!cards0[i]->isHeld) continue;
+    const std::int32_t pick = _cards[0][i] % 100;
+    if (dealer < pick || pick == kAce) return true;
+  }
+  return false;
+}
+
+void Game::FinishDouble() {
+  _state_card = 1;
+  const bool result = CheckDoubleWin();
+  SetText(messageBoard->FirstTextElement(), result ? "YOU WIN" : "GAME OVER");
+  if (!result) {
+    doubleObject->active = false;
+    plusObject->active = true;
+  }
+  messageBoard->active = true;
+  for (int i = 0; i < 5; ++i) {
+    if (cards0[static_cast<std::size_t>(i)]->isHeld) HoldCard(i);
+  }
+  UpdateDoubleResult(result);
+  if (result && !NextGambleFits()) {
+    // Another won gamble would overflow the money; the chain ends here with its winnings.
+    doubleObject->active = false;
+    plusObject->active = true;
+  }
+  for (toolkit::Element* button : buttons) SetInteractable(button, true);
+  _state = 0;
+}
+
+void Game::UpdateDoubleResult(bool result) {
+  if (_double <= 0) return;
+  const std::int64_t stake = Stake(_win, _double).value_or(0);
+  const std::int64_t delta = result ? stake : -stake;
+  _cash += delta * _denom;
+  _credit += delta;
+  services_.log.Info("double:" + std::to_string(std::int64_t{1} << std::min(_double, 62)) +
+                     ", win:" + std::to_string(_win));
+  SaveCash(true);
+  platform::Prefs& prefs = services_.prefs;
+  prefs.SetLong(keys::kWinTotal, prefs.GetLong(keys::kWinTotal, 0) + delta * _denom);
+  cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
+  SetText(creditText, CreditLabel());
+  if (result) {
+    const bool big = stake > 3;
+    winNumber->SetNumber(stake, WIN_FORMAT, 0);
+    winNumber->SetNumberWithAnimation(stake * 2, WIN_FORMAT, 0, [this, big] { StopWinLoop(big); });
+    StartWinSound(big);
+  } else {
+    winNumber->Invisible();
+  }
+  if (ShopBuilt() && cashNumber_shop != nullptr) cashNumber_shop->SetNumber(_cash, CASH_FORMAT, 2);
+  if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
+}
+
+}  // namespace quintaro

@@ -1,0 +1,297 @@
+// The game controller: one object holding the whole running state. Its member functions are
+// defined in the folder of the subsystem they belong to (engine/, wallet/, screens/, widgets/,
+// dialogs/, services/), one file per area.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+#include "toolkit/app.h"
+#include "toolkit/element.h"
+#include "toolkit/makers.h"
+#include "toolkit/sequence.h"
+
+namespace quintaro {
+
+class Card;
+class Number;
+class Swipe;
+
+class Game {
+ public:
+  Game(platform::Services& services, toolkit::App& app);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // ---- Entry points called by the frame loop (engine/startup.cpp) ----
+  void Awake();   // first start-up stage
+  void Start();   // second start-up stage, before the first frame
+  void Update();  // once per frame
+  void OnApplicationPause(bool paused);
+  std::string DumpState() const;  // engine/dump.cpp: wallet, settings, play, texts as JSON
+
+  // ---- Constants ----
+  static constexpr std::int64_t CASH = 30000;  // cents of a new player ($300.00)
+  static constexpr std::int64_t DENOM = 5;     // default cents per credit
+  static constexpr int MAXBET = 5;             // a bet of 5 is paid from reward_full
+  static constexpr int FREE_BONUS = 500;       // coins (cents) of the free bonus
+  static constexpr int AD_REWARD = 50;         // coins (cents) per rewarded video
+  static constexpr int IAP_COUNT = 6;          // coin packs in the shop
+  static constexpr const char* COMMON_FONT = "Fonts/Roboto-Bold";
+  static constexpr const char* NARROW_FONT = "Fonts/Roboto-BoldCondensed";
+  static constexpr const char* PROJECT_NAME = "Quintaro";
+  static constexpr const char* PREFIX = "com.ormit.yalden.quintaro.iap.coins";
+  static constexpr const char* CASH_FORMAT = "CASH: ${0:#,##0.00}";
+  static constexpr const char* WIN_FORMAT = "{0:#,###0}";
+
+  // ---- Poker engine: play state, cards, pay table (engine/) ----
+  int _state = 0;       // 0 ready, -1 dealing, 1 holding, -2 drawing, -3 dealer card turning,
+                        // 2 picking, -4 pick turning, -5 gamble reveal
+  int _state_card = 0;  // 1 once a reveal has ended: the next one first turns down open cards
+  int _game = -1;       // GAME value on the table; -1 before the first
+  std::vector<std::int32_t> _deck;                // cards left after the deal, or the gamble's deck
+  std::vector<std::array<std::int32_t, 5>> _cards;  // per hand; entry 0 is the main hand
+  std::vector<int> _result;                       // per hand: pay table row won, or -1
+  std::int32_t _win = 0;     // credits won by the current play
+  std::int32_t _double = 0;  // gambles taken on the current win
+  bool isDeuce = false;      // the variant plays deuces wild
+  int isJoker = 0;           // jokers in the play deck: 0, 1 or 2
+  std::vector<std::int32_t> reward_type;  // category of each pay table row
+  std::vector<std::int32_t> reward_unit;  // pay per coin of each row, credits
+  std::vector<std::int32_t> reward_full;  // pay at MAXBET of each row, credits
+  std::vector<std::string> TYPES;         // the 43 category names
+  std::array<toolkit::Color, 14> colors{};  // colour of each pay table row
+  bool isPlaying = false;    // the game table is the screen in use
+  int timer_idle = 0;        // ready frames since the last reset
+  std::array<std::string, 4> str_idle;  // idle prompts of the variant
+  int _idle = 0;             // index of the idle prompt last shown
+  int GAMES = 0;             // number of variants (22)
+  std::vector<std::string> gamePlayed;  // settled plays per variant, decimal text or empty
+
+  // ---- Wallet (wallet/) ----
+  std::int64_t _cash = 0;    // balance, cents
+  std::int64_t _denom = 0;   // cents per credit
+  std::int64_t _credit = 0;  // _cash / _denom
+  std::int32_t _bet = 0;     // credits per hand, 1..5
+  std::int32_t _hand = 0;    // hands per play
+  std::int32_t _speed = 0;   // reveal speed 1..4
+  toolkit::Element* speedText = nullptr;  // label of the options panel's speed button
+
+  // ---- Sound (services/sound.cpp) ----
+  bool isSound = false;
+  bool isAmbient = false;
+  bool isReview = false;
+  std::unique_ptr<platform::AudioSource> audioSource;    // effects, ticks, win loop
+  std::unique_ptr<platform::AudioSource> ambientSource;  // background loop
+  platform::Clip buttonSound = "Sounds/button";
+  platform::Clip dealSound = "Sounds/deal";
+  platform::Clip cardSound = "Sounds/card";
+  platform::Clip flipSound = "Sounds/flip";
+  platform::Clip openSound = "Sounds/open";
+  platform::Clip handSound = "Sounds/hand";
+  platform::Clip win1Sound = "Sounds/win1";
+  platform::Clip win2Sound = "Sounds/win2";
+  platform::Clip gameSound = "Sounds/game";
+  platform::Clip creditSound = "Sounds/credit";
+  platform::Clip popupSound = "Sounds/popup";
+  platform::Clip ambientSound = "Sounds/ambient";
+  std::string REVIEW_URL_ANDROID;  // store page, from the settings
+
+  bool isNoAD = false;  // no ad is asked for while set
+
+  // ---- Bonus and rewarded video (wallet/bonus.cpp) ----
+  std::int64_t bonusTime = 0;  // UTC ticks when the next bonus is available
+  std::int64_t ticks = 0;      // UTC ticks of the last countdown refresh
+  bool isBonus = false;
+  bool isBonusReady = false;
+  toolkit::Element* bonusText_main = nullptr;
+  toolkit::Element* bonusText_shop = nullptr;
+  toolkit::Element* bonusButton_shop = nullptr;
+  std::string androidGameId;
+  bool enableTestMode = false;
+
+  // ---- Shop (wallet/shop.cpp) ----
+  std::vector<std::string> PRICES;
+  std::array<std::int32_t, 6> COINS{};
+  std::array<float, 6> BONUS{};
+
+  // ---- Screen frame (screens/frame.cpp) ----
+  float S_WIDTH = 0, S_HEIGHT = 0;  // device pixels
+  float W_WIDTH = 0, W_HEIGHT = 0;  // virtual units
+  float BANNER_HEIGHT = 0;          // virtual units kept for the banner
+  toolkit::Element* gameView = nullptr;
+  toolkit::Element* mainView = nullptr;
+  toolkit::Element* shopView = nullptr;
+  toolkit::Element* bannerView = nullptr;
+
+  // ---- Game table (screens/table.cpp) ----
+  std::array<Card*, 5> cards0{};
+  std::vector<std::array<Card*, 5>> cards;
+  std::vector<toolkit::Element*> buttons;  // disabled together during a play
+  std::vector<toolkit::Element*> countText;
+  std::vector<toolkit::Element*> rewardText;
+  toolkit::Element* plusObject = nullptr;
+  toolkit::Element* doubleObject = nullptr;
+  toolkit::Element* idleBoard = nullptr;
+  toolkit::Element* cardPanel = nullptr;
+  toolkit::Element* winPanel0 = nullptr;
+  std::vector<toolkit::Element*> winPanel;
+  toolkit::Element* messageBoard = nullptr;
+  toolkit::Element* dealButton = nullptr;
+  toolkit::Element* betText = nullptr;
+  toolkit::Element* handText = nullptr;
+  toolkit::Element* totalText = nullptr;
+  toolkit::Element* dealText = nullptr;
+  toolkit::Element* denomText = nullptr;
+  toolkit::Element* creditText = nullptr;
+  Number* cashNumber = nullptr;
+  Number* winNumber = nullptr;
+  Number* cashNumber_main = nullptr;  // lobby (screens/lobby.cpp)
+  Number* cashNumber_shop = nullptr;  // shop (wallet/shop.cpp)
+
+  // ---- Cards (engine/card.cpp) ----
+  void onCardOpenEnded();
+
+  // ---- Play flow (engine/play_flow.cpp) ----
+  void onDeal();
+  void StartDeal();
+  void StartDraw();
+  void onCard(int index);
+  void HoldHands(int index);
+  void HoldCard(int index);
+  void OpenCard(int index);
+  void OpenCards(int speed);  // starts the reveal sequence
+  void onOpenCardsEnded();
+  void DealMainHand();  // five cards from _deck onto the main hand, mirrored face down
+
+  // ---- Evaluator (engine/evaluator_bridge.cpp) ----
+  int CheckHand(int index) const;
+
+  // ---- Settlement and double-up (engine/settlement.cpp, engine/double_up.cpp) ----
+  void ShowResults(const std::vector<std::int32_t>& count);  // count texts and win panels
+  void UpdateResult(const std::vector<std::int32_t>& count);
+  void onDouble();
+  void StartDouble();
+  bool CheckDoubleWin() const;
+  void UpdateDoubleResult(bool result);
+  void FinishDouble();             // the end of a gamble's reveal
+  bool NextGambleFits() const;     // the next stake, in cents, fits 64-bit money
+
+  // ---- Variant selection (engine/variant.cpp) ----
+  void SelectVariant(int game);
+
+  // ---- Money and bet controls (wallet/money.cpp) ----
+  void onBet();
+  void onHand();
+  void ShowHand();
+  void onDenom();
+  void ShowDenom();
+  void ChooseDenom(std::int64_t denom, toolkit::Element* selector);
+  void ChooseHand(int hand, toolkit::Element* selector);
+  void onBet1();
+  void onBet5();
+  void onSpeed();
+  void RefreshCashDisplays();  // table, shop and lobby cash lines, without saving
+  std::string CreditLabel() const;
+  static std::string DenomLabel(std::int64_t denom);
+
+  // ---- Persistence (wallet/persistence.cpp) ----
+  void LoadCash();
+  void SaveCash(bool isPersistent);
+
+  // ---- Bonus and rewarded video (wallet/bonus.cpp) ----
+  void UpdateTimer();
+  void InitRewardedVideo();
+
+  // ---- Shop (wallet/shop.cpp) ----
+  void onShop();
+  void InitializePurchasing();
+  bool ShopBuilt() const { return shopView != nullptr && shopView->ChildCount() > 0; }
+
+  // ---- Advertising (services/ad_controller.cpp) ----
+  void InitAds();
+  bool AdsActive() const;
+  bool IsInterstitialLoaded() const;
+  void ShowInterstitial(std::function<void()> callback);
+
+  // ---- Screen frame (screens/frame.cpp) ----
+  void ComputeVirtualScreen();
+  float Spare() const;          // E of the bottom band rule
+  float BottomRowY() const;     // y of the bottom button row
+  float MoneyLineY(bool lobby) const;
+  float PayTableTop() const;    // J
+  void ShowLobby(bool shown);
+  void ShowShop(bool shown);
+
+  // ---- Game table (screens/table.cpp) ----
+  void initGameView(int game);
+  void ChangeHand(int hand);
+
+  // ---- Lobby (screens/lobby.cpp) ----
+  void initMainView();
+  void onGame(int game);
+  void onLobby();
+  void ReviewCheck();
+
+  // ---- Dialogs and options (dialogs/dialogs.cpp) ----
+  void ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
+                   const std::string& cancel, std::function<void(bool)> callback,
+                   toolkit::Element* view);
+  void ShowAlert(const std::string& title, const std::string& body, const std::string& ok,
+                 const std::string& arg, toolkit::Element* view);
+  void ShowReviewAlert(bool show, toolkit::Element* view);
+  void ResultConfirmView(const std::string& arg);
+  void GetAdReward();
+  void onOptions(toolkit::Element* view);
+  void ShowOptions(toolkit::Element* view);
+
+  // ---- Sound, review and store link (services/sound.cpp) ----
+  void playSound(const platform::Clip& clip, float volume, float delay);
+  void onSoundSetting();
+  void onAmbientSetting();
+  void onReview();
+  void RateAction();
+  void onCompany();
+  bool ReviewRule();
+  void StartWinSound(bool big);  // the win loop of a count-up, or the short win clip
+  void StopWinLoop(bool big);
+
+  // ---- Helpers shared by the screens ----
+  toolkit::TextStyle Style(const char* font, float size, toolkit::Color colour,
+                           toolkit::Align align = toolkit::Align::kCenter) const;
+  static void SetText(toolkit::Element* element, const std::string& text);
+  static std::string TextOf(const toolkit::Element* element);
+  void SetInteractable(toolkit::Element* button, bool interactable);
+  toolkit::SequenceId StartSequence(toolkit::Sequence sequence);
+
+  platform::Services& services() { return services_; }
+  toolkit::App& app() { return app_; }
+
+ private:
+  toolkit::Sequence RevealSequence(int speed);
+
+  platform::Services& services_;
+  toolkit::App& app_;
+  toolkit::SequenceId reveal_ = 0;  // the waiting reveal sequence, if any
+};
+
+// Named colours of the screens.
+namespace palette {
+inline constexpr toolkit::Color kBlack{0, 0, 0, 1};
+inline constexpr toolkit::Color kWhite{1, 1, 1, 1};
+inline constexpr toolkit::Color kGold{1, 0.92156863f, 0.015686275f, 1};
+inline constexpr toolkit::Color kPureYellow{1, 1, 0, 1};
+inline constexpr toolkit::Color kRed{1, 0, 0, 1};
+inline constexpr toolkit::Color kShade{0.19607843f, 0.19607843f, 0.19607843f, 1};
+inline constexpr toolkit::Color kTableBlue{0, 0, 0.7f, 1};
+inline constexpr toolkit::Color kScrim{0, 0, 0, 0.5f};
+inline constexpr toolkit::Color kClear{1, 1, 1, 0};
+}  // namespace palette
+
+}  // namespace quintaro

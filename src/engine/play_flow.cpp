@@ -1,0 +1,233 @@
+// One play: the deal, the holds mirrored onto every hand, the draw from per-hand copies of the
+// remaining deck, and the reveal sequence that turns the cards.
+#include <string>
+
+#include "engine/card.h"
+#include "engine/deck.h"
+#include "engine/game.h"
+#include "engine/prefs_keys.h"
+#include "widgets/number.h"
+#include "widgets/swipe.h"
+
+namespace quintaro {
+
+namespace {
+constexpr const char* kHeldSprite = "Images/txt_held";
+constexpr double kRevealLeadSeconds = 0.07;   // before each main-hand card turns
+constexpr double kRevealStepSeconds = 0.07;   // times (5 - speed) after it
+constexpr double kRevealTailSeconds = 0.1;    // after the last hand, before the results
+constexpr int kHintPlays = 10;                // the hold hint is shown while plays <= this
+
+// The held mark is the card's first child that is not being destroyed.
+toolkit::Element* HeldMark(toolkit::Element& card) {
+  for (const auto& child : card.children()) {
+    if (!child->destroyed()) return child.get();
+  }
+  return nullptr;
+}
+}  // namespace
+
+void Game::onDeal() {
+  if (_state == 0) {
+    StartDeal();
+  } else if (_state == 1) {
+    StartDraw();
+  }
+}
+
+void Game::StartDeal() {
+  playSound(dealSound, 1, 0);
+  const std::int32_t stake = _bet * _hand;
+  if (_credit < stake) {
+    ShowConfirm("NOT ENOUGH CREDIT", "Lower your bet amount, cash denomination, or get more coins.",
+                "GET COINS", "CLOSE",
+                [this](bool ok) {
+                  if (ok) onShop();
+                },
+                gameView);
+    return;
+  }
+  _state = -1;
+  _credit -= stake;
+  _cash -= stake * _denom;
+  _win = 0;
+  _double = 0;
+  timer_idle = 0;
+
+  winNumber->Invisible();
+  cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
+  SetText(creditText, CreditLabel());
+
+  for (toolkit::Element* panel : winPanel) panel->active = false;
+  for (toolkit::Element* count : countText) SetText(count, "");
+  for (toolkit::Element* button : buttons) SetInteractable(button, false);
+
+  idleBoard->active = false;
+  doubleObject->active = false;
+  messageBoard->active = false;
+  plusObject->active = true;
+
+  _deck = engine::PlayDeck(isDeuce, isJoker);
+  _cards.assign(static_cast<std::size_t>(_hand), {});
+  DealMainHand();
+  _result.assign(static_cast<std::size_t>(_hand), -1);
+  OpenCards(_speed);
+}
+
+void Game::DealMainHand() {
+  for (int i = 0; i < 5; ++i) {
+    const std::int32_t code = engine::TakeCard(_deck, services_.random);
+    _cards[0][static_cast<std::size_t>(i)] = code;
+    Card* main = cards0[static_cast<std::size_t>(i)];
+    main->_face = code;
+    if (main->isHeld) HoldCard(i);
+    for (std::size_t h = 1; h < cards.size(); ++h) {
+      Card* other = cards[h][static_cast<std::size_t>(i)];
+      other->_face = code;
+      other->Close();
+      other->isHeld = false;
+    }
+  }
+}
+
+void Game::onCard(int index) {
+  if (_state == 2) {
+    if (index >= 1) OpenCard(index);  // the face-up dealer card cannot be picked
+  } else if (_state == 1) {
+    HoldHands(index);
+  }
+}
+
+void Game::HoldHands(int index) {
+  messageBoard->active = false;
+  HoldCard(index);
+  for (std::size_t h = 1; h < cards.size(); ++h) cards[h][static_cast<std::size_t>(index)]->Hold();
+}
+
+void Game::HoldCard(int index) {
+  Card* card = cards0[static_cast<std::size_t>(index)];
+  toolkit::Element& element = card->element();
+  if (card->isHeld) {
+    if (toolkit::Element* mark = HeldMark(element)) mark->Destroy();
+  } else {
+    playSound(cardSound, 1, 0);
+    toolkit::Element& mark =
+        toolkit::Image(element, kHeldSprite, toolkit::ImageMode::kNative, {0, 0}, {});
+    if (_state <= -3) mark.active = false;  // the gamble's holds are not shown
+  }
+  card->isHeld = !card->isHeld;
+}
+
+void Game::StartDraw() {
+  playSound(dealSound, 1, 0);
+  _state = -2;
+  cardPanel->Get<Swipe>()->SetEnable(false);
+  dealButton->button->interactable = false;
+  dealText->text->color = {0, 0, 0, 0.5f};
+
+  for (std::size_t h = 0; h < static_cast<std::size_t>(_hand) && h < cards.size(); ++h) {
+    std::vector<std::int32_t> copy = _deck;  // every hand draws from its own full copy
+    for (std::size_t i = 0; i < 5; ++i) {
+      Card* card = cards[h][i];
+      if (card->isHeld) {
+        _cards[h][i] = _cards[0][i];
+      } else {
+        _cards[h][i] = engine::TakeCard(copy, services_.random);
+        card->_face = _cards[h][i];
+      }
+    }
+  }
+  OpenCards(_speed);
+}
+
+void Game::OpenCards(int speed) { reveal_ = StartSequence(RevealSequence(speed)); }
+
+toolkit::Sequence Game::RevealSequence(int speed) {
+  // Closing pass: the faces left up by the last reveal are turned down first, one per start.
+  if (_state_card >= 1) {
+    for (Card* card : cards0) {
+      if (card->open() && !card->held()) {
+        card->Close();
+        OpenCards(speed);
+        co_return;
+      }
+    }
+  }
+  _state_card = 0;
+
+  for (Card* card : cards0) {
+    if (card->open()) continue;
+    co_await toolkit::Wait(kRevealLeadSeconds);
+    if (speed < 4) {
+      playSound(flipSound, 0.5f, 0);
+    } else {
+      playSound(openSound, 0.35f, 0);
+    }
+    card->Open(speed);
+    co_await toolkit::Wait((5 - speed) * kRevealStepSeconds);
+    OpenCards(speed);
+    co_return;
+  }
+
+  if (_state != -2) {
+    onOpenCardsEnded();
+    co_return;
+  }
+  const int hands = _hand;
+  for (int j = 1; j < hands && static_cast<std::size_t>(j) < cards.size(); ++j) {
+    for (Card* card : cards[static_cast<std::size_t>(j)]) card->Open(5);
+    playSound(openSound, 0.2f, 0);
+    co_await toolkit::Wait((hands * 0.01 + 0.5) / hands);
+  }
+  co_await toolkit::Wait(kRevealTailSeconds);
+  onOpenCardsEnded();
+}
+
+void Game::onOpenCardsEnded() {
+  _state_card = 1;
+  if (_state == -1) {
+    SetText(dealText, "DRAW");
+    const int row = CheckHand(0);
+    toolkit::Element* message = messageBoard->FirstTextElement();
+    if (row >= 0) {
+      playSound(handSound, 1, 0);
+      SetText(message, TYPES[static_cast<std::size_t>(reward_type[static_cast<std::size_t>(row)])]);
+      messageBoard->active = true;
+      SetText(countText[static_cast<std::size_t>(row)], "1x");
+    } else if (services_.prefs.GetInt(keys::kPlayCount, 0) <= kHintPlays) {
+      SetText(message, "TAP OR SWIPE CARDS TO HOLD");
+      messageBoard->active = true;
+    }
+    dealButton->button->interactable = true;
+    dealText->text->color = {0, 0, 0, 1};
+    cardPanel->Get<Swipe>()->SetEnable(true);
+    _state = 1;
+  } else if (_state == -2) {
+    SetText(dealText, "DEAL");
+    messageBoard->active = false;
+    std::vector<std::int32_t> count(reward_type.size(), 0);
+    std::int32_t total = 0;
+    for (std::size_t h = 0; h < static_cast<std::size_t>(_hand); ++h) {
+      _result[h] = CheckHand(static_cast<int>(h));
+      if (_result[h] >= 0) {
+        ++count[static_cast<std::size_t>(_result[h])];
+        ++total;
+      }
+    }
+    if (total > 0) {
+      doubleObject->active = true;
+      plusObject->active = false;
+    }
+    ShowResults(count);
+    for (int i = 0; i < 5; ++i) {
+      if (cards0[static_cast<std::size_t>(i)]->isHeld) HoldCard(i);
+    }
+    UpdateResult(count);
+    for (toolkit::Element* button : buttons) SetInteractable(button, true);
+    _state = 0;
+  } else if (_state == -5) {
+    FinishDouble();
+  }
+}
+
+}  // namespace quintaro

@@ -1,0 +1,81 @@
+// Settlement of a play: results on the table, the win paid, the statistics, the count-up.
+#include <charconv>
+#include <string>
+
+#include "engine/card.h"
+#include "engine/game.h"
+#include "engine/prefs_keys.h"
+#include "widgets/number.h"
+
+namespace quintaro {
+
+namespace {
+constexpr toolkit::Color kLosingPanel{0, 0, 0, 0.5f};
+constexpr float kWinningPanelAlpha = 0.7f;
+constexpr int kMaxLabelledHands = 10;  // above this only the main hand's panel has a label
+
+// A decimal integer with nothing else, as the play counts are stored.
+std::optional<long long> ParseCount(const std::string& text) {
+  long long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+}  // namespace
+
+void Game::ShowResults(const std::vector<std::int32_t>& count) {
+  for (std::size_t r = 0; r < count.size() && r < countText.size(); ++r) {
+    SetText(countText[r], count[r] > 0 ? std::to_string(count[r]) + "x" : "");
+  }
+  const std::size_t hands = static_cast<std::size_t>(_hand);
+  for (std::size_t h = 0; h < hands && h < winPanel.size(); ++h) {
+    toolkit::Element* panel = winPanel[h];
+    panel->active = true;
+    const int row = _result[h];
+    if (h == 0 || hands <= kMaxLabelledHands) {
+      SetText(panel->FirstTextElement(),
+              row < 0 ? "NOT A WINNING HAND"
+                      : TYPES[static_cast<std::size_t>(reward_type[static_cast<std::size_t>(row)])]);
+    }
+    panel->image->tint =
+        row < 0 ? kLosingPanel : colors[static_cast<std::size_t>(row)].WithAlpha(kWinningPanelAlpha);
+  }
+}
+
+void Game::UpdateResult(const std::vector<std::int32_t>& count) {
+  std::int32_t win = 0;
+  for (std::size_t r = 0; r < count.size(); ++r) {
+    const std::int32_t pay = _bet < MAXBET ? _bet * reward_unit[r] : reward_full[r];
+    win += pay * count[r];
+  }
+  _win = win;
+  _cash += win * _denom;
+  _credit += win;
+  SaveCash(true);  // the stake and the win together, before any display changes
+
+  platform::Prefs& prefs = services_.prefs;
+  prefs.SetInt(keys::kPlayCount, prefs.GetInt(keys::kPlayCount, 0) + 1);
+  prefs.SetLong(keys::kWinTotal, prefs.GetLong(keys::kWinTotal, 0) + win * _denom);
+
+  std::string& played = gamePlayed[static_cast<std::size_t>(_game)];
+  const auto previous = ParseCount(played);
+  played = previous ? std::to_string(*previous + 1) : "1";
+  prefs.SetString(keys::kGamePlayed, JoinList(gamePlayed));
+  int variants_played = 0;
+  for (const std::string& entry : gamePlayed) variants_played += ParseCount(entry) ? 1 : 0;
+  services_.log.Info("Count Games:" + std::to_string(variants_played));
+
+  cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
+  SetText(creditText, CreditLabel());
+  if (ShopBuilt() && cashNumber_shop != nullptr) cashNumber_shop->SetNumber(_cash, CASH_FORMAT, 2);
+  if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
+
+  if (win >= 1) {
+    const bool big = win > 3;
+    winNumber->SetNumber(0, WIN_FORMAT, 0);
+    winNumber->SetNumberWithAnimation(win, WIN_FORMAT, 0, [this, big] { StopWinLoop(big); });
+    StartWinSound(big);
+  }
+}
+
+}  // namespace quintaro

@@ -1,0 +1,120 @@
+// Creation, the two start-up stages, the per-frame step and the idle prompts.
+#include <sstream>
+
+#include "engine/catalogue.h"
+#include "engine/game.h"
+#include "engine/prefs_keys.h"
+#include "screens/frame.h"
+#include "widgets/number.h"
+
+namespace quintaro {
+
+namespace {
+constexpr int kIdleFirstFrame = 180;  // 3 s at 60 fps
+constexpr int kIdleEveryFrames = 120;  // 2 s at 60 fps
+constexpr float kAmbientVolume = 0.15f;
+constexpr float kAmbientDelaySeconds = 0.5f;
+}  // namespace
+
+Game::Game(platform::Services& services, toolkit::App& app) : services_(services), app_(app) {
+  // Assigned with the scene: the service settings supplied with the application.
+  androidGameId = services.settings.android_game_id;
+  enableTestMode = services.settings.enable_test_mode;
+  REVIEW_URL_ANDROID = services.settings.review_url;
+}
+
+Game::~Game() {
+  // Sequences refer to this controller; end them before the fields go.
+  app_.sequences().CancelAll();
+}
+
+void Game::Awake() {
+  ComputeVirtualScreen();
+  InitAds();
+  services_.log.Info("BANNER_HEIGHT:" + std::to_string(BANNER_HEIGHT));
+  app_.SetTargetFrameRate(60);
+  app_.SetFixedStep(0.005);
+  audioSource = services_.audio.CreateSource();
+  ambientSource = services_.audio.CreateSource();
+  ambientSource->SetLoop(true);
+  ambientSource->SetVolume(kAmbientVolume);
+  ambientSource->SetClip(ambientSound);
+}
+
+void Game::Start() {
+  platform::Prefs& prefs = services_.prefs;
+  const std::int64_t now = services_.clock.UtcNowTicks();
+
+  isSound = ReadTruth(prefs, keys::kIsSound, true);
+  isAmbient = ReadTruth(prefs, keys::kIsAmbient, true);
+  isReview = ReadTruth(prefs, keys::kIsReview, false);
+  isNoAD = false;
+
+  bonusTime = ReadTimeStamp(prefs, keys::kBonusTime, now, services_.log);
+  ticks = now;
+  prefs.SetString(keys::kBonusTime, platform::FormatIso8601(bonusTime));
+
+  LoadCash();
+
+  _denom = prefs.GetLong(keys::kDenom, DENOM);
+  if (_denom < 1) {
+    // A credit worth nothing would divide by zero; only a damaged store can hold this.
+    services_.log.Warning("stored Denom below 1; using the default");
+    _denom = DENOM;
+  }
+  _speed = prefs.GetInt(keys::kSpeed, 4);
+  _bet = prefs.GetInt(keys::kBet, 5);
+  _hand = prefs.GetInt(keys::kHand, 7);
+
+  _credit = _cash / _denom;
+
+  _win = 0;
+  _double = 0;
+  _game = -1;
+  _deck.clear();
+
+  TYPES.assign(engine::TYPES.begin(), engine::TYPES.end());
+
+  PRICES = SplitList(prefs.GetString(keys::kPrices, keys::kDefaultPrices));
+  COINS = {12000, 30000, 60000, 120000, 300000, 600000};
+  BONUS = {0.0f, 0.5f, 0.75f, 1.5f, 2.5f, 5.0f};
+
+  GAMES = engine::GAMES;
+  gamePlayed = SplitList(prefs.GetString(keys::kGamePlayed, ""));
+  gamePlayed.resize(static_cast<std::size_t>(GAMES));
+
+  toolkit::Element& root = app_.scene().root();
+  gameView = root.Find("GameView");
+  mainView = root.Find("MainView");
+  shopView = root.Find("ShopView");
+  bannerView = root.Find("BannerView");
+
+  InitializePurchasing();
+  initMainView();
+
+  prefs.SetInt(keys::kOpenCount, prefs.GetInt(keys::kOpenCount, 0) + 1);
+
+  if (isAmbient) ambientSource->PlayDelayed(kAmbientDelaySeconds);
+
+  InitRewardedVideo();
+}
+
+void Game::Update() {
+  if (!isBonus) {
+    const std::int64_t now = services_.clock.UtcNowTicks();
+    if (ticks / platform::kTicksPerSecond < now / platform::kTicksPerSecond) UpdateTimer();
+  }
+
+  if (!isPlaying || _state != 0) return;
+  ++timer_idle;
+  if (timer_idle < kIdleFirstFrame || (timer_idle - kIdleFirstFrame) % kIdleEveryFrames != 0) return;
+  idleBoard->active = true;
+  ++_idle;
+  const std::string& prompt = str_idle[static_cast<std::size_t>(_idle % 4)];
+  SetText(idleBoard->FirstTextElement(), prompt);
+  const float n = static_cast<float>(prompt.size());
+  idleBoard->size = {20 * n + 140, 70};
+  idleBoard->position = {0, -150};
+}
+
+}  // namespace quintaro

@@ -1,0 +1,32 @@
+// Variant selection: pay table and wild settings of the variant entering the table, and the
+// check of a hand against that pay table.
+#include "engine/catalogue.h"
+#include "engine/evaluator.h"
+#include "engine/game.h"
+
+namespace quintaro {
+
+void Game::SelectVariant(int game) {
+  isDeuce = false;
+  isJoker = 0;
+  const engine::Variant& variant = engine::VariantOf(game);
+  // New arrays on every selection: nothing keeps a view of the previous table.
+  reward_type.clear();
+  reward_unit.clear();
+  reward_full.clear();
+  for (const engine::PayRow& row : variant.rows) {
+    reward_type.push_back(row.type);
+    reward_unit.push_back(row.unit);
+    reward_full.push_back(row.full);
+  }
+  isDeuce = variant.deuces;
+  isJoker = variant.jokers;
+  str_idle = {"GOOD LUCK", "TAP DEAL TO START", engine::GameTitle(game), "BET 5 CREDITS"};
+  _idle = 0;
+}
+
+int Game::CheckHand(int index) const {
+  return engine::CheckHand(_cards[static_cast<std::size_t>(index)], reward_type);
+}
+
+}  // namespace quintaro

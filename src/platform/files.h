@@ -1,0 +1,46 @@
+// Files in the application's persistent data folder, addressed by plain file names (no folders).
+// The primitive steps are virtual so that a test can fail any one of them; WriteFileAtomically
+// composes them into a write that leaves either the old or the new file, never a torn one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Files {
+ public:
+  using Handle = int;
+
+  virtual ~Files() = default;
+
+  virtual bool Exists(const std::string& name) = 0;
+  virtual std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name) = 0;
+
+  // Creates the file or truncates an existing one, opened for writing.
+  virtual std::optional<Handle> Create(const std::string& name) = 0;
+  virtual bool Write(Handle handle, std::span<const std::uint8_t> bytes) = 0;
+  virtual bool Sync(Handle handle) = 0;  // flush to the device (fsync)
+  virtual bool Close(Handle handle) = 0;
+  virtual bool Rename(const std::string& from, const std::string& to) = 0;  // replaces `to`
+  virtual bool Remove(const std::string& name) = 0;
+  virtual bool SyncFolder() = 0;  // makes a rename durable
+
+  // Full path of a name, for log lines only.
+  virtual std::string PathOf(const std::string& name) const = 0;
+};
+
+// Temporary file in the same folder, write, fsync, close, rename over the target, fsync the
+// folder. Returns false (and removes the temporary file) if any step fails.
+bool WriteFileAtomically(Files& files, const std::string& name,
+                         std::span<const std::uint8_t> bytes);
+
+// Moves an unreadable file out of the way without deleting it: renames it to
+// "<name>.bad-<n>" with the first n from 1 not yet taken. Returns the new name, or nothing
+// when the rename failed.
+std::optional<std::string> KeepAside(Files& files, const std::string& name);
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// The native notification plug-in's two operations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class NoticePlugin {
+ public:
+  virtual ~NoticePlugin() = default;
+  virtual void SetNotification(std::int32_t id, std::int64_t delay_ms, const std::string& title,
+                               const std::string& message, const std::string& small_icon,
+                               const std::string& large_icon, const std::string& activity) = 0;
+  virtual void CancelNotification(std::int32_t id) = 0;
+};
+
+}  // namespace platform

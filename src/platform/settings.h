@@ -1,0 +1,38 @@
+// Settings supplied with the application (resources/settings.json, --settings FILE).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Log;
+
+struct AppSettings {
+  std::string android_game_id = "3456789";  // rewarded-video service's game identifier
+  bool enable_test_mode = true;
+  std::string review_url = "market://details?id=com.ormit.yalden.quintaro";
+  std::string banner_unit_id = "sandbox-banner";
+  std::string interstitial_unit_id = "sandbox-interstitial";
+  bool log_enabled = true;
+  std::string prefs_key_hex;  // 64 hex digits; empty: a per-installation key file is used
+
+  // Sandbox behaviour of the stand-in services: "succeed", "fail" or "slow".
+  std::string sandbox_store = "succeed";
+  std::string sandbox_video = "succeed";
+  std::string sandbox_ads = "succeed";
+};
+
+// Parses the JSON text; unknown keys are ignored, missing keys keep their defaults. Returns
+// nothing when the text is not a JSON object.
+std::optional<AppSettings> ParseSettings(const std::string& json_text);
+// The same; the names of known keys whose value has the wrong type (their default is kept)
+// are appended to `wrong_typed_keys` when it is given.
+std::optional<AppSettings> ParseSettings(const std::string& json_text,
+                                         std::vector<std::string>* wrong_typed_keys);
+
+// Reads the file; a missing or malformed file gives the defaults and one log line.
+AppSettings LoadSettings(const std::string& path, Log& log);
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// In-app purchase service. Every callback arrives on the main thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct StoreProduct {
+  std::string id;
+  std::string store_specific_id;
+  bool available_to_purchase = false;
+  std::string localized_price;
+  std::string localized_title;
+};
+
+// What the game's purchase manager implements.
+class StoreListener {
+ public:
+  virtual ~StoreListener() = default;
+  virtual void OnInitialized() = 0;
+  virtual void OnInitializeFailed(const std::string& reason) = 0;
+  // Returns true when the purchase is complete (a consumable is consumed and not redelivered).
+  virtual bool ProcessPurchase(const StoreProduct& product) = 0;
+  virtual void OnPurchaseFailed(const StoreProduct& product, const std::string& reason) = 0;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+  // Registers consumable products (the store ids equal the product ids) and starts the
+  // asynchronous initialisation; the listener answers later.
+  virtual void Initialize(StoreListener& listener, const std::vector<std::string>& product_ids) = 0;
+  virtual std::vector<StoreProduct> Products() const = 0;
+  virtual void InitiatePurchase(const std::string& product_id) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,306 @@
+// The game table: pay table, top buttons, main hand, the grid of other hands, the boxes and the
+// bottom row, built for one variant; ChangeHand rebuilds the grid when the number of hands changes.
+#include <array>
+#include <string>
+
+#include "engine/card.h"
+#include "engine/catalogue.h"
+#include "engine/game.h"
+#include "widgets/number.h"
+#include "widgets/number_format.h"
+#include "widgets/swipe.h"
+
+namespace quintaro {
+
+namespace {
+
+using toolkit::Align;
+using toolkit::Color;
+using toolkit::Element;
+using toolkit::ImageMode;
+using toolkit::Vec2;
+
+constexpr Color kIdleTint{0, 0, 0.6f, 1};
+constexpr Color kMessageTint{0, 0, 0.5f, 0.8f};
+constexpr Color kBoxTint{0.25f, 0.25f, 1, 1};
+constexpr float kMainCardScale = 0.72f;
+constexpr float kMainCardStep = 125;  // also the swipe widget's slot width
+constexpr float kCardAspect = 1.35f;  // card height per unit of card width in the grid
+
+// Row colours of the pay table, and of a winning hand's panel.
+constexpr std::array<Color, 14> kRowColours = {{
+    {0.75f, 0, 0, 1},
+    {1, 0, 0, 1},
+    {1, 0.5f, 0, 1},
+    {1, 0.92156863f, 0.015686275f, 1},
+    {0, 1, 0, 1},
+    {0, 0.75f, 0, 1},
+    {0.2f, 0.8f, 0.8f, 1},
+    {0, 0, 1, 1},
+    {0.4f, 0, 0.9f, 1},
+    {0.5f, 0, 0.5f, 1},
+    {0.9f, 0, 0.4f, 1},
+    {0.9f, 0.4f, 0.4f, 1},
+    {0.9f, 0.9f, 0.9f, 1},
+    {0.5f, 0.5f, 0.9f, 1},
+}};
+
+// Layout of the grid of other hands for one number of hands; label size 0: no win labels.
+struct HandGrid {
+  int hands;
+  int columns;
+  float card_step;
+  float row_step;
+  float hand_width;
+  float d0;  // centre y of the lowest row
+  float card_width;
+  float label_size;
+};
+
+constexpr std::array<HandGrid, 6> kGrids = {{
+    {3, 1, 125, 160, 625, 15, 116, 30},
+    {5, 2, 50, 150, 315, 20, 100, 25},
+    {7, 2, 57, 105, 310, -10, 76, 20},
+    {10, 3, 32, 105, 205, -10, 76, 20},
+    {25, 4, 28, 52.5f, 154, -35, 38, 0},
+    {50, 7, 13, 45.7f, 87.5f, -45, 31, 0},
+}};
+// Any other number of hands from 2 up: one full-width column.
+constexpr HandGrid kFallbackGrid{0, 1, 125, 160, 625, 60, 116, 30};
+constexpr int kMaxLabelledHands = 10;
+
+// Row height, offset of the first place below J, and place step, by number of pay rows.
+struct PayRows {
+  float height;
+  float first_below_top;
+  float step;
+};
+
+PayRows PayRowsFor(std::size_t rows) {
+  if (rows <= 10) return {40, 98, 44};
+  if (rows <= 12) return {36, 92, 40};
+  return {32, 86, 34};
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+}  // namespace
+
+void Game::initGameView(int game) {
+  services_.log.Info("Game #" + std::to_string(game));
+  SelectVariant(game);
+  colors = kRowColours;
+
+  const float W = W_WIDTH;
+  const float H = W_HEIGHT;
+  const float bottom = BottomRowY();
+  const float money = MoneyLineY(false);
+  const toolkit::TextStyle black_label = Style(COMMON_FONT, 30, palette::kBlack);
+  const toolkit::TextStyle value = Style(COMMON_FONT, 30, palette::kWhite);
+  toolkit::TextStyle money_style = Style(COMMON_FONT, 30, palette::kGold);
+  money_style.outline = palette::kShade;
+
+  // The previous table, if any, was destroyed whole by the caller; nothing may point into it.
+  countText.clear();
+  rewardText.clear();
+  buttons.clear();
+  cards.clear();
+  winPanel.clear();
+
+  Element& table = toolkit::Panel(*gameView, {0, 0}, {W, H}, palette::kTableBlue);
+
+  // Pay table: two columns filled from the top, the left one taking the odd row.
+  const std::size_t rows = reward_type.size();
+  const std::size_t half = (rows + 1) / 2;
+  const PayRows layout = PayRowsFor(rows);
+  const float y0 = PayTableTop() - layout.first_below_top;
+  toolkit::TextStyle pay_style = Style(NARROW_FONT, 24, palette::kWhite, Align::kLeft);
+  pay_style.outline = palette::kBlack;
+  for (std::size_t i = 0; i < rows; ++i) {
+    const bool left = i < half;
+    const float row_width = (left ? 1.05f : 0.85f) * W / 2;
+    const float pay_width = (left ? 1.02f : 0.82f) * W / 2;
+    const float x = (left ? -0.88f : 1.08f) * W / 4;
+    const float place = static_cast<float>(i % half);
+    Element& row =
+        toolkit::Panel(table, {x, y0 - layout.step * place}, {row_width, layout.height}, colors[i]);
+    const std::int32_t type = reward_type[i];
+    pay_style.align = Align::kLeft;
+    toolkit::Text(row, ReplaceAll(TYPES[static_cast<std::size_t>(type)], "WITH", "W/"), pay_style,
+                  {42, 0}, {row_width, 35});
+    const std::int32_t pay = _bet < MAXBET ? _bet * reward_unit[i] : reward_full[i];
+    pay_style.align = Align::kRight;
+    rewardText.push_back(
+        &toolkit::Text(row, std::to_string(pay), pay_style, {0, 0}, {pay_width, 35}));
+    Element& box = toolkit::Panel(row, {-(row_width / 2 - 20), 0}, {34, 30}, palette::kBlack);
+    countText.push_back(
+        &toolkit::Text(box, "", Style(NARROW_FONT, 22, palette::kWhite), {0, 0}, {32, 30}));
+  }
+
+  // Top band.
+  Element& options = toolkit::Button(table, "Images/bt_yellow", {W / 2 - 70, H / 2 - 40}, {120, 50},
+                                     [this] { onOptions(gameView); });
+  toolkit::Label(options, "OPTIONS", Style(COMMON_FONT, 23, palette::kBlack), {140, 100});
+  Element& lobby = toolkit::Button(table, "Images/bt_yellow", {85 - W / 2, H / 2 - 40}, {150, 50},
+                                   [this] { onLobby(); });
+  toolkit::Label(lobby, "MORE GAMES", Style(NARROW_FONT, 24, palette::kBlack), {180, 100});
+  toolkit::TextStyle title_style = Style(COMMON_FONT, 25, palette::kPureYellow);
+  title_style.outline = palette::kShade;
+  toolkit::Text(table, engine::GameTitle(game), title_style, {10, H / 2 - 40}, {400, 100});
+
+  // Main hand: five tappable cards over the swipe area, and the main win panel.
+  cardPanel = &toolkit::Panel(table, {0, -150}, {625, 180}, palette::kClear);
+  for (int k = 0; k < 5; ++k) {
+    Element& card = toolkit::Image(*cardPanel, Card::kBackSprite, ImageMode::kNative,
+                                   {-250 + kMainCardStep * static_cast<float>(k), 0}, {}, {},
+                                   "Card" + std::to_string(k + 1));
+    card.scale = {kMainCardScale, kMainCardScale};
+    card.button = toolkit::ButtonPart{[this, k] { onCard(k); }};
+    cards0[static_cast<std::size_t>(k)] = &card.AddBehaviour<Card>().Init(*this);
+  }
+  winPanel0 = &toolkit::Panel(*cardPanel, {0, -39}, {616, 78}, palette::kClear);
+  winPanel0->active = false;
+  toolkit::TextStyle main_win = Style(NARROW_FONT, 40, palette::kWhite);
+  main_win.outline = palette::kShade;
+  toolkit::Text(*winPanel0, "", main_win, {0, 0}, {625, 90});
+  cardPanel->AddBehaviour<Swipe>(services_.log).SetList(5, kMainCardStep, [this](int index) {
+    HoldHands(index);
+  });
+
+  ChangeHand(_hand);
+
+  // Idle board and message strip, both hidden until used.
+  idleBoard = &toolkit::Image(table, "Images/rect", ImageMode::kSliced, {0, -50}, {500, 70},
+                              kIdleTint, "IdleBoard");
+  toolkit::Text(*idleBoard, "THREE OF A KIND", Style(COMMON_FONT, 40, palette::kGold), {0, 0},
+                {600, 100}, "IdleText");
+  idleBoard->active = false;
+  messageBoard = &toolkit::Panel(table, {0, -20}, {W, 50}, kMessageTint, "MessageBoard");
+  toolkit::TextStyle message_style = Style(COMMON_FONT, 35, palette::kGold);
+  message_style.outline = palette::kShade;
+  toolkit::Text(*messageBoard, "", message_style, {0, 0}, {600, 50}, "MessageText");
+  messageBoard->active = false;
+
+  // Bottom row: deal, plus or double.
+  dealButton = &toolkit::Button(
+      table, "Images/bt_yellow", {W / 2 - 100, bottom}, {180, 70}, [this] { onDeal(); },
+      "DealButton");
+  dealText = &toolkit::Label(*dealButton, "DEAL", Style(COMMON_FONT, 45, palette::kBlack),
+                             {180, 100}, {}, "DealText");
+  plusObject = &toolkit::Button(
+      table, "Images/bt_green", {W / 2 - 240, bottom}, {80, 70}, [this] { onShop(); },
+      "PlusButton");
+  toolkit::Label(*plusObject, "+", Style(COMMON_FONT, 45, palette::kBlack), {80, 100});
+  doubleObject = &toolkit::Button(
+      table, "Images/bt_red", {W / 2 - 290, bottom}, {180, 70}, [this] { onDouble(); },
+      "DoubleButton");
+  toolkit::Label(*doubleObject, "DOUBLE?", Style(COMMON_FONT, 30, palette::kBlack), {180, 100});
+  doubleObject->active = false;
+
+  // Money line. The table's cash display is set, never counted, so it carries no tick sound.
+  money_style.align = Align::kRight;
+  creditText = &toolkit::Text(table, CreditLabel(), money_style, {W / 2 - 210, money}, {400, 60},
+                              "CreditText");
+  money_style.align = Align::kLeft;
+  Element& cash = toolkit::Text(table, "CASH: $" + widgets::FormatPattern("#,##0.00", _cash, 2),
+                                money_style, {210 - W / 2, money}, {400, 60}, "CashText");
+  cashNumber = &cash.AddBehaviour<Number>();
+  cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
+
+  // Hands and bet buttons, each with its value box.
+  Element& hand = toolkit::Button(
+      table, "Images/bt_pale", {-225, -280}, {160, 70}, [this] { onHand(); }, "HandButton");
+  toolkit::Label(hand, "HAND", black_label, {140, 100}, {-20, 0});
+  Element& hand_box = toolkit::Panel(hand, {50, 0}, {40, 50}, palette::kBlack);
+  handText = &toolkit::Text(hand_box, std::to_string(_hand), value, {0, 0}, {40, 50}, "HandText");
+
+  Element& bet = toolkit::Button(
+      table, "Images/bt_pale", {-50, -280}, {170, 70}, [this] { onBet(); }, "BetButton");
+  toolkit::TextStyle bet_label = black_label;
+  bet_label.line_spacing = 0.6f;
+  toolkit::Label(bet, "BET\n<size=20>PER HAND</size>", bet_label, {140, 100}, {-20, 0});
+  Element& bet_box = toolkit::Panel(bet, {55, 0}, {40, 50}, palette::kBlack);
+  betText = &toolkit::Text(bet_box, std::to_string(_bet), value, {0, 0}, {40, 50}, "BetText");
+
+  // Total bet and win boxes.
+  toolkit::TextStyle caption = Style(COMMON_FONT, 27, palette::kWhite);
+  caption.outline = palette::kBlack;
+  Element& total = toolkit::Panel(table, {100, -275}, {110, 80}, kBoxTint);
+  toolkit::Text(total, "BET", caption, {0, 20}, {100, 50});
+  Element& total_box = toolkit::Panel(total, {0, -15}, {100, 40}, palette::kBlack);
+  totalText =
+      &toolkit::Text(total_box, std::to_string(_bet * _hand), value, {0, 0}, {90, 40}, "TotalText");
+
+  Element& win = toolkit::Panel(table, {235, -275}, {140, 80}, kBoxTint);
+  toolkit::Text(win, "WIN", caption, {0, 20}, {140, 50});
+  Element& win_box = toolkit::Panel(win, {0, -15}, {130, 40}, palette::kBlack);
+  Element& win_text = toolkit::Text(win_box, std::to_string(_win),
+                                    Style(COMMON_FONT, 30, palette::kWhite, Align::kRight), {0, 0},
+                                    {120, 40}, "WinText");
+  winNumber = &win_text.AddBehaviour<Number>();
+
+  // Denomination button; its label fits the text into the button.
+  Element& denom = toolkit::Button(
+      table, "Images/bt_orange", {80 - W / 2, bottom}, {140, 70}, [this] { onDenom(); },
+      "DenomButton");
+  toolkit::TextStyle denom_style = Style(COMMON_FONT, toolkit::kBestFitMax, palette::kRed);
+  denom_style.best_fit = true;
+  denom_style.outline = palette::kBlack;
+  denomText = &toolkit::Label(denom, DenomLabel(_denom), denom_style, {130, 100});
+
+  buttons = {&options, &lobby, dealButton, plusObject, doubleObject, &hand, &bet, &denom};
+}
+
+void Game::ChangeHand(int hand) {
+  services_.log.Info("ChangeHand: " + std::to_string(hand));
+  Element& table = *cardPanel->parent();
+
+  // The panels go after this frame; from here on nothing refers to them.
+  for (std::size_t k = 1; k < cards.size(); ++k) cards[k][0]->element().parent()->Destroy();
+  cards.assign(1, cards0);
+  winPanel.assign(1, winPanel0);
+
+  const HandGrid* grid = nullptr;
+  for (const HandGrid& candidate : kGrids) {
+    if (candidate.hands == hand) grid = &candidate;
+  }
+  if (grid == nullptr) {
+    if (hand < 2) return;
+    grid = &kFallbackGrid;
+  }
+
+  const int columns = grid->columns;
+  const float w = grid->hand_width;
+  const float card_w = grid->card_width;
+  const float first_row_y = grid->d0 + grid->row_step * static_cast<float>((hand - 2) / columns);
+  toolkit::TextStyle label_style = Style(NARROW_FONT, grid->label_size, palette::kWhite);
+  label_style.outline = palette::kShade;
+  for (int i = 1; i < hand; ++i) {
+    const float column = static_cast<float>((i - 1) % columns);
+    const float row = static_cast<float>((i - 1) / columns);
+    Element& panel = toolkit::Panel(
+        table,
+        {w * column - w / 2 * static_cast<float>(columns - 1), first_row_y - grid->row_step * row},
+        {w, kCardAspect * card_w}, palette::kClear);
+    std::array<Card*, 5>& hand_cards = cards.emplace_back();
+    for (int j = 0; j < 5; ++j) {
+      Element& card =
+          toolkit::Image(panel, Card::kBackSprite, ImageMode::kStretched,
+                         {grid->card_step * static_cast<float>(j - 2), 0},
+                         {card_w, kCardAspect * card_w}, {}, "Card" + std::to_string(j + 1));
+      hand_cards[static_cast<std::size_t>(j)] = &card.AddBehaviour<Card>().Init(*this);
+    }
+    const Vec2 win_size{0.97f * w, 0.675f * card_w};
+    Element& win = toolkit::Panel(panel, {0, -0.3375f * card_w}, win_size, palette::kClear);
+    if (hand <= kMaxLabelledHands) toolkit::Text(win, "", label_style, {0, 0}, win_size);
+    winPanel.push_back(&win);
+  }
+}
+
+}  // namespace quintaro

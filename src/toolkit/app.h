@@ -1,0 +1,71 @@
+// The frame loop. Per frame, in order: queued input, fixed steps for the time that has passed
+// (5 ms by default, accumulator clamped), per-frame updates of behaviours and of the
+// controller, due timed sequences, deferred destruction. Drawing is the caller's, afterwards.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "toolkit/input.h"
+#include "toolkit/scene.h"
+#include "toolkit/sequence.h"
+
+namespace toolkit {
+
+enum class PointerPhase { kDown, kMove, kUp };
+
+class App {
+ public:
+  // Longest frame the loop will simulate; a longer stall (a debugger, a suspended window) is
+  // cut to this so the fixed steps do not spiral.
+  static constexpr double kMaxFrameSeconds = 0.25;
+
+  explicit App(Scene& scene);
+
+  void SetTargetFrameRate(int fps) { target_frame_rate_ = fps; }
+  int target_frame_rate() const { return target_frame_rate_; }
+  void SetFixedStep(double seconds) { fixed_step_ = seconds; }
+  double fixed_step() const { return fixed_step_; }
+
+  void QueuePointer(PointerPhase phase, Vec2 position) { queued_.push_back({phase, position}); }
+
+  // Runs one frame that lasted `elapsed_seconds` of real (or simulated) time.
+  void Frame(double elapsed_seconds);
+
+  // Application pause and resume (window minimised or focus lost, and back).
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
+
+  Scene& scene() { return scene_; }
+  InputRouter& input() { return input_; }
+  Sequencer& sequences() { return sequences_; }
+  double time() const { return time_; }                  // simulated seconds since start
+  float frame_seconds() const { return frame_seconds_; }  // duration of the current frame
+  long long frame_count() const { return frame_count_; }
+  long long fixed_step_count() const { return fixed_steps_; }
+
+  std::function<void()> on_update;        // the controller's per-frame step
+  std::function<void(bool)> on_pause;     // true on pause, false on resume
+
+ private:
+  struct Queued {
+    PointerPhase phase;
+    Vec2 position;
+  };
+  void DispatchInput();
+
+  Scene& scene_;
+  InputRouter input_;
+  Sequencer sequences_;
+  std::vector<Queued> queued_;
+  int target_frame_rate_ = 60;
+  double fixed_step_ = 0.005;
+  double accumulator_ = 0;
+  double time_ = 0;
+  float frame_seconds_ = 0;
+  long long frame_count_ = 0;
+  long long fixed_steps_ = 0;
+  bool paused_ = false;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,158 @@
+// The scene tree: named rectangles with an optional image or text, an optional button and
+// attached behaviours. Positions are centres relative to the parent's centre, y up.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "toolkit/geometry.h"
+
+namespace toolkit {
+
+class Element;
+class Scene;
+
+enum class ImageMode { kStretched, kSliced, kNative };
+enum class Align { kLeft, kCenter, kRight };
+
+struct ImagePart {
+  std::string sprite;  // empty: a plain filled rectangle
+  Color tint;
+  ImageMode mode = ImageMode::kStretched;
+  bool drawn = true;  // false for a mask or an input catcher that shows nothing
+};
+
+struct TextPart {
+  std::string font;
+  std::string text;
+  float size = 14;  // point size in virtual units (the toolkit's default size)
+  Color color{0.196f, 0.196f, 0.196f, 1};  // the toolkit's default text colour
+  Align align = Align::kCenter;
+  bool best_fit = false;  // size chosen in [kBestFitMin, size or kBestFitMax] to fit the rectangle
+  float line_spacing = 1;
+  std::optional<Color> outline;
+  Vec2 outline_offset{1, -1};
+  bool rich = true;  // honour <size=N> and <color=#rrggbb>
+};
+
+inline constexpr float kBestFitMin = 10;
+inline constexpr float kBestFitMax = 40;
+
+struct ButtonPart {
+  std::function<void()> on_click;
+  bool interactable = true;
+  bool press_tint = true;  // darken while pressed
+};
+
+struct PointerEvent {
+  Vec2 position;        // screen virtual units
+  Vec2 press_position;  // where the gesture began
+};
+
+// Attached behaviour. The frame loop calls the hooks of behaviours on active elements.
+class Behaviour {
+ public:
+  virtual ~Behaviour() = default;
+  Element& element() const { return *element_; }
+
+  virtual void Update(float /*frame_seconds*/) {}
+  virtual void FixedUpdate() {}
+
+  // Drag gestures: a behaviour that returns true here receives the drag events of presses
+  // that start on its element or its descendants.
+  virtual bool TakesDrag() const { return false; }
+  virtual void OnBeginDrag(const PointerEvent&) {}
+  virtual void OnDrag(const PointerEvent&) {}
+  virtual void OnEndDrag(const PointerEvent&) {}
+  virtual void OnPointerExit(const PointerEvent&) {}
+
+ private:
+  friend class Element;
+  Element* element_ = nullptr;
+};
+
+class Element {
+ public:
+  explicit Element(std::string name = {});
+  ~Element();
+  Element(const Element&) = delete;
+  Element& operator=(const Element&) = delete;
+
+  std::string name;
+  Vec2 position;  // centre relative to the parent's centre
+  Vec2 size;      // width and height
+  Vec2 scale{1, 1};
+  float rotation_y = 0;  // degrees about the vertical axis; drawn |cos| as wide
+  bool active = true;
+  bool clips_children = false;  // a scroll viewport masks its content
+
+  std::optional<ImagePart> image;
+  std::optional<TextPart> text;
+  std::optional<ButtonPart> button;
+
+  Element* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<Element>>& children() const { return children_; }
+  std::size_t ChildCount() const { return children_.size(); }
+  Element* Child(std::size_t index) const;
+
+  // Appends a new child and returns it.
+  Element& AddChild(std::string child_name = {});
+  Element& AddChild(std::unique_ptr<Element> child);
+
+  // Depth-first search among the descendants (not this element).
+  Element* Find(std::string_view child_name) const;
+  // The first text part in this element or its descendants, depth first.
+  TextPart* FirstText();
+  Element* FirstTextElement();
+
+  void SetAsLastSibling();
+  int SiblingIndex() const;
+
+  // Marks the element for removal; it is removed after the current frame.
+  void Destroy();
+  bool destroyed() const { return destroyed_; }
+
+  // True when this element and all its ancestors are active.
+  bool ActiveInHierarchy() const;
+
+  // Rectangle on the screen after the ancestors' positions and scales.
+  Rect ScreenRect() const;
+  // A screen point in this element's local coordinates (origin at its centre).
+  Vec2 ScreenToLocal(Vec2 screen) const;
+
+  template <class B, class... Args>
+  B& AddBehaviour(Args&&... args) {
+    auto owned = std::make_unique<B>(std::forward<Args>(args)...);
+    B& ref = *owned;
+    AttachBehaviour(std::move(owned));
+    return ref;
+  }
+  template <class B>
+  B* Get() const {
+    for (const auto& b : behaviours_) {
+      if (auto* typed = dynamic_cast<B*>(b.get())) return typed;
+    }
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+
+  Scene* scene() const;
+
+ private:
+  friend class Scene;
+  void AttachBehaviour(std::unique_ptr<Behaviour> behaviour);
+  void RemoveDestroyedChildren();
+
+  Element* parent_ = nullptr;
+  Scene* scene_ = nullptr;  // set on the root only
+  bool destroyed_ = false;
+  std::vector<std::unique_ptr<Element>> children_;
+  std::vector<std::unique_ptr<Behaviour>> behaviours_;
+};
+
+}  // namespace toolkit
