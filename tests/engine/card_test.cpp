@@ -1,0 +1,116 @@
+// The card behaviour: instant turns, the flip and its timing, holds, face names.
+#include <gtest/gtest.h>
+
+#include "engine/card.h"
+#include "support/world.h"
+#include "toolkit/makers.h"
+
+namespace quintaro::testing {
+namespace {
+
+struct CardFixture {
+  World world;
+  Card* card = nullptr;
+  int ended = 0;
+  CardFixture() {
+    toolkit::Element& e = toolkit::Image(*world.game().gameView, Card::kBackSprite,
+                                         toolkit::ImageMode::kStretched, {}, {100, 140});
+    card = &e.AddBehaviour<Card>().Init(world.game());
+    card->SetCard(213);
+  }
+  std::string sprite() const { return card->element().image->sprite; }
+};
+
+TEST(CardFaces, SpriteNamesFollowTheCode) {
+  struct Case {
+    std::int32_t code;
+    bool by_flip;
+    const char* sprite;
+  };
+  for (const Case& c : {Case{213, false, "Images/Cards/02_13"}, Case{101, true, "Images/Cards/01_01"},
+                        Case{114, false, "Images/Cards/01_14"}, Case{310, true, "Images/Cards/03_10"},
+                        Case{0, false, "Images/Cards/00"}, Case{0, true, "Images/Cards/0"}}) {
+    EXPECT_EQ(Card::FaceSprite(c.code, c.by_flip), c.sprite) << c.code;
+  }
+}
+
+TEST(Card, FastSpeedsTurnAtOnceAndNotifyBeforeTheCardCountsAsOpen) {
+  for (int speed : {4, 5}) {
+    CardFixture f;
+    Game& g = f.world.game();
+    // In the dealer-reveal state the notice moves the play to picking; record what the card
+    // looked like at that moment.
+    g._state = -3;
+    f.card->Open(speed);
+    EXPECT_EQ(g._state, 2) << "the controller was told";
+    EXPECT_TRUE(f.card->isOpen);
+    EXPECT_FALSE(f.card->isOpening);
+    EXPECT_EQ(f.sprite(), "Images/Cards/02_13");
+  }
+}
+
+TEST(Card, NotifiesWhileStillClosedInTheInstantCase) {
+  CardFixture f;
+  Game& g = f.world.game();
+  // A pick at speed 4 starts the gamble reveal from inside the notice. The reveal looks for
+  // main-hand cards still face down; it must find this one, so it waits instead of ending.
+  g._state = -4;
+  g._state_card = 0;
+  g.cards0 = {f.card, f.card, f.card, f.card, f.card};
+  f.card->Open(4);
+  EXPECT_EQ(g._state, -5);
+  EXPECT_EQ(g.app().sequences().RunningCount(), 1u);
+  EXPECT_TRUE(f.card->isOpen);
+}
+
+TEST(Card, SlowSpeedsFlipInAboutAThirdOfASecond) {
+  for (int speed : {1, 2, 3}) {
+    CardFixture f;
+    Game& g = f.world.game();
+    g._state = -3;
+    f.card->Open(speed);
+    EXPECT_TRUE(f.card->isOpen);
+    EXPECT_TRUE(f.card->isOpening);
+    EXPECT_EQ(f.sprite(), Card::kBackSprite) << "the back shows during the first half";
+    int frames = 0;
+    bool saw_face_at_edge = false;
+    while (g._state == -3 && frames < 60) {
+      f.world.Frame();
+      ++frames;
+      if (f.card->isFlipped && f.card->element().rotation_y == 270) saw_face_at_edge = true;
+    }
+    EXPECT_EQ(g._state, 2);
+    // 180 degrees at 600 per second: 0.3 s, rounded up to whole frames at 60 fps.
+    EXPECT_GE(frames, 18) << speed;
+    EXPECT_LE(frames, 20) << speed;
+    EXPECT_TRUE(saw_face_at_edge);
+    EXPECT_EQ(f.sprite(), "Images/Cards/02_13");
+    EXPECT_EQ(f.card->element().rotation_y, 0);
+    EXPECT_FALSE(f.card->isOpening);
+  }
+}
+
+TEST(Card, HoldTurnsFaceUpAtOnceAndBackDown) {
+  CardFixture f;
+  f.card->Hold();
+  EXPECT_TRUE(f.card->isHeld);
+  EXPECT_TRUE(f.card->isOpen);
+  EXPECT_EQ(f.sprite(), "Images/Cards/02_13");
+  f.card->Hold();
+  EXPECT_FALSE(f.card->isHeld);
+  EXPECT_FALSE(f.card->isOpen);
+  EXPECT_EQ(f.sprite(), Card::kBackSprite);
+}
+
+TEST(Card, OpeningAnOpenCardAndClosingAClosedOneDoNothing) {
+  CardFixture f;
+  f.card->Close();
+  EXPECT_EQ(f.sprite(), Card::kBackSprite);
+  f.card->Open(5);
+  f.card->SetCard(101);
+  f.card->Open(5);
+  EXPECT_EQ(f.sprite(), "Images/Cards/02_13") << "a new face shows only at the next turn";
+}
+
+}  // namespace
+}  // namespace quintaro::testing
