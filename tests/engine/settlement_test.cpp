@@ -1,0 +1,145 @@
+// Settlement: the pay rule, the counts and win panels, the statistics and the win count-up.
+#include <gtest/gtest.h>
+
+#include "table_fixture.h"
+
+namespace quintaro::testing {
+namespace {
+
+// Cards never among the dealt hand below, so every hand may draw them from its own copy.
+const std::vector<std::int32_t> kDealt = {C(2, 1), C(5, 2), C(7, 3), C(9, 4), C(J, 1)};
+const std::vector<std::int32_t> kJacks = {C(J, 2), C(J, 3), C(3, 1), C(6, 4), C(8, 2)};
+const std::vector<std::int32_t> kTwoPair = {C(4, 1), C(4, 2), C(10, 3), C(10, 4), C(K, 1)};
+const std::vector<std::int32_t> kLoser = {C(3, 2), C(6, 1), C(8, 3), C(10, 1), C(Q, 2)};
+const std::vector<std::int32_t> kRoyal = {C(10, 3), C(J, 3), C(Q, 3), C(K, 3), C(A, 3)};
+
+using Hands = std::vector<std::vector<std::int32_t>>;
+
+// Three jacks-or-better hands, one two pair, three losers.
+Hands SevenHands() { return {kJacks, kJacks, kJacks, kTwoPair, kLoser, kLoser, kLoser}; }
+
+TEST(Settlement, PaysEveryHandFromThePayTableAtTheBet) {
+  struct Case {
+    int bet;
+    std::int64_t denom;
+    Hands hands;
+    std::int32_t win;
+  };
+  for (const Case& c : {Case{5, 25, SevenHands(), 25}, Case{2, 25, SevenHands(), 10},
+                        Case{4, 5, {kRoyal, kLoser, kLoser}, 1000},
+                        Case{5, 5, {kRoyal, kLoser, kLoser}, 4000}}) {
+    const int n = static_cast<int>(c.hands.size());
+    auto w = AtTable({.hands = n, .bet = c.bet, .denom = c.denom, .cash = 300000});
+    Game& g = w->game();
+    const std::int64_t before = g._cash;
+    Deal(*w, kDealt);
+    Draw(*w, c.hands);
+    EXPECT_EQ(g._win, c.win) << "bet " << c.bet;
+    EXPECT_EQ(g._cash, before - c.bet * n * c.denom + c.win * c.denom);
+    EXPECT_EQ(g._credit, g._cash / c.denom);
+    EXPECT_EQ(w->prefs.values["Cash"], std::to_string(g._cash)) << "saved with the win";
+    EXPECT_TRUE(g.doubleObject->active);
+    EXPECT_FALSE(g.plusObject->active);
+  }
+}
+
+TEST(Settlement, CountTextsAndWinPanelsShowEachHand) {
+  auto w = AtTable({.hands = 7, .bet = 5, .denom = 25});
+  Game& g = w->game();
+  Deal(*w, kDealt);
+  Draw(*w, SevenHands());
+  EXPECT_EQ(Shown(g.countText[8]), "3x");
+  EXPECT_EQ(Shown(g.countText[7]), "1x");
+  EXPECT_EQ(Shown(g.countText[0]), "");
+  EXPECT_EQ(Shown(g.winPanel[0]->FirstTextElement()), "JACKS OR BETTER");
+  EXPECT_EQ(Shown(g.winPanel[3]->FirstTextElement()), "TWO PAIR");
+  EXPECT_EQ(Shown(g.winPanel[5]->FirstTextElement()), "NOT A WINNING HAND");
+  EXPECT_EQ(g.winPanel[0]->image->tint, g.colors[8].WithAlpha(0.7f));
+  EXPECT_EQ(g.winPanel[5]->image->tint, (toolkit::Color{0, 0, 0, 0.5f}));
+  EXPECT_EQ(Shown(g.creditText), "CREDIT: " + std::to_string(g._credit));
+}
+
+TEST(Settlement, ManyHandsTintOnlyAndKeepTheMainLabel) {
+  auto w = AtTable({.hands = 25, .bet = 1});
+  Game& g = w->game();
+  Deal(*w, kDealt);
+  Hands hands(25, kLoser);
+  hands[3] = kJacks;
+  Draw(*w, hands);
+  EXPECT_EQ(Shown(g.winPanel[0]->FirstTextElement()), "NOT A WINNING HAND");
+  for (std::size_t h = 1; h < 25; ++h) {
+    EXPECT_EQ(g.winPanel[h]->FirstTextElement(), nullptr) << h;
+    EXPECT_TRUE(g.winPanel[h]->active);
+  }
+  EXPECT_EQ(g.winPanel[3]->image->tint, g.colors[8].WithAlpha(0.7f));
+}
+
+TEST(Settlement, NoWinStillCountsThePlayAndSavesTheCash) {
+  auto w = AtTable({.hands = 3, .bet = 1});
+  Game& g = w->game();
+  Deal(*w, kDealt);
+  Draw(*w, {kLoser, kLoser, kLoser});
+  EXPECT_EQ(g._win, 0);
+  EXPECT_FALSE(g.doubleObject->active);
+  EXPECT_TRUE(g.plusObject->active);
+  EXPECT_EQ(Shown(g.winNumber->element().FirstTextElement()), "") << "the win stays hidden";
+  EXPECT_EQ(w->audio.OneShots(g.win1Sound), 0);
+  EXPECT_EQ(w->prefs.values["PlayCount1.4.0"], "1");
+  EXPECT_EQ(w->prefs.values["GamePlayed"].substr(0, 2), "1|");
+  EXPECT_EQ(w->prefs.values["Cash"], std::to_string(g._cash));
+  EXPECT_TRUE(w->log.Contains("Count Games:1"));
+}
+
+TEST(Settlement, StatisticsAccumulateAcrossPlaysAndVariants) {
+  auto w = AtTable({.hands = 3, .bet = 1, .denom = 25});
+  Game& g = w->game();
+  w->prefs.values["WinTotal"] = "1000";
+  g.gamePlayed[0] = "41";
+  g.gamePlayed[1] = "not a number";
+  Deal(*w, kDealt);
+  Draw(*w, {kJacks, kLoser, kLoser});
+  EXPECT_EQ(w->prefs.values["WinTotal"], std::to_string(1000 + 1 * 25));
+  EXPECT_EQ(g.gamePlayed[0], "42");
+  EXPECT_EQ(g.gamePlayed[1], "not a number") << "only the variant played changes";
+  EXPECT_TRUE(w->log.Contains("Count Games:1"));
+}
+
+TEST(Settlement, WinCountsUpWithTheShortClipOrTheLoop) {
+  for (int bet : {3, 4}) {  // one jacks-or-better hand pays the bet
+    auto w = AtTable({.hands = 3, .bet = bet});
+    Game& g = w->game();
+    Deal(*w, kDealt);
+    w->audio.Clear();
+    Draw(*w, {kJacks, kLoser, kLoser});
+    ASSERT_EQ(g._win, bet);
+    const bool looped = bet > 3;
+    EXPECT_EQ(w->audio.OneShots(g.win1Sound), looped ? 0 : 1);
+    auto has = [&](const std::string& op, float value) {
+      for (const AudioEvent& e : w->audio.events) {
+        if (e.op == op && e.value == value && (op != "clip" || e.clip == g.win2Sound)) return true;
+      }
+      return false;
+    };
+    EXPECT_EQ(has("loop", 1), looped);
+    EXPECT_FALSE(has("stop", 0)) << "still counting";
+    w->RunUntil([&] { return !g.winNumber->counting(); });
+    w->Frame();
+    EXPECT_EQ(has("stop", 0), looped) << "the loop ends with the count";
+    EXPECT_EQ(Shown(g.winNumber->element().FirstTextElement()), std::to_string(bet));
+  }
+}
+
+TEST(Settlement, SoundOffMakesTheWinSilent) {
+  auto w = AtTable({.hands = 3, .bet = 5});
+  Game& g = w->game();
+  g.isSound = false;
+  Deal(*w, kDealt);
+  w->audio.Clear();
+  Draw(*w, {kJacks, kJacks, kLoser});
+  w->RunFor(3);
+  EXPECT_EQ(g._win, 10);
+  EXPECT_TRUE(w->audio.events.empty());
+}
+
+}  // namespace
+}  // namespace quintaro::testing
