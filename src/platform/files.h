@@ -34,7 +34,9 @@ class Files {
 };
 
 // Temporary file in the same folder, write, fsync, close, rename over the target, fsync the
-// folder. Returns false (and removes the temporary file) if any step fails.
+// folder. Returns false (and removes the temporary file) if any step fails. Only the folder sync
+// comes after the rename: when it alone fails, the new content is in place but may not survive
+// a power cut.
 bool WriteFileAtomically(Files& files, const std::string& name,
                          std::span<const std::uint8_t> bytes);
 

@@ -1,0 +1,40 @@
+// Loading and saving the balance: the cash file "playerinfolong.dat" is the authoritative copy,
+// the preference "Cash" its backup, the older "playerinfo.dat" is only ever read.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace wallet {
+
+inline constexpr std::int64_t kDefaultCash = 30000;  // cents: $300.00 for a new player
+inline constexpr const char* kCashFileName = "playerinfolong.dat";
+inline constexpr const char* kOldCashFileName = "playerinfo.dat";
+inline constexpr const char* kCashPrefKey = "Cash";
+
+struct LoadedCash {
+  enum Source { kCurrentFile, kOldFile, kBackup, kDefault };
+
+  std::int64_t cash = kDefaultCash;
+  Source source = kDefault;
+
+  // Whenever the balance did not come from the current file, the caller must save it at once
+  // (SaveCash with persistent = true) so that the current file exists from then on.
+  bool NeedsSave() const { return source != kCurrentFile; }
+};
+
+// Reads the balance, in this order: the current file; the older file (its path is logged); the
+// preference "Cash"; the default. Writes nothing itself, except that a current file which
+// exists but cannot be read or decoded is logged and renamed aside
+// ("playerinfolong.dat.bad-<n>"), never deleted, before falling back.
+LoadedCash LoadCash(platform::Files& files, platform::Prefs& prefs, platform::Log& log);
+
+// Stores "Cash" first, then, when `persistent`, replaces the cash file atomically. A failed
+// file write is logged in one line and returns false (the backup already holds the balance).
+bool SaveCash(platform::Files& files, platform::Prefs& prefs, platform::Log& log, std::int64_t cash,
+              bool persistent);
+
+}  // namespace wallet
