@@ -1,22 +1,231 @@
-// PLACEHOLDER being replaced by its owner: bet step, hands and denomination selectors.
+// Bet, hands and denomination controls of the game table, the two selectors they open, and the
+// money labels shared by every screen.
+#include <array>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/game.h"
+#include "engine/prefs_keys.h"
+#include "widgets/number.h"
 
 namespace quintaro {
-void Game::onBet() {}
-void Game::onHand() {}
-void Game::ShowHand() {}
-void Game::onDenom() {}
-void Game::ShowDenom() {}
-void Game::ChooseDenom(std::int64_t, toolkit::Element*) {}
-void Game::ChooseHand(int, toolkit::Element*) {}
-void Game::onBet1() {}
-void Game::onBet5() {}
-void Game::onSpeed() {}
-void Game::RefreshCashDisplays() {}
-std::string Game::CreditLabel() const { return "CREDIT: " + std::to_string(_credit); }
+
+namespace {
+
+// Cents per credit offered by the denomination selector, smallest first.
+constexpr std::array<std::int64_t, 15> kDenoms = {1,       5,       25,      100,      500,
+                                                  2500,    10000,   50000,   100000,   500000,
+                                                  1000000, 2500000, 5000000, 10000000, 50000000};
+// Hands per play offered by the hands selector.
+constexpr std::array<int, 6> kHands = {3, 5, 7, 10, 25, 50};
+
+constexpr const char* kPopupSprite = "Images/popup";
+constexpr const char* kCloseSprite = "Images/bt_close";
+constexpr const char* kOrangeSprite = "Images/bt_orange";
+constexpr const char* kGraySprite = "Images/bt_gray";
+constexpr const char* kGreenSprite = "Images/bt_green";
+
+constexpr toolkit::Vec2 kSelectorSize{540, 600};
+constexpr toolkit::Vec2 kSelectorClose{260, 290};  // 10 in from the frame's top-right corner
+
+// Stored bets and speeds are used as read; a value out of range still steps into 1..n.
+int StepUp(int value, int n) {
+  return ((value % n) + n) % n + 1;
+}
+
+// A product of money factors; a stored hand count or bet far out of range must not wrap.
+std::int64_t SaturatingProduct(std::int64_t a, std::int64_t b) {
+  std::int64_t product = 0;
+  if (__builtin_mul_overflow(a, b, &product)) {
+    return (a < 0) == (b < 0) ? std::numeric_limits<std::int64_t>::max()
+                              : std::numeric_limits<std::int64_t>::min();
+  }
+  return product;
+}
+
+}  // namespace
+
+std::string Game::CreditLabel() const {
+  return "CREDIT: " + std::to_string(_credit);
+}
+
 std::string Game::DenomLabel(std::int64_t denom) {
   return denom < 100 ? std::to_string(denom) + "\xC2\xA2" : "$" + std::to_string(denom / 100);
 }
+
+void Game::onBet() {
+  if (_state != 0) return;  // the stake is fixed while a play or a gamble is open
+  playSound(buttonSound, 1, 0);
+  _bet = StepUp(_bet, MAXBET);
+  SetText(betText, std::to_string(_bet));
+  SetText(totalText, std::to_string(SaturatingProduct(_bet, _hand)));
+  for (std::size_t j = 0; j < reward_type.size() && j < rewardText.size(); ++j) {
+    const std::int64_t pay =
+        _bet == MAXBET ? reward_full[j] : static_cast<std::int64_t>(reward_unit[j]) * _bet;
+    SetText(rewardText[j], std::to_string(pay));
+  }
+  services_.prefs.SetInt(keys::kBet, _bet);
+  // An offer to double the last win does not survive a change of stake.
+  if (doubleObject != nullptr) doubleObject->active = false;
+  if (plusObject != nullptr) plusObject->active = true;
+}
+
+void Game::onBet1() {
+  if (_state != 0) return;
+  playSound(buttonSound, 1, 0);
+  _bet = StepUp(_bet, MAXBET);
+  SetText(betText, "BET " + std::to_string(_bet));
+  services_.prefs.SetInt(keys::kBet, _bet);
+  if (doubleObject != nullptr) doubleObject->active = false;
+  if (plusObject != nullptr) plusObject->active = true;
+}
+
+void Game::onBet5() {
+  if (_state != 0) return;
+  playSound(buttonSound, 1, 0);
+  _bet = MAXBET;
+  SetText(betText, "BET " + std::to_string(_bet));
+  services_.prefs.SetInt(keys::kBet, _bet);
+  if (doubleObject != nullptr) doubleObject->active = false;
+  if (plusObject != nullptr) plusObject->active = true;
+}
+
+void Game::onSpeed() {
+  playSound(buttonSound, 1, 0);
+  _speed = StepUp(_speed, 4);
+  // The label pointer is re-resolved from the tree: the options panel that owned it may have
+  // been closed, or its view rebuilt, since it was made.
+  speedText = app_.scene().root().Find("SpeedText");
+  SetText(speedText, "SPEED " + std::string(static_cast<std::size_t>(_speed), '>'));
+  services_.prefs.SetInt(keys::kSpeed, _speed);
+}
+
+void Game::onHand() {
+  playSound(buttonSound, 1, 0);
+  ShowHand();
+}
+
+void Game::onDenom() {
+  playSound(buttonSound, 1, 0);
+  ShowDenom();
+}
+
+void Game::ShowDenom() {
+  if (gameView == nullptr) return;
+  toolkit::Element& selector = toolkit::Scrim(*gameView, {W_WIDTH, W_HEIGHT}, palette::kScrim);
+  selector.name = "DenomSelector";
+  toolkit::Image(selector, kPopupSprite, toolkit::ImageMode::kSliced, {0, 0}, kSelectorSize);
+
+  toolkit::Element& close = toolkit::Image(selector, kCloseSprite, toolkit::ImageMode::kNative,
+                                           kSelectorClose, {}, {}, "CloseButton");
+  close.button.emplace();
+  close.button->on_click = [this, &selector] {
+    playSound(buttonSound, 1, 0);
+    selector.Destroy();
+  };
+
+  toolkit::Text(selector, "CASH DENOMINATION", Style(COMMON_FONT, 40, palette::kGold), {0, 240},
+                {500, 200});
+
+  toolkit::TextStyle label = Style(COMMON_FONT, 35, palette::kWhite);
+  label.outline = palette::kBlack;
+  for (std::size_t i = 0; i < kDenoms.size(); ++i) {
+    const std::int64_t d = kDenoms[i];
+    const std::int64_t need = SaturatingProduct(d, _hand);  // one credit on every hand
+    services_.log.Debug("need:" + std::to_string(need) + ", current:" + std::to_string(_cash));
+    const bool available = i == 0 || _cash >= need;  // 1 cent is always on offer
+    const float column = static_cast<float>(i % 3);
+    const float row = static_cast<float>(i / 3);
+    toolkit::Element& button = toolkit::Button(
+        selector, available ? kOrangeSprite : kGraySprite,
+        {160 * column - 160, 80 * (2 - row) + 10}, {150, 60},
+        [this, d, &selector] { ChooseDenom(d, &selector); }, "Denom_" + std::to_string(d));
+    button.button->press_tint = false;
+    button.button->interactable = available;
+    // Gold: a bet of 1 fits at d but the current bet does not, so the choice lowers the bet.
+    const bool lowers_bet = _cash >= need && _cash < SaturatingProduct(need, _bet);
+    label.color = lowers_bet ? palette::kGold : palette::kWhite;
+    toolkit::Label(button, DenomLabel(d), label, {140, 60});
+  }
+
+  toolkit::Element& coins = toolkit::Button(
+      selector, kGreenSprite, {0, -240}, {320, 60},
+      [this, &selector] {
+        onShop();
+        selector.Destroy();
+      },
+      "GetCoinsButton");
+  label.color = palette::kWhite;
+  toolkit::Label(coins, "GET MORE COINS", label, {400, 100});
+}
+
+void Game::ChooseDenom(std::int64_t denom, toolkit::Element* selector) {
+  playSound(buttonSound, 1, 0);
+  if (denom < 1) {
+    services_.log.Warning("denomination below 1 cent refused");
+    return;
+  }
+  const std::int64_t need = SaturatingProduct(denom, _hand);
+  if (_cash >= need && _cash < SaturatingProduct(need, _bet)) {
+    // Each step is a full bet step (sound, texts, pay texts, stored, offer withdrawn). The
+    // bound keeps a bet step that refuses (a play in progress) from looping forever.
+    for (int steps = 0; _bet != 1 && steps < MAXBET; ++steps) onBet();
+  }
+  _denom = denom;
+  _credit = _cash / _denom;
+  SetText(denomText, DenomLabel(_denom));
+  SetText(creditText, CreditLabel());
+  services_.prefs.SetLong(keys::kDenom, _denom);
+  if (selector != nullptr) selector->Destroy();
+}
+
+void Game::ShowHand() {
+  if (gameView == nullptr) return;
+  toolkit::Element& selector = toolkit::Scrim(*gameView, {W_WIDTH, W_HEIGHT}, palette::kScrim);
+  selector.name = "HandSelector";
+  toolkit::Image(selector, kPopupSprite, toolkit::ImageMode::kSliced, {0, 0}, kSelectorSize);
+
+  toolkit::Element& close = toolkit::Image(selector, kCloseSprite, toolkit::ImageMode::kNative,
+                                           kSelectorClose, {}, {}, "CloseButton");
+  close.button.emplace();
+  close.button->on_click = [this, &selector] {
+    playSound(buttonSound, 1, 0);
+    selector.Destroy();
+  };
+
+  toolkit::Text(selector, "HANDS TO PLAY", Style(COMMON_FONT, 40, palette::kGold), {0, 240},
+                {500, 200});
+
+  toolkit::TextStyle label = Style(COMMON_FONT, 35, palette::kWhite);
+  label.outline = palette::kBlack;
+  for (std::size_t i = 0; i < kHands.size(); ++i) {
+    const int n = kHands[i];
+    toolkit::Element& button = toolkit::Button(
+        selector, kOrangeSprite, {0, 80 * (2.5f - static_cast<float>(i)) - 40}, {400, 60},
+        [this, n, &selector] { ChooseHand(n, &selector); }, "Hand_" + std::to_string(n));
+    toolkit::Label(button, std::to_string(n), label, {400, 60});
+  }
+}
+
+void Game::ChooseHand(int hand, toolkit::Element* selector) {
+  playSound(buttonSound, 1, 0);
+  ChangeHand(hand);
+  _hand = hand;
+  SetText(handText, std::to_string(_hand));
+  SetText(totalText, std::to_string(SaturatingProduct(_hand, _bet)));
+  if (messageBoard != nullptr) messageBoard->SetAsLastSibling();  // over the rebuilt hands
+  services_.prefs.SetInt(keys::kHand, _hand);
+  if (selector != nullptr) selector->Destroy();
+}
+
+void Game::RefreshCashDisplays() {
+  if (_game >= 0) {
+    if (cashNumber != nullptr) cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
+    SetText(creditText, CreditLabel());
+  }
+  if (ShopBuilt() && cashNumber_shop != nullptr) cashNumber_shop->SetNumber(_cash, CASH_FORMAT, 2);
+  if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
+}
+
 }  // namespace quintaro

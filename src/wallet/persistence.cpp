@@ -1,7 +1,23 @@
-// PLACEHOLDER being replaced by its owner: LoadCash and SaveCash.
+// The controller's side of the saved balance: loading it at start-up and saving it after every
+// settled change. The file format and the atomic write live in wallet/cash_store.
 #include "engine/game.h"
+#include "wallet/cash_store.h"
 
 namespace quintaro {
-void Game::LoadCash() { _cash = CASH; }
-void Game::SaveCash(bool) {}
+
+void Game::LoadCash() {
+  const wallet::LoadedCash loaded =
+      wallet::LoadCash(services_.files, services_.prefs, services_.log);
+  _cash = loaded.cash;
+  // A balance migrated from the older file, the backup or the default is written at once, so
+  // that the current cash file exists from now on.
+  if (loaded.NeedsSave()) SaveCash(true);
+}
+
+void Game::SaveCash(bool isPersistent) {
+  // "Cash" is stored before the file; a failed file write is logged by the store and leaves
+  // the previous file whole, so the next start reads either the old or the new balance.
+  wallet::SaveCash(services_.files, services_.prefs, services_.log, _cash, isPersistent);
+}
+
 }  // namespace quintaro
