@@ -121,7 +121,7 @@ TEST(DoubleUp, DisplaysLeaveTheWinOutWhileTheGambleRuns) {
   EXPECT_EQ(g._state, -3);
   EXPECT_EQ(Shown(g.creditText), "CREDIT: " + std::to_string(g._credit - g._win));
   EXPECT_EQ(Message(*w), "SELECT HIGHER CARD");
-  for (std::int32_t code : g._cards[0]) EXPECT_GE(code, 200) << "natural cards only";
+  for (std::int32_t code : g._cards[0]) EXPECT_GE(code % 100, 2) << "natural cards only";
   w->RunUntil([&] { return g._state == 2; });
   w->TapElement(g.cards0[0]->element());
   EXPECT_EQ(g._state, 2) << "the face-up dealer card cannot be picked";

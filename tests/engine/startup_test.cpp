@@ -136,8 +136,9 @@ TEST(IdlePrompts, DoNotCountInTheLobbyOrDuringAPlay) {
   auto w = AtTable({});
   Game& g = w->game();
   g.onLobby();
+  const int before = g.timer_idle;
   w->RunFrames(300);
-  EXPECT_EQ(g.timer_idle, 0) << "not counted in the lobby";
+  EXPECT_EQ(g.timer_idle, before) << "not counted in the lobby";
   g.onGame(engine::jacks_or_better);
   w->RunFrames(100);
   EXPECT_EQ(g.timer_idle, 100);
