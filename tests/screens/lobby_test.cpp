@@ -1,0 +1,241 @@
+// The lobby: the tile list and its resting place, the cash line and its tick sound, entering a
+// variant (built once, kept, rebuilt for another) and coming back with or without an ad.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/catalogue.h"
+#include "support/world.h"
+#include "toolkit/query.h"
+#include "widgets/number.h"
+
+namespace quintaro::testing {
+namespace {
+
+using toolkit::Element;
+
+Element& Content(World& w) {
+  return *w.scene().root().Find("ScrollView")->Child(0);
+}
+
+std::string Text(const Element* e) {
+  return e != nullptr && e->text ? e->text->text : "<none>";
+}
+
+// The "Loading..." cover over the lobby, if one is still alive.
+Element* LoadingCover(Game& g) {
+  for (const auto& child : g.mainView->children()) {
+    if (child->destroyed()) continue;
+    Element* text = child->FirstTextElement();
+    if (text != nullptr && text->text->text == "Loading...") return child.get();
+  }
+  return nullptr;
+}
+
+TEST(LobbyTiles, TwoColumnsOfVariantsThenTheExtraTiles) {
+  World w;
+  Game& g = w.game();
+  Element& content = Content(w);
+  ASSERT_EQ(content.ChildCount(), 24u);
+  EXPECT_EQ(content.size, (toolkit::Vec2{640, 2500}));
+  const Element& viewport = *content.parent();
+  EXPECT_EQ(viewport.position, (toolkit::Vec2{0, 50}));
+  EXPECT_EQ(viewport.size, (toolkit::Vec2{640, 660}));
+  for (int t = 0; t < 24; ++t) {
+    const Element& tile = *content.Child(static_cast<std::size_t>(t));
+    EXPECT_EQ(tile.position.x, t % 2 == 0 ? -145 : 145) << t;
+    EXPECT_EQ(tile.position.y, 1150 - 200 * (t / 2)) << t;
+    EXPECT_TRUE(tile.button.has_value()) << t;
+    if (t < g.GAMES) {
+      EXPECT_EQ(tile.image->sprite, "Images/g_" + std::string(engine::GameName(t)));
+      EXPECT_EQ(tile.image->mode, toolkit::ImageMode::kNative);
+      EXPECT_EQ(tile.size, *w.scene().NativeSize(tile.image->sprite)) << t;
+    }
+  }
+  const Element& more = *content.Child(22);
+  const Element& coins = *content.Child(23);
+  EXPECT_EQ(more.image->sprite, "Images/g_more_games");
+  EXPECT_EQ(more.position, (toolkit::Vec2{-145, -1050}));
+  EXPECT_EQ(coins.image->sprite, "Images/g_free_coins");
+  EXPECT_EQ(coins.position, (toolkit::Vec2{145, -1050}));
+  for (const Element* extra : {&more, &coins}) {
+    EXPECT_EQ(extra->image->mode, toolkit::ImageMode::kSliced);
+    EXPECT_EQ(extra->size, (toolkit::Vec2{260, 170}));
+  }
+  EXPECT_EQ(g.mainView->position, (toolkit::Vec2{0, 0}));
+}
+
+TEST(LobbyTiles, ListComesToRestWithTheFirstRowNearTheTop) {
+  World w;
+  Element& content = Content(w);
+  const Element& viewport = *content.parent();
+  w.RunFor(1);
+  EXPECT_NEAR(content.position.y, -920, 0.01) << "top edge meets the viewport's top";
+  const float viewport_top = viewport.ScreenRect().centre.y + viewport.size.y / 2;
+  EXPECT_NEAR(content.Child(0)->ScreenRect().centre.y, viewport_top - 100, 0.01);
+
+  // A visible tile enters its variant when tapped.
+  w.TapElement(*content.Child(1));
+  EXPECT_EQ(w.game()._game, engine::tens_or_better);
+  EXPECT_EQ(w.game().str_idle[2], "TENS OR BETTER");
+}
+
+TEST(LobbyControls, CashLineBonusLabelAndShopButtons) {
+  World w;
+  Game& g = w.game();
+  ASSERT_NE(g.cashNumber_main, nullptr);
+  const Element& cash = g.cashNumber_main->element();
+  EXPECT_EQ(Text(&cash), "CASH: $300.00");
+  EXPECT_EQ(cash.position, (toolkit::Vec2{210 - 320, g.MoneyLineY(true)}));
+  ASSERT_NE(g.bonusText_main, nullptr);
+  EXPECT_EQ(Text(g.bonusText_main), "BONUS");
+  const Element& bonus = *g.bonusText_main->parent();
+  EXPECT_EQ(bonus.Child(0), g.bonusText_main);
+  EXPECT_EQ(bonus.position, (toolkit::Vec2{320 - 100, g.BottomRowY()}));
+
+  // Bonus, plus and video buttons all open the shop.
+  const Element& lobby = *bonus.parent();
+  int shop_buttons = 0;
+  for (const auto& child : lobby.children()) {
+    if (!child->button || child->position.y != g.BottomRowY()) continue;
+    const int before = w.log.Count("onShop");
+    w.TapElement(*child);
+    EXPECT_EQ(w.log.Count("onShop"), before + 1) << Text(child->Child(0));
+    ++shop_buttons;
+  }
+  EXPECT_EQ(shop_buttons, 3);
+}
+
+TEST(LobbyControls, CashLineTicksOnlyWithTheSoundOn) {
+  for (bool sound : {true, false}) {
+    WorldOptions options;
+    options.boot = false;
+    World w(options);
+    w.prefs.values["isSound"] = sound ? "True" : "False";
+    w.Boot();
+    Game& g = w.game();
+    w.audio.Clear();
+    g.cashNumber_main->SetNumberWithAnimation(30005, Game::CASH_FORMAT, 2, {});
+    w.RunFor(1);
+    EXPECT_EQ(Text(&g.cashNumber_main->element()), "CASH: $300.05");
+    EXPECT_EQ(w.audio.OneShots(g.creditSound), sound ? 5 : 0) << "sound " << sound;
+  }
+}
+
+TEST(EnterVariant, FirstEntryBuildsEvenForVariantZero) {
+  World w;
+  Game& g = w.game();
+  ASSERT_EQ(g._game, -1);
+  EXPECT_EQ(g.gameView->ChildCount(), 0u);
+  g.onGame(engine::jacks_or_better);
+  EXPECT_EQ(g._game, 0);
+  EXPECT_EQ(g.gameView->ChildCount(), 1u);
+  EXPECT_EQ(g.reward_type.size(), 9u);
+  EXPECT_EQ(g.mainView->position, (toolkit::Vec2{-640, 0}));
+  EXPECT_TRUE(g.isPlaying);
+  EXPECT_EQ(w.audio.OneShots(g.gameSound), 1);
+  w.Frame();
+  EXPECT_NE(w.Find("DealButton"), nullptr) << "the table is the screen in use";
+}
+
+TEST(EnterVariant, SameVariantKeepsTheTableAnotherRebuildsIt) {
+  World w;
+  Game& g = w.game();
+  g.onGame(engine::jacks_or_better);
+  w.Frame();
+  Element* table = g.gameView->Child(0);
+  g.messageBoard->active = true;
+  g.SetText(g.messageBoard->Child(0), "YOU WIN");
+  g.idleBoard->active = true;
+  g.timer_idle = 500;
+  g._idle = 3;
+  g.onLobby();
+  w.Frame();
+
+  g.onGame(engine::jacks_or_better);
+  EXPECT_FALSE(g.idleBoard->active);
+  EXPECT_EQ(g.timer_idle, 0);
+  EXPECT_EQ(g._idle, 0);
+  w.Frame();
+  EXPECT_EQ(g.gameView->ChildCount(), 1u);
+  EXPECT_EQ(g.gameView->Child(0), table);
+  EXPECT_EQ(g.messageBoard->parent(), table);
+  EXPECT_TRUE(g.messageBoard->active) << "the table is shown as it was left";
+  EXPECT_EQ(Game::TextOf(g.messageBoard->Child(0)), "YOU WIN");
+  EXPECT_EQ(w.log.Count("Game #"), 1);
+
+  g.onLobby();
+  w.Frame();
+  g.onGame(engine::ace_n_deuce_bonus_poker);
+  ASSERT_EQ(g.gameView->ChildCount(), 2u);
+  EXPECT_TRUE(table->destroyed());
+  Element* rebuilt = g.gameView->Child(1);
+  EXPECT_EQ(g.cardPanel->parent(), rebuilt);
+  w.Frame();
+  EXPECT_EQ(g.gameView->ChildCount(), 1u);
+  EXPECT_EQ(g.gameView->Child(0), rebuilt);
+  EXPECT_EQ(g._game, engine::ace_n_deuce_bonus_poker);
+  EXPECT_EQ(g.rewardText.size(), 14u);
+  EXPECT_FALSE(g.messageBoard->active);
+  EXPECT_EQ(g.cards.size(), static_cast<std::size_t>(g._hand));
+  EXPECT_TRUE(w.log.Contains("Game #21"));
+}
+
+TEST(ReturnToLobby, WithoutAdOrVideoTheCoverGoesAtOnce) {
+  World w;
+  Game& g = w.game();
+  g.onGame(engine::jacks_or_better);
+  w.Frame();
+  w.audio.Clear();
+  g.onLobby();
+  EXPECT_EQ(LoadingCover(g), nullptr);
+  EXPECT_EQ(g.mainView->position, (toolkit::Vec2{0, 0}));
+  EXPECT_FALSE(g.isPlaying);
+  EXPECT_EQ(w.audio.OneShots(g.buttonSound), 1);
+  EXPECT_TRUE(w.video.shown.empty());
+  w.Frame();
+  EXPECT_NE(toolkit::FindOnScreen(w.scene(), "ScrollView"), nullptr);
+}
+
+TEST(ReturnToLobby, ReadyVideoKeepsTheCoverUntilItsResult) {
+  for (platform::ShowResult result :
+       {platform::ShowResult::kFinished, platform::ShowResult::kSkipped,
+        platform::ShowResult::kFailed}) {
+    World w;
+    Game& g = w.game();
+    w.video.ready["video"] = true;
+    g.onGame(engine::jacks_or_better);
+    w.Frame();
+    g.onLobby();
+    w.RunFor(0.5);
+    Element* cover = LoadingCover(g);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->SiblingIndex(), static_cast<int>(g.mainView->ChildCount()) - 1);
+    EXPECT_EQ(cover->size, (toolkit::Vec2{g.W_WIDTH, g.W_HEIGHT}));
+    EXPECT_EQ(w.video.shown, std::vector<std::string>{"video"});
+    EXPECT_TRUE(w.log.Contains("Advertisement.IsReady"));
+    // The cover blocks the tiles behind it.
+    EXPECT_FALSE(toolkit::ReachableAt(w.scene(), *Content(w).Child(0)));
+
+    w.video.Finish(result);
+    EXPECT_EQ(LoadingCover(g), nullptr);
+    w.Frame();
+    EXPECT_TRUE(toolkit::ReachableAt(w.scene(), *Content(w).Child(0)));
+  }
+}
+
+TEST(ReturnToLobby, NoAdModeSkipsTheCoverAndTheVideo) {
+  World w;
+  Game& g = w.game();
+  w.video.ready["video"] = true;
+  g.isNoAD = true;
+  g.onGame(engine::jacks_or_better);
+  g.onLobby();
+  EXPECT_EQ(LoadingCover(g), nullptr);
+  EXPECT_TRUE(w.video.shown.empty());
+  EXPECT_EQ(g.mainView->position, (toolkit::Vec2{0, 0}));
+}
+
+}  // namespace
+}  // namespace quintaro::testing

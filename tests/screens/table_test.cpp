@@ -1,0 +1,344 @@
+// The game table as built for a variant: pay table columns and pays, the controls and their
+// labels, the initial texts and visibility, and the grid of other hands for every hand count.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/card.h"
+#include "engine/catalogue.h"
+#include "support/world.h"
+#include "widgets/number.h"
+#include "widgets/swipe.h"
+
+namespace quintaro::testing {
+namespace {
+
+using toolkit::Element;
+
+struct Setup {
+  int game = engine::jacks_or_better;
+  int hands = 7;
+  int bet = 5;
+  std::int64_t denom = 5;
+  platform::ScreenMetrics screen{640, 1136, 326};
+};
+
+std::unique_ptr<World> AtTable(const Setup& setup) {
+  WorldOptions options;
+  options.boot = false;
+  options.screen = setup.screen;
+  auto world = std::make_unique<World>(options);
+  world->prefs.values["Hand"] = std::to_string(setup.hands);
+  world->prefs.values["Bet"] = std::to_string(setup.bet);
+  world->prefs.values["Denom"] = std::to_string(setup.denom);
+  world->Boot();
+  world->game().onGame(setup.game);
+  world->Frame();
+  return world;
+}
+
+std::string Text(const Element* e) {
+  return e != nullptr && e->text ? e->text->text : "<none>";
+}
+
+Element& TablePanel(Game& g) {
+  return *g.cardPanel->parent();
+}
+
+// Children of the table panel that hold a hand of the grid (cards that are not buttons).
+std::vector<Element*> HandPanels(Game& g) {
+  std::vector<Element*> panels;
+  for (const auto& child : TablePanel(g).children()) {
+    if (child.get() == g.cardPanel || child->destroyed() || child->ChildCount() == 0) continue;
+    Element* first = child->Child(0);
+    if (first->Get<Card>() != nullptr && !first->button) panels.push_back(child.get());
+  }
+  return panels;
+}
+
+TEST(TablePayRows, ColumnsPlacesAndSizesFollowTheRowCount) {
+  struct Case {
+    int game;
+    std::size_t rows, left;
+    float height, first_below_top, step;
+  };
+  const Case cases[] = {
+      {engine::jacks_or_better, 9, 5, 40, 98, 44},
+      {engine::deuces_wild, 10, 5, 40, 98, 44},
+      {engine::bonus_poker, 11, 6, 36, 92, 40},
+      {engine::double_double_aces_n_faces, 13, 7, 32, 86, 34},
+      {engine::ace_n_deuce_bonus_poker, 14, 7, 32, 86, 34},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(engine::GameName(c.game)));
+    auto w = AtTable({.game = c.game});
+    Game& g = w->game();
+    ASSERT_EQ(g.rewardText.size(), c.rows);
+    ASSERT_EQ(g.countText.size(), c.rows);
+    for (std::size_t i = 0; i < c.rows; ++i) {
+      const Element& row = *g.rewardText[i]->parent();
+      const bool left = i < c.left;
+      const float place = static_cast<float>(left ? i : i - c.left);
+      EXPECT_NEAR(row.position.x, left ? -140.8 : 172.8, 0.01) << "row " << i;
+      EXPECT_NEAR(row.position.y, 568 - c.first_below_top - c.step * place, 0.01) << "row " << i;
+      EXPECT_NEAR(row.size.x, left ? 336 : 272, 0.01) << "row " << i;
+      EXPECT_EQ(row.size.y, c.height);
+      EXPECT_EQ(row.image->tint, g.colors[i]) << "row " << i;
+      EXPECT_EQ(g.countText[i]->parent()->parent(), &row) << "count box inside row " << i;
+      EXPECT_EQ(Text(g.countText[i]), "");
+    }
+  }
+}
+
+TEST(TablePayRows, NamesAndPaysForTheBet) {
+  struct Case {
+    int game, bet;
+    std::size_t row;
+    std::string name, pay;
+  };
+  const Case cases[] = {
+      {engine::jacks_or_better, 5, 0, "ROYAL FLUSH", "4000"},
+      {engine::jacks_or_better, 2, 0, "ROYAL FLUSH", "500"},
+      {engine::jacks_or_better, 4, 3, "FULL HOUSE", "32"},
+      {engine::deuces_wild, 1, 2, "ROYAL FLUSH W/ WILDS", "25"},
+      {engine::deuces_n_joker_poker, 5, 1, "FOUR DEUCES W/ JOKER", "10000"},
+  };
+  for (const Case& c : cases) {
+    auto w = AtTable({.game = c.game, .bet = c.bet});
+    Game& g = w->game();
+    const Element& row = *g.rewardText[c.row]->parent();
+    EXPECT_EQ(Text(row.Child(0)), c.name);
+    EXPECT_EQ(Text(g.rewardText[c.row]), c.pay) << c.name << " at bet " << c.bet;
+  }
+}
+
+TEST(TableControls, ButtonsInOrderWithTheirLabelsFirst) {
+  auto w = AtTable({.denom = 25});
+  Game& g = w->game();
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"", "OPTIONS"},
+      {"", "MORE GAMES"},
+      {"DealButton", "DEAL"},
+      {"PlusButton", "+"},
+      {"DoubleButton", "DOUBLE?"},
+      {"HandButton", "HAND"},
+      {"BetButton", "BET\n<size=20>PER HAND</size>"},
+      {"DenomButton", "25\xC2\xA2"},
+  };
+  ASSERT_EQ(g.buttons.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    Element* button = g.buttons[i];
+    EXPECT_EQ(button->name, expected[i].first);
+    ASSERT_TRUE(button->button.has_value()) << i;
+    EXPECT_EQ(button->FirstTextElement(), button->Child(0)) << "label first in " << i;
+    EXPECT_EQ(Text(button->Child(0)), expected[i].second);
+  }
+  EXPECT_EQ(g.dealButton, g.buttons[2]);
+  EXPECT_EQ(g.dealText, g.dealButton->Child(0));
+  EXPECT_EQ(g.denomText, g.buttons[7]->Child(0));
+  EXPECT_EQ(g.plusObject, g.buttons[3]);
+  EXPECT_EQ(g.doubleObject, g.buttons[4]);
+}
+
+TEST(TableControls, DenominationLabels) {
+  const std::pair<std::int64_t, std::string> cases[] = {
+      {100, "$1"}, {25, "25\xC2\xA2"}, {2500, "$25"}, {5, "5\xC2\xA2"}};
+  for (const auto& [denom, label] : cases) {
+    auto w = AtTable({.denom = denom});
+    EXPECT_EQ(Text(w->game().denomText), label);
+  }
+}
+
+TEST(TableControls, InitialTextsAndVisibility) {
+  auto w = AtTable({.hands = 10, .bet = 3, .denom = 25});
+  Game& g = w->game();
+  EXPECT_EQ(Text(w->Find("CreditText")), "CREDIT: 1200");
+  EXPECT_EQ(Text(w->Find("CashText")), "CASH: $300.00");
+  EXPECT_EQ(Text(w->Find("HandText")), "10");
+  EXPECT_EQ(Text(w->Find("BetText")), "3");
+  EXPECT_EQ(Text(g.totalText), "30");
+  EXPECT_EQ(Text(g.totalText->parent()->parent()->Child(0)), "BET");
+  EXPECT_EQ(Text(w->Find("WinText")), "0");
+  EXPECT_EQ(&g.cashNumber->element(), w->Find("CashText"));
+  EXPECT_EQ(g.cashNumber->number(), 30000);
+  EXPECT_EQ(&g.winNumber->element(), w->Find("WinText"));
+  EXPECT_EQ(Text(g.creditText), "CREDIT: 1200");
+
+  // Title at the top in the variant's display name; the table fills the screen.
+  EXPECT_EQ(TablePanel(g).size, (toolkit::Vec2{640, 1136}));
+  EXPECT_EQ(g.str_idle[2], "JACKS OR BETTER");
+  EXPECT_EQ(g._idle, 0);
+  EXPECT_TRUE(w->log.Contains("Game #0"));
+
+  EXPECT_FALSE(g.idleBoard->active);
+  EXPECT_EQ(g.idleBoard->name, "IdleBoard");
+  EXPECT_EQ(Text(g.idleBoard->Child(0)), "THREE OF A KIND");
+  EXPECT_FALSE(g.messageBoard->active);
+  EXPECT_EQ(g.messageBoard->Child(0)->name, "MessageText");
+  EXPECT_FALSE(g.doubleObject->active);
+  EXPECT_TRUE(g.plusObject->active);
+  EXPECT_FALSE(g.winPanel0->active);
+  for (std::size_t h = 1; h < g.winPanel.size(); ++h) {
+    EXPECT_TRUE(g.winPanel[h]->active);
+    EXPECT_EQ(g.winPanel[h]->image->tint.a, 0);
+    EXPECT_EQ(Text(g.winPanel[h]->Child(0)), "");
+  }
+  for (const auto& hand : g.cards) {
+    for (Card* card : hand) {
+      EXPECT_FALSE(card->isOpen);
+      EXPECT_EQ(card->element().image->sprite, "Images/Cards/back");
+    }
+  }
+  ASSERT_NE(g.cardPanel->Get<Swipe>(), nullptr);
+  EXPECT_FALSE(g.cardPanel->Get<Swipe>()->enabled());
+}
+
+TEST(TableControls, WideScreenMovesOnlyTheEdgeElements) {
+  auto w = AtTable({.screen = {1536, 2048, 264}});  // 3:4, W = 852
+  Game& g = w->game();
+  EXPECT_NEAR(g.buttons[0]->position.x, 852 / 2.0 - 70, 0.01);
+  EXPECT_NEAR(g.buttons[1]->position.x, 85 - 852 / 2.0, 0.01);
+  EXPECT_NEAR(w->Find("DenomButton")->position.x, 80 - 852 / 2.0, 0.01);
+  EXPECT_NEAR(g.dealButton->position.x, 852 / 2.0 - 100, 0.01);
+  EXPECT_NEAR(g.rewardText[0]->parent()->size.x, 1.05 * 426, 0.01);
+  // The middle of the table stays at its reference place.
+  EXPECT_EQ(g.cardPanel->position, (toolkit::Vec2{0, -150}));
+  EXPECT_EQ(w->Find("HandButton")->position, (toolkit::Vec2{-225, -280}));
+}
+
+TEST(TableControls, TallPhoneUsesTheExtraHeight) {
+  auto w = AtTable({.screen = {1080, 2520, 400}});  // 9:21, H = 1493.3
+  Game& g = w->game();
+  const float spare = (g.W_HEIGHT - 1136) / 2 - (g.BANNER_HEIGHT - 100);
+  ASSERT_GT(spare, 0);
+  EXPECT_NEAR(g.rewardText[0]->parent()->position.y, 568 + 89.33 - 98, 0.01);
+  EXPECT_NEAR(g.dealButton->position.y, -430 - spare * 2 / 3, 0.01);
+  EXPECT_NEAR(w->Find("CashText")->position.y, -360 - spare / 3, 0.01);
+  EXPECT_NEAR(g.buttons[0]->position.y, g.W_HEIGHT / 2 - 40, 0.01);
+}
+
+TEST(MainHand, FiveTappableCardsOverTheSwipeArea) {
+  auto w = AtTable({});
+  Game& g = w->game();
+  for (int k = 0; k < 5; ++k) {
+    const Element& card = g.cards0[static_cast<std::size_t>(k)]->element();
+    EXPECT_EQ(card.name, "Card" + std::to_string(k + 1));
+    EXPECT_EQ(card.parent(), g.cardPanel);
+    EXPECT_EQ(card.position, (toolkit::Vec2{-250.0f + 125.0f * k, 0}));
+    EXPECT_EQ(card.scale, (toolkit::Vec2{0.72f, 0.72f}));
+    EXPECT_EQ(card.image->mode, toolkit::ImageMode::kNative);
+    EXPECT_EQ(card.size, *w->scene().NativeSize("Images/Cards/back"));
+    EXPECT_TRUE(card.button.has_value());
+  }
+  // The cards must fit their 125-unit spacing.
+  EXPECT_LE(g.cards0[0]->element().ScreenRect().half.x * 2, 125);
+  EXPECT_EQ(g.winPanel0->parent(), g.cardPanel);
+  EXPECT_EQ(Text(g.winPanel0->Child(0)), "");
+
+  // Tapping a card holds it; a drag across cards holds every card it enters.
+  w->Tap("DealButton");
+  w->RunUntil([&] { return g._state == 1; });
+  w->TapElement(g.cards0[0]->element());
+  EXPECT_TRUE(g.cards0[0]->isHeld);
+  const auto centre = [&](int k) {
+    return g.cards0[static_cast<std::size_t>(k)]->element().ScreenRect().centre;
+  };
+  w->Drag(centre(2), centre(4));
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(g.cards0[static_cast<std::size_t>(k)]->isHeld, k != 1) << "card " << k;
+    for (std::size_t h = 1; h < g.cards.size(); ++h) {
+      EXPECT_EQ(g.cards[h][static_cast<std::size_t>(k)]->isHeld, k != 1) << "hand " << h;
+    }
+  }
+}
+
+TEST(HandGrid, EveryHandCountLaysOutItsGrid) {
+  struct Case {
+    int hands;
+    std::vector<float> xs, ys;  // column centres, row centres from the top
+    float card_width;
+    bool labels;
+  };
+  const Case cases[] = {
+      {2, {0}, {60}, 116, true},
+      {3, {0}, {175, 15}, 116, true},
+      {4, {0}, {380, 220, 60}, 116, true},
+      {5, {-157.5, 157.5}, {170, 20}, 100, true},
+      {7, {-155, 155}, {200, 95, -10}, 76, true},
+      {10, {-205, 0, 205}, {200, 95, -10}, 76, true},
+      {25, {-231, -77, 77, 231}, {227.5, 175, 122.5, 70, 17.5, -35}, 38, false},
+      {50,
+       {-262.5, -175, -87.5, 0, 87.5, 175, 262.5},
+       {229.2, 183.5, 137.8, 92.1, 46.4, 0.7, -45},
+       31,
+       false},
+  };
+  auto w = AtTable({.hands = 3});
+  Game& g = w->game();
+  for (const Case& c : cases) {
+    SCOPED_TRACE("hands " + std::to_string(c.hands));
+    g.ChangeHand(c.hands);
+    w->Frame();
+    const std::size_t n = static_cast<std::size_t>(c.hands);
+    ASSERT_EQ(g.cards.size(), n);
+    ASSERT_EQ(g.winPanel.size(), n);
+    EXPECT_EQ(g.cards[0], g.cards0);
+    EXPECT_EQ(g.winPanel[0], g.winPanel0);
+    ASSERT_EQ(HandPanels(g).size(), n - 1);
+    const std::size_t columns = c.xs.size();
+    for (std::size_t i = 1; i < n; ++i) {
+      const Element& panel = *g.cards[i][0]->element().parent();
+      EXPECT_EQ(panel.parent(), &TablePanel(g));
+      EXPECT_NEAR(panel.position.x, c.xs[(i - 1) % columns], 0.01) << "hand " << i;
+      EXPECT_NEAR(panel.position.y, c.ys[(i - 1) / columns], 0.01) << "hand " << i;
+      for (std::size_t j = 0; j < 5; ++j) {
+        const Element& card = g.cards[i][j]->element();
+        EXPECT_EQ(card.parent(), &panel);
+        EXPECT_FALSE(card.button.has_value());
+        EXPECT_NEAR(card.size.x, c.card_width, 0.001);
+        EXPECT_NEAR(card.size.y, c.card_width * 1.35, 0.001);
+      }
+      EXPECT_EQ(g.winPanel[i]->parent(), &panel);
+      EXPECT_EQ(g.winPanel[i]->FirstTextElement() != nullptr, c.labels) << "hand " << i;
+    }
+    EXPECT_NE(g.winPanel0->FirstTextElement(), nullptr) << "the main hand is always labelled";
+  }
+}
+
+TEST(HandGrid, RebuildsReplaceTheOldHandsAtTheEnd) {
+  auto w = AtTable({.hands = 3});
+  Game& g = w->game();
+  g.ChangeHand(50);
+  // The new panels come after everything else; the old ones are already unreachable.
+  EXPECT_EQ(TablePanel(g).children().back().get(), g.cards[49][0]->element().parent());
+  for (const auto& hand : g.cards) {
+    for (Card* card : hand) EXPECT_FALSE(card->element().parent()->destroyed());
+  }
+  w->Frame();
+  EXPECT_EQ(HandPanels(g).size(), 49u);
+  EXPECT_EQ(g.cards.size(), 50u);
+  EXPECT_EQ(g.winPanel.size(), 50u);
+
+  g.ChangeHand(1);
+  EXPECT_EQ(g.cards.size(), 1u);
+  EXPECT_EQ(g.winPanel.size(), 1u);
+  w->Frame();
+  EXPECT_TRUE(HandPanels(g).empty());
+  EXPECT_EQ(w->log.Count("ChangeHand: "), 3);
+  EXPECT_TRUE(w->log.Contains("ChangeHand: 1"));
+
+  // Play still reaches only the live hands afterwards.
+  g.ChangeHand(5);
+  g._hand = 5;
+  w->Frame();
+  w->Tap("DealButton");
+  w->RunUntil([&] { return g._state == 1; });
+  EXPECT_EQ(g._cards.size(), 5u);
+}
+
+}  // namespace
+}  // namespace quintaro::testing
