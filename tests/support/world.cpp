@@ -29,7 +29,9 @@ const toolkit::SpriteCatalog& BuildSprites() {
 World::World(WorldOptions options) : settings(options.settings), options_(options) {
   sprites = BuildSprites();
   services_ = std::make_unique<platform::Services>(platform::Services{
-      clock, random, prefs, files, audio, store, video, ads, notices, url, log, settings,
+      clock, random, options_.prefs != nullptr ? *options_.prefs : prefs,
+      options_.files != nullptr ? *options_.files : files, audio, store, video, ads, notices, url,
+      log, settings,
       options_.screen});
   scene_ = std::make_unique<toolkit::Scene>(sprites, log);
   app_ = std::make_unique<toolkit::App>(*scene_);

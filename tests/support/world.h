@@ -18,6 +18,10 @@ struct WorldOptions {
   platform::ScreenMetrics screen{640, 1136, 326};
   bool boot = true;  // run both start-up stages and the first frame
   platform::AppSettings settings;
+  // Storage owned by the test, used instead of the World's own `files` and `prefs`, so that a
+  // second World can start over what the first left behind.
+  platform::Files* files = nullptr;
+  platform::Prefs* prefs = nullptr;
 };
 
 class World {
