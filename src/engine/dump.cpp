@@ -18,8 +18,8 @@ nlohmann::json Shown(const toolkit::Element* element) {
 
 std::string Game::DumpState() const {
   nlohmann::json out;
-  out["wallet"] = {{"cash", _cash}, {"denom", _denom}, {"credit", _credit},
-                   {"bet", _bet},   {"hand", _hand}};
+  out["wallet"] = {
+      {"cash", _cash}, {"denom", _denom}, {"credit", _credit}, {"bet", _bet}, {"hand", _hand}};
   out["settings"] = {
       {"speed", _speed}, {"sound", isSound}, {"ambient", isAmbient}, {"review", isReview}};
   out["state"] = _state;
@@ -41,7 +41,8 @@ std::string Game::DumpState() const {
                            : nullptr;
     texts["deal"] = Shown(dealText);
     texts["credit"] = Shown(creditText);
-    texts["cash"] = cashNumber != nullptr ? Shown(cashNumber->element().FirstTextElement()) : nullptr;
+    texts["cash"] =
+        cashNumber != nullptr ? Shown(cashNumber->element().FirstTextElement()) : nullptr;
     texts["win"] = winNumber != nullptr ? Shown(winNumber->element().FirstTextElement()) : nullptr;
     texts["bet"] = Shown(betText);
     texts["hand"] = Shown(handText);

@@ -55,32 +55,32 @@ class Game {
                         // 2 picking, -4 pick turning, -5 gamble reveal
   int _state_card = 0;  // 1 once a reveal has ended: the next one first turns down open cards
   int _game = -1;       // GAME value on the table; -1 before the first
-  std::vector<std::int32_t> _deck;                // cards left after the deal, or the gamble's deck
+  std::vector<std::int32_t> _deck;  // cards left after the deal, or the gamble's deck
   std::vector<std::array<std::int32_t, 5>> _cards;  // per hand; entry 0 is the main hand
-  std::vector<int> _result;                       // per hand: pay table row won, or -1
-  std::int32_t _win = 0;     // credits won by the current play
-  std::int32_t _double = 0;  // gambles taken on the current win
-  bool isDeuce = false;      // the variant plays deuces wild
-  int isJoker = 0;           // jokers in the play deck: 0, 1 or 2
-  std::vector<std::int32_t> reward_type;  // category of each pay table row
-  std::vector<std::int32_t> reward_unit;  // pay per coin of each row, credits
-  std::vector<std::int32_t> reward_full;  // pay at MAXBET of each row, credits
-  std::vector<std::string> TYPES;         // the 43 category names
-  std::array<toolkit::Color, 14> colors{};  // colour of each pay table row
-  bool isPlaying = false;    // the game table is the screen in use
-  int timer_idle = 0;        // ready frames since the last reset
-  std::array<std::string, 4> str_idle;  // idle prompts of the variant
-  int _idle = 0;             // index of the idle prompt last shown
-  int GAMES = 0;             // number of variants (22)
+  std::vector<int> _result;                         // per hand: pay table row won, or -1
+  std::int32_t _win = 0;                            // credits won by the current play
+  std::int32_t _double = 0;                         // gambles taken on the current win
+  bool isDeuce = false;                             // the variant plays deuces wild
+  int isJoker = 0;                                  // jokers in the play deck: 0, 1 or 2
+  std::vector<std::int32_t> reward_type;            // category of each pay table row
+  std::vector<std::int32_t> reward_unit;            // pay per coin of each row, credits
+  std::vector<std::int32_t> reward_full;            // pay at MAXBET of each row, credits
+  std::vector<std::string> TYPES;                   // the 43 category names
+  std::array<toolkit::Color, 14> colors{};          // colour of each pay table row
+  bool isPlaying = false;                           // the game table is the screen in use
+  int timer_idle = 0;                               // ready frames since the last reset
+  std::array<std::string, 4> str_idle;              // idle prompts of the variant
+  int _idle = 0;                                    // index of the idle prompt last shown
+  int GAMES = 0;                                    // number of variants (22)
   std::vector<std::string> gamePlayed;  // settled plays per variant, decimal text or empty
 
   // ---- Wallet (wallet/) ----
-  std::int64_t _cash = 0;    // balance, cents
-  std::int64_t _denom = 0;   // cents per credit
-  std::int64_t _credit = 0;  // _cash / _denom
-  std::int32_t _bet = 0;     // credits per hand, 1..5
-  std::int32_t _hand = 0;    // hands per play
-  std::int32_t _speed = 0;   // reveal speed 1..4
+  std::int64_t _cash = 0;                 // balance, cents
+  std::int64_t _denom = 0;                // cents per credit
+  std::int64_t _credit = 0;               // _cash / _denom
+  std::int32_t _bet = 0;                  // credits per hand, 1..5
+  std::int32_t _hand = 0;                 // hands per play
+  std::int32_t _speed = 0;                // reveal speed 1..4
   toolkit::Element* speedText = nullptr;  // label of the options panel's speed button
 
   // ---- Sound (services/sound.cpp) ----
@@ -180,8 +180,8 @@ class Game {
   void StartDouble();
   bool CheckDoubleWin() const;
   void UpdateDoubleResult(bool result);
-  void FinishDouble();             // the end of a gamble's reveal
-  bool NextGambleFits() const;     // the next stake, in cents, fits 64-bit money
+  void FinishDouble();          // the end of a gamble's reveal
+  bool NextGambleFits() const;  // the next stake, in cents, fits 64-bit money
 
   // ---- Variant selection (engine/variant.cpp) ----
   void SelectVariant(int game);
@@ -222,10 +222,10 @@ class Game {
 
   // ---- Screen frame (screens/frame.cpp) ----
   void ComputeVirtualScreen();
-  float Spare() const;          // E of the bottom band rule
-  float BottomRowY() const;     // y of the bottom button row
+  float Spare() const;       // E of the bottom band rule
+  float BottomRowY() const;  // y of the bottom button row
   float MoneyLineY(bool lobby) const;
-  float PayTableTop() const;    // J
+  float PayTableTop() const;  // J
   void ShowLobby(bool shown);
   void ShowShop(bool shown);
 

@@ -13,10 +13,10 @@ namespace quintaro {
 
 namespace {
 constexpr const char* kHeldSprite = "Images/txt_held";
-constexpr double kRevealLeadSeconds = 0.07;   // before each main-hand card turns
-constexpr double kRevealStepSeconds = 0.07;   // times (5 - speed) after it
-constexpr double kRevealTailSeconds = 0.1;    // after the last hand, before the results
-constexpr int kHintPlays = 10;                // the hold hint is shown while plays <= this
+constexpr double kRevealLeadSeconds = 0.07;  // before each main-hand card turns
+constexpr double kRevealStepSeconds = 0.07;  // times (5 - speed) after it
+constexpr double kRevealTailSeconds = 0.1;   // after the last hand, before the results
+constexpr int kHintPlays = 10;               // the hold hint is shown while plays <= this
 
 // The held mark is the card's first child that is not being destroyed.
 toolkit::Element* HeldMark(toolkit::Element& card) {
@@ -39,12 +39,13 @@ void Game::StartDeal() {
   playSound(dealSound, 1, 0);
   const std::int32_t stake = _bet * _hand;
   if (_credit < stake) {
-    ShowConfirm("NOT ENOUGH CREDIT", "Lower your bet amount, cash denomination, or get more coins.",
-                "GET COINS", "CLOSE",
-                [this](bool ok) {
-                  if (ok) onShop();
-                },
-                gameView);
+    ShowConfirm(
+        "NOT ENOUGH CREDIT", "Lower your bet amount, cash denomination, or get more coins.",
+        "GET COINS", "CLOSE",
+        [this](bool ok) {
+          if (ok) onShop();
+        },
+        gameView);
     return;
   }
   _state = -1;
@@ -140,7 +141,9 @@ void Game::StartDraw() {
   OpenCards(_speed);
 }
 
-void Game::OpenCards(int speed) { reveal_ = StartSequence(RevealSequence(speed)); }
+void Game::OpenCards(int speed) {
+  reveal_ = StartSequence(RevealSequence(speed));
+}
 
 toolkit::Sequence Game::RevealSequence(int speed) {
   // Closing pass: the faces left up by the last reveal are turned down first, one per start.

@@ -44,7 +44,8 @@ std::vector<std::string> SplitList(const std::string& text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t bar = text.find('|', start);
-    entries.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    entries.push_back(
+        text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
     if (bar == std::string::npos) break;
     start = bar + 1;
   }

@@ -34,11 +34,13 @@ void Game::ShowResults(const std::vector<std::int32_t>& count) {
     const int row = _result[h];
     if (h == 0 || hands <= kMaxLabelledHands) {
       SetText(panel->FirstTextElement(),
-              row < 0 ? "NOT A WINNING HAND"
-                      : TYPES[static_cast<std::size_t>(reward_type[static_cast<std::size_t>(row)])]);
+              row < 0
+                  ? "NOT A WINNING HAND"
+                  : TYPES[static_cast<std::size_t>(reward_type[static_cast<std::size_t>(row)])]);
     }
-    panel->image->tint =
-        row < 0 ? kLosingPanel : colors[static_cast<std::size_t>(row)].WithAlpha(kWinningPanelAlpha);
+    panel->image->tint = row < 0
+                             ? kLosingPanel
+                             : colors[static_cast<std::size_t>(row)].WithAlpha(kWinningPanelAlpha);
   }
 }
 

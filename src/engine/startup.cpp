@@ -10,7 +10,7 @@
 namespace quintaro {
 
 namespace {
-constexpr int kIdleFirstFrame = 180;  // 3 s at 60 fps
+constexpr int kIdleFirstFrame = 180;   // 3 s at 60 fps
 constexpr int kIdleEveryFrames = 120;  // 2 s at 60 fps
 constexpr float kAmbientVolume = 0.15f;
 constexpr float kAmbientDelaySeconds = 0.5f;
@@ -107,7 +107,8 @@ void Game::Update() {
 
   if (!isPlaying || _state != 0) return;
   ++timer_idle;
-  if (timer_idle < kIdleFirstFrame || (timer_idle - kIdleFirstFrame) % kIdleEveryFrames != 0) return;
+  if (timer_idle < kIdleFirstFrame || (timer_idle - kIdleFirstFrame) % kIdleEveryFrames != 0)
+    return;
   idleBoard->active = true;
   ++_idle;
   const std::string& prompt = str_idle[static_cast<std::size_t>(_idle % 4)];

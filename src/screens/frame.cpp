@@ -67,14 +67,24 @@ void Game::ComputeVirtualScreen() {
   app_.scene().SetVirtualSize({W_WIDTH, W_HEIGHT});
 }
 
-float Game::Spare() const { return BottomBandSpare(W_HEIGHT, BANNER_HEIGHT); }
-float Game::BottomRowY() const { return quintaro::BottomRowY(W_HEIGHT, BANNER_HEIGHT); }
+float Game::Spare() const {
+  return BottomBandSpare(W_HEIGHT, BANNER_HEIGHT);
+}
+float Game::BottomRowY() const {
+  return quintaro::BottomRowY(W_HEIGHT, BANNER_HEIGHT);
+}
 float Game::MoneyLineY(bool lobby) const {
   return quintaro::MoneyLineY(W_HEIGHT, BANNER_HEIGHT, lobby);
 }
-float Game::PayTableTop() const { return (W_HEIGHT - kReferenceHeight) * 0.25f + 568; }
+float Game::PayTableTop() const {
+  return (W_HEIGHT - kReferenceHeight) * 0.25f + 568;
+}
 
-void Game::ShowLobby(bool shown) { mainView->position = {shown ? 0 : -W_WIDTH, 0}; }
-void Game::ShowShop(bool shown) { shopView->position = {shown ? 0 : W_WIDTH, 0}; }
+void Game::ShowLobby(bool shown) {
+  mainView->position = {shown ? 0 : -W_WIDTH, 0};
+}
+void Game::ShowShop(bool shown) {
+  shopView->position = {shown ? 0 : W_WIDTH, 0};
+}
 
 }  // namespace quintaro

@@ -4,9 +4,15 @@
 
 namespace quintaro {
 
-void Game::InitAds() { services_.log.Info("ads: not available in this version"); }
-bool Game::AdsActive() const { return false; }
-bool Game::IsInterstitialLoaded() const { return false; }
+void Game::InitAds() {
+  services_.log.Info("ads: not available in this version");
+}
+bool Game::AdsActive() const {
+  return false;
+}
+bool Game::IsInterstitialLoaded() const {
+  return false;
+}
 void Game::ShowInterstitial(std::function<void()> callback) {
   if (callback) callback();
 }

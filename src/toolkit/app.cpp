@@ -25,9 +25,15 @@ void App::DispatchInput() {
   events.swap(queued_);
   for (const Queued& q : events) {
     switch (q.phase) {
-      case PointerPhase::kDown: input_.PointerDown(q.position); break;
-      case PointerPhase::kMove: input_.PointerMove(q.position); break;
-      case PointerPhase::kUp: input_.PointerUp(q.position); break;
+      case PointerPhase::kDown:
+        input_.PointerDown(q.position);
+        break;
+      case PointerPhase::kMove:
+        input_.PointerMove(q.position);
+        break;
+      case PointerPhase::kUp:
+        input_.PointerUp(q.position);
+        break;
     }
   }
 }

@@ -39,13 +39,13 @@ class App {
   Scene& scene() { return scene_; }
   InputRouter& input() { return input_; }
   Sequencer& sequences() { return sequences_; }
-  double time() const { return time_; }                  // simulated seconds since start
+  double time() const { return time_; }                   // simulated seconds since start
   float frame_seconds() const { return frame_seconds_; }  // duration of the current frame
   long long frame_count() const { return frame_count_; }
   long long fixed_step_count() const { return fixed_steps_; }
 
-  std::function<void()> on_update;        // the controller's per-frame step
-  std::function<void(bool)> on_pause;     // true on pause, false on resume
+  std::function<void()> on_update;     // the controller's per-frame step
+  std::function<void(bool)> on_pause;  // true on pause, false on resume
 
  private:
   struct Queued {

@@ -11,7 +11,7 @@ namespace toolkit {
 namespace {
 
 struct Transform {
-  Vec2 offset;      // screen position of the element's centre
+  Vec2 offset;       // screen position of the element's centre
   Vec2 scale{1, 1};  // accumulated scale
 };
 

@@ -45,11 +45,15 @@ Element* NearestDragTaker(Element* element) {
   return nullptr;
 }
 
-float Distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float Distance(Vec2 a, Vec2 b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 }  // namespace
 
-Element* InputRouter::HitTest(Vec2 position) const { return HitIn(scene_.root(), position); }
+Element* InputRouter::HitTest(Vec2 position) const {
+  return HitIn(scene_.root(), position);
+}
 
 void InputRouter::ForgetDestroyed() {
   // A handler may destroy the element under the finger; never touch it again afterwards.

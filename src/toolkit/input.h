@@ -22,7 +22,9 @@ class InputRouter {
   Element* HitTest(Vec2 position) const;
 
   // The element currently shown pressed, for the renderer's press tint.
-  const Element* pressed() const { return pressed_button_ && !dragging_ ? pressed_button_ : nullptr; }
+  const Element* pressed() const {
+    return pressed_button_ && !dragging_ ? pressed_button_ : nullptr;
+  }
 
  private:
   void ForgetDestroyed();

@@ -42,18 +42,20 @@ static Element* Pick(Scene& scene, const std::vector<Element*>& found) {
 
 Element* FindOnScreen(Scene& scene, std::string_view name) {
   std::vector<Element*> found;
-  Collect(scene.root(), [&](const Element& e) { return e.name == name; }, found);
+  Collect(
+      scene.root(), [&](const Element& e) { return e.name == name; }, found);
   return Pick(scene, found);
 }
 
 Element* FindButtonByLabel(Scene& scene, std::string_view label) {
   std::vector<Element*> found;
-  Collect(scene.root(),
-          [&](Element& e) {
-            const TextPart* text = e.button ? e.FirstText() : nullptr;
-            return text != nullptr && text->text == label;
-          },
-          found);
+  Collect(
+      scene.root(),
+      [&](Element& e) {
+        const TextPart* text = e.button ? e.FirstText() : nullptr;
+        return text != nullptr && text->text == label;
+      },
+      found);
   return Pick(scene, found);
 }
 

@@ -12,9 +12,9 @@
 namespace toolkit {
 
 struct TextRun {
-  std::string text;             // may contain '\n'
-  std::optional<float> size;    // from the innermost <size>
-  std::optional<Color> color;   // from the innermost <color>
+  std::string text;            // may contain '\n'
+  std::optional<float> size;   // from the innermost <size>
+  std::optional<Color> color;  // from the innermost <color>
   friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 

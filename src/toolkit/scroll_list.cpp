@@ -42,7 +42,9 @@ void ScrollList::OnDrag(const PointerEvent& event) {
   last_pointer_y_ = pointer;
 }
 
-void ScrollList::OnEndDrag(const PointerEvent&) { dragging_ = false; }
+void ScrollList::OnEndDrag(const PointerEvent&) {
+  dragging_ = false;
+}
 
 void ScrollList::Update(float frame_seconds) {
   if (frame_seconds <= 0) return;

@@ -69,8 +69,8 @@ void Sequencer::ResumeDue() {
     if (!entry.cancelled && entry.waiting && entry.due <= now_ + kDueSlack) due.push_back(entry.id);
   }
   for (SequenceId id : due) {
-    auto it = std::find_if(entries_.begin(), entries_.end(),
-                           [id](const Entry& e) { return e.id == id; });
+    auto it =
+        std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
     if (it != entries_.end() && !it->cancelled && it->waiting) Resume(*it);
   }
   Collect();
@@ -95,9 +95,9 @@ bool Sequencer::IsRunning(SequenceId id) const {
 }
 
 std::size_t Sequencer::RunningCount() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) {
-    return !e.cancelled && !e.handle.done();
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(),
+                    [](const Entry& e) { return !e.cancelled && !e.handle.done(); }));
 }
 
 void Sequencer::Collect() {

@@ -50,7 +50,8 @@ void Number::FixedUpdate() {
   if (_current >= _number) return;
   _current += CountUpStep(_number - _current);
   WriteLabel();
-  if (soundSource != nullptr && !soundClip.empty()) soundSource->PlayOneShot(soundClip, kTickVolume);
+  if (soundSource != nullptr && !soundClip.empty())
+    soundSource->PlayOneShot(soundClip, kTickVolume);
   if (_current == _number && _callback) {
     auto callback = _callback;  // stays stored; copied because it may set a new one
     callback();

@@ -1,7 +1,8 @@
 // The card behaviour: instant turns, the flip and its timing, holds, face names.
+#include "engine/card.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/card.h"
 #include "support/world.h"
 #include "toolkit/makers.h"
 
@@ -27,9 +28,10 @@ TEST(CardFaces, SpriteNamesFollowTheCode) {
     bool by_flip;
     const char* sprite;
   };
-  for (const Case& c : {Case{213, false, "Images/Cards/02_13"}, Case{101, true, "Images/Cards/01_01"},
-                        Case{114, false, "Images/Cards/01_14"}, Case{310, true, "Images/Cards/03_10"},
-                        Case{0, false, "Images/Cards/00"}, Case{0, true, "Images/Cards/0"}}) {
+  for (const Case& c :
+       {Case{213, false, "Images/Cards/02_13"}, Case{101, true, "Images/Cards/01_01"},
+        Case{114, false, "Images/Cards/01_14"}, Case{310, true, "Images/Cards/03_10"},
+        Case{0, false, "Images/Cards/00"}, Case{0, true, "Images/Cards/0"}}) {
     EXPECT_EQ(Card::FaceSprite(c.code, c.by_flip), c.sprite) << c.code;
   }
 }

@@ -32,7 +32,9 @@ void Gamble(World& w, std::int32_t dealer, std::int32_t pick) {
   w.RunUntil([&] { return w.game()._state == 0; });
 }
 
-std::string Message(World& w) { return Shown(w.game().messageBoard->FirstTextElement()); }
+std::string Message(World& w) {
+  return Shown(w.game().messageBoard->FirstTextElement());
+}
 
 TEST(DoubleUp, HigherRankOrAPickedAceWins) {
   struct Case {
@@ -89,7 +91,8 @@ TEST(DoubleUp, ThreeWinsOnTwentyFiveCredits) {
     counts.emplace_back(g.winNumber->current(), g.winNumber->number());
     w->RunFor(4);
   }
-  EXPECT_EQ(counts, (std::vector<std::pair<std::int64_t, std::int64_t>>{{25, 50}, {50, 100}, {100, 200}}));
+  EXPECT_EQ(counts,
+            (std::vector<std::pair<std::int64_t, std::int64_t>>{{25, 50}, {50, 100}, {100, 200}}));
   EXPECT_EQ(g._credit - credit_after_play, 25 + 50 + 100) << "200 credits in all from the play";
   EXPECT_EQ(g._double, 3);
   EXPECT_EQ(std::stoll(w->prefs.values["WinTotal"]) - total_before, (25 + 50 + 100) * 5);

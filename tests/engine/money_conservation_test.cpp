@@ -56,7 +56,8 @@ TEST(MoneyConservation, RandomPlaysHoldsBetsHandsAndGambles) {
       ASSERT_EQ(g._credit, g._cash / g._denom);
 
       // Sometimes gamble the win, up to three times.
-      for (int gamble = 0; gamble < 3 && g._win > 0 && g.doubleObject->active && roll(2); ++gamble) {
+      for (int gamble = 0; gamble < 3 && g._win > 0 && g.doubleObject->active && roll(2);
+           ++gamble) {
         w->Tap("DoubleButton");
         w->RunUntil([&] { return g._state == 2; });
         const int pick = 1 + roll(4);

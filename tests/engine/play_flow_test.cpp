@@ -139,14 +139,16 @@ TEST(PlayFlow, HoldHintOnlyWhileAtMostTenPlaysAreSettled) {
   for (int plays : {0, 10, 11}) {
     auto w = AtTable({.plays = plays});
     Deal(*w, kNothing);
-    const bool shown = w->game().messageBoard->active &&
-                       Shown(w->game().messageBoard->FirstTextElement()) ==
-                           "TAP OR SWIPE CARDS TO HOLD";
+    const bool shown =
+        w->game().messageBoard->active &&
+        Shown(w->game().messageBoard->FirstTextElement()) == "TAP OR SWIPE CARDS TO HOLD";
     EXPECT_EQ(shown, plays <= 10) << plays;
   }
 }
 
-int Frames(double seconds) { return static_cast<int>(std::ceil(seconds * 60 - 1e-6)); }
+int Frames(double seconds) {
+  return static_cast<int>(std::ceil(seconds * 60 - 1e-6));
+}
 
 TEST(PlayFlow, RevealTimingFollowsTheSpeed) {
   for (int speed : {1, 4}) {

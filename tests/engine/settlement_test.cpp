@@ -16,7 +16,9 @@ const std::vector<std::int32_t> kRoyal = {C(10, 3), C(J, 3), C(Q, 3), C(K, 3), C
 using Hands = std::vector<std::vector<std::int32_t>>;
 
 // Three jacks-or-better hands, one two pair, three losers.
-Hands SevenHands() { return {kJacks, kJacks, kJacks, kTwoPair, kLoser, kLoser, kLoser}; }
+Hands SevenHands() {
+  return {kJacks, kJacks, kJacks, kTwoPair, kLoser, kLoser, kLoser};
+}
 
 TEST(Settlement, PaysEveryHandFromThePayTableAtTheBet) {
   struct Case {
@@ -25,9 +27,9 @@ TEST(Settlement, PaysEveryHandFromThePayTableAtTheBet) {
     Hands hands;
     std::int32_t win;
   };
-  for (const Case& c : {Case{5, 25, SevenHands(), 25}, Case{2, 25, SevenHands(), 10},
-                        Case{4, 5, {kRoyal, kLoser, kLoser}, 1000},
-                        Case{5, 5, {kRoyal, kLoser, kLoser}, 4000}}) {
+  for (const Case& c :
+       {Case{5, 25, SevenHands(), 25}, Case{2, 25, SevenHands(), 10},
+        Case{4, 5, {kRoyal, kLoser, kLoser}, 1000}, Case{5, 5, {kRoyal, kLoser, kLoser}, 4000}}) {
     const int n = static_cast<int>(c.hands.size());
     auto w = AtTable({.hands = n, .bet = c.bet, .denom = c.denom, .cash = 300000});
     Game& g = w->game();

@@ -37,9 +37,9 @@ TEST(Startup, StoredSettingsAreReadAndGamePlayedFitsTheVariants) {
     const char* stored;
     std::vector<std::string> first_three;
   };
-  for (const Case& c : {Case{"3||12", {"3", "", "12"}},
-                        Case{"1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20|21|22|23|24",
-                             {"1", "2", "3"}}}) {
+  for (const Case& c :
+       {Case{"3||12", {"3", "", "12"}},
+        Case{"1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20|21|22|23|24", {"1", "2", "3"}}}) {
     WorldOptions options;
     options.boot = false;
     World w(options);
@@ -87,7 +87,8 @@ TEST(Startup, BonusCountdownRefreshesOncePerWholeSecond) {
   options.boot = false;
   World w(options);
   // The next bonus is an hour away, so the countdown runs.
-  w.prefs.values["BonusTime"] = platform::FormatIso8601(w.clock.UtcNowTicks() + platform::kTicksPerHour);
+  w.prefs.values["BonusTime"] =
+      platform::FormatIso8601(w.clock.UtcNowTicks() + platform::kTicksPerHour);
   w.Boot();
   Game& g = w.game();
   int refreshes = 0;
@@ -123,9 +124,11 @@ TEST(IdlePrompts, RotateOnTheTableAfter180FramesThenEvery120) {
     if (g.idleBoard->active && text != last) shown.emplace_back(g.timer_idle, text);
     last = text;
   }
-  const std::vector<std::pair<int, std::string>> expected = {
-      {180, "TAP DEAL TO START"}, {300, "BONUS POKER"},      {420, "BET 5 CREDITS"},
-      {540, "GOOD LUCK"},         {660, "TAP DEAL TO START"}};
+  const std::vector<std::pair<int, std::string>> expected = {{180, "TAP DEAL TO START"},
+                                                             {300, "BONUS POKER"},
+                                                             {420, "BET 5 CREDITS"},
+                                                             {540, "GOOD LUCK"},
+                                                             {660, "TAP DEAL TO START"}};
   EXPECT_EQ(shown, expected);
   const float n = static_cast<float>(std::string("TAP DEAL TO START").size());
   EXPECT_FLOAT_EQ(g.idleBoard->size.x, 20 * n + 140);

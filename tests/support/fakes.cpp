@@ -16,7 +16,8 @@ int ScriptedRandom::Range(int n) {
   return std::uniform_int_distribution<int>(0, n - 1)(engine_);
 }
 
-std::vector<int> PickIndices(std::vector<std::int32_t> deck, const std::vector<std::int32_t>& codes) {
+std::vector<int> PickIndices(std::vector<std::int32_t> deck,
+                             const std::vector<std::int32_t>& codes) {
   std::vector<int> indices;
   for (std::int32_t code : codes) {
     const auto it = std::find(deck.begin(), deck.end(), code);
@@ -35,7 +36,9 @@ void RecordingLog::Write(platform::LogLevel, std::string_view line) {
   if (echo) std::cerr << line << '\n';
 }
 
-bool RecordingLog::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool RecordingLog::Contains(std::string_view fragment) const {
+  return Count(fragment) > 0;
+}
 
 int RecordingLog::Count(std::string_view fragment) const {
   return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -110,7 +113,9 @@ bool MemoryFiles::Write(Handle handle, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-bool MemoryFiles::Close(Handle handle) { return open_.erase(handle) > 0; }
+bool MemoryFiles::Close(Handle handle) {
+  return open_.erase(handle) > 0;
+}
 
 bool MemoryFiles::Rename(const std::string& from, const std::string& to) {
   const auto it = files.find(from);

@@ -35,7 +35,9 @@ class ScriptedClock : public platform::Clock {
 class ScriptedRandom : public platform::Random {
  public:
   int Range(int n) override;
-  void Queue(std::vector<int> values) { queued_.insert(queued_.end(), values.begin(), values.end()); }
+  void Queue(std::vector<int> values) {
+    queued_.insert(queued_.end(), values.begin(), values.end());
+  }
   std::size_t queued() const { return queued_.size(); }
   void Seed(std::uint64_t seed) { engine_.seed(seed); }
   std::vector<int> requests;  // every n asked for, in order
@@ -46,7 +48,8 @@ class ScriptedRandom : public platform::Random {
 };
 
 // The random answers that make TakeCard pick `codes` in order from `deck`.
-std::vector<int> PickIndices(std::vector<std::int32_t> deck, const std::vector<std::int32_t>& codes);
+std::vector<int> PickIndices(std::vector<std::int32_t> deck,
+                             const std::vector<std::int32_t>& codes);
 
 class RecordingLog : public platform::Log {
  public:
@@ -58,10 +61,10 @@ class RecordingLog : public platform::Log {
 };
 
 struct AudioEvent {
-  int source;          // index of the source in creation order
-  std::string op;      // "oneshot", "clip", "play", "delayed", "stop", "loop", "volume"
-  std::string clip;    // the clip for oneshot / clip; the source's clip for play and delayed
-  float value = 0;     // volume scale, delay seconds, loop flag or volume
+  int source;        // index of the source in creation order
+  std::string op;    // "oneshot", "clip", "play", "delayed", "stop", "loop", "volume"
+  std::string clip;  // the clip for oneshot / clip; the source's clip for play and delayed
+  float value = 0;   // volume scale, delay seconds, loop flag or volume
 };
 
 class RecordingAudio : public platform::Audio {

@@ -28,11 +28,10 @@ const toolkit::SpriteCatalog& BuildSprites() {
 
 World::World(WorldOptions options) : settings(options.settings), options_(options) {
   sprites = BuildSprites();
-  services_ = std::make_unique<platform::Services>(platform::Services{
-      clock, random, options_.prefs != nullptr ? *options_.prefs : prefs,
-      options_.files != nullptr ? *options_.files : files, audio, store, video, ads, notices, url,
-      log, settings,
-      options_.screen});
+  services_ = std::make_unique<platform::Services>(
+      platform::Services{clock, random, options_.prefs != nullptr ? *options_.prefs : prefs,
+                         options_.files != nullptr ? *options_.files : files, audio, store, video,
+                         ads, notices, url, log, settings, options_.screen});
   scene_ = std::make_unique<toolkit::Scene>(sprites, log);
   app_ = std::make_unique<toolkit::App>(*scene_);
   MakeViews(scene_->root());
@@ -66,7 +65,9 @@ void World::RunFor(double seconds) {
   RunFrames(frames);
 }
 
-toolkit::Element* World::Find(std::string_view name) { return toolkit::FindOnScreen(*scene_, name); }
+toolkit::Element* World::Find(std::string_view name) {
+  return toolkit::FindOnScreen(*scene_, name);
+}
 
 bool World::Tap(std::string_view name) {
   toolkit::Element* element = Find(name);
@@ -82,7 +83,9 @@ bool World::TapLabel(std::string_view label) {
   return true;
 }
 
-void World::TapElement(const toolkit::Element& element) { TapAt(element.ScreenRect().centre); }
+void World::TapElement(const toolkit::Element& element) {
+  TapAt(element.ScreenRect().centre);
+}
 
 void World::TapAt(toolkit::Vec2 point) {
   app_->QueuePointer(toolkit::PointerPhase::kDown, point);
@@ -103,8 +106,12 @@ void World::Drag(toolkit::Vec2 from, toolkit::Vec2 to, int steps) {
   Frame();
 }
 
-void World::Pause() { app_->SetPaused(true); }
-void World::Resume() { app_->SetPaused(false); }
+void World::Pause() {
+  app_->SetPaused(true);
+}
+void World::Resume() {
+  app_->SetPaused(false);
+}
 
 void World::ScriptDeal(const std::vector<std::int32_t>& codes) {
   random.Queue(PickIndices(engine::PlayDeck(game_->isDeuce, game_->isJoker), codes));

@@ -25,7 +25,7 @@ TEST(FrameLoop, FixedStepsFollowTheTimeThatHasPassed) {
     int frames;
     int expected_steps;
   };
-  for (const Case& c : {Case{1.0 / 60, 3, 10},   // 50 ms: ten 5 ms steps
+  for (const Case& c : {Case{1.0 / 60, 3, 10},    // 50 ms: ten 5 ms steps
                         Case{1.0 / 60, 60, 200},  // one second
                         Case{0.002, 5, 2},        // short frames accumulate
                         Case{1.0, 1, 50}}) {      // a stall is clamped to 0.25 s

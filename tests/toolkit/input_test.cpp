@@ -1,7 +1,8 @@
 // Hit testing, clicks, drags and pointer exit.
+#include "toolkit/input.h"
+
 #include <gtest/gtest.h>
 
-#include "toolkit/input.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit {

@@ -1,7 +1,7 @@
 // Inline size and colour markup.
-#include <gtest/gtest.h>
-
 #include "toolkit/rich_text.h"
+
+#include <gtest/gtest.h>
 
 namespace toolkit {
 namespace {
@@ -23,13 +23,11 @@ TEST(RichText, MalformedOrUnknownTagsStayLiteral) {
     const char* markup;
     const char* plain;
   };
-  for (const Case& c : {Case{"BET\n<size=20>PER HAND</size>", "BET\nPER HAND"},
-                        Case{"a <b>bold</b>", "a <b>bold</b>"},
-                        Case{"<size=abc>x</size>", "<size=abc>x</size>"},
-                        Case{"<color=#12>x</color>", "<color=#12>x</color>"},
-                        Case{"</size>stray", "</size>stray"},
-                        Case{"3 < 4 > 2", "3 < 4 > 2"},
-                        Case{"open <size=20>never closed", "open never closed"}}) {
+  for (const Case& c :
+       {Case{"BET\n<size=20>PER HAND</size>", "BET\nPER HAND"},
+        Case{"a <b>bold</b>", "a <b>bold</b>"}, Case{"<size=abc>x</size>", "<size=abc>x</size>"},
+        Case{"<color=#12>x</color>", "<color=#12>x</color>"}, Case{"</size>stray", "</size>stray"},
+        Case{"3 < 4 > 2", "3 < 4 > 2"}, Case{"open <size=20>never closed", "open never closed"}}) {
     EXPECT_EQ(StripRichText(c.markup), c.plain) << c.markup;
   }
 }

@@ -1,7 +1,8 @@
 // Scroll list: dragging moves the content; at rest no end of a tall content stays inside.
+#include "toolkit/scroll_list.h"
+
 #include <gtest/gtest.h>
 
-#include "toolkit/scroll_list.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit {

@@ -29,7 +29,10 @@ TEST(Sequences, WaitsResumeOnTheFirstFrameAtOrPastTheirTime) {
   std::vector<std::string> log;
   f.app.sequences().Start(Steps(log, 0.07));
   // At 60 fps a 0.07 s wait is over on the 5th frame (0.0833 s), not the 4th (0.0667 s).
-  f.Frame(); f.Frame(); f.Frame(); f.Frame();
+  f.Frame();
+  f.Frame();
+  f.Frame();
+  f.Frame();
   EXPECT_EQ(log.size(), 1u);
   f.Frame();
   EXPECT_EQ(log.size(), 2u);
