@@ -1,0 +1,318 @@
+// Pop-ups over a view: the confirmation and the alert with their sounds, answers and removal,
+// what they block, the review prompt, the video reward they hand on, and the options panel.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/table_fixture.h"
+#include "wallet/cash_file.h"
+
+namespace quintaro::testing {
+namespace {
+
+// The live pop-ups hung directly under a view.
+std::vector<toolkit::Element*> Popups(toolkit::Element& view, const char* name) {
+  std::vector<toolkit::Element*> found;
+  for (const auto& child : view.children()) {
+    if (!child->destroyed() && child->name == name) found.push_back(child.get());
+  }
+  return found;
+}
+
+float PopupVolume(const World& w) {
+  for (const AudioEvent& e : w.audio.events) {
+    if (e.op == "oneshot" && e.clip == "Sounds/popup") return e.value;
+  }
+  return -1;
+}
+
+TEST(Confirm, FrameButtonsAndSoundAndEachAnswerCallsBackOnceThenCloses) {
+  for (const bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "OK" : "cancel");
+    World w;
+    Game& g = w.game();
+    std::vector<bool> answers;
+    w.audio.Clear();
+    g.ShowConfirm(
+        "TITLE", "Body text", "YES", "NO", [&](bool a) { answers.push_back(a); }, g.mainView);
+    ASSERT_EQ(Popups(*g.mainView, "Dialog").size(), 1u);
+    toolkit::Element& dialog = *Popups(*g.mainView, "Dialog")[0];
+    EXPECT_EQ(g.mainView->children().back().get(), &dialog) << "over the view";
+    EXPECT_EQ(dialog.size, (toolkit::Vec2{g.W_WIDTH, g.W_HEIGHT}));
+    EXPECT_EQ(dialog.image->tint, palette::kScrim);
+    EXPECT_FLOAT_EQ(PopupVolume(w), 0.35f);
+    EXPECT_EQ(dialog.Find("Title")->text->text, "TITLE");
+    EXPECT_EQ(dialog.Find("Title")->text->color, palette::kGold);
+    EXPECT_EQ(dialog.Find("Body")->text->text, "Body text");
+    toolkit::Element* yes = dialog.Find("OkButton");
+    toolkit::Element* no = dialog.Find("CancelButton");
+    ASSERT_TRUE(yes && no);
+    EXPECT_EQ(yes->position, (toolkit::Vec2{120, -100}));
+    EXPECT_EQ(yes->image->sprite, "Images/bt_green");
+    EXPECT_EQ(yes->FirstText()->text, "YES");
+    EXPECT_EQ(no->position, (toolkit::Vec2{-120, -100}));
+    EXPECT_EQ(no->image->sprite, "Images/bt_gray");
+    EXPECT_EQ(no->FirstText()->text, "NO");
+
+    w.audio.Clear();
+    ASSERT_TRUE(w.TapLabel(ok ? "YES" : "NO"));
+    EXPECT_EQ(answers, std::vector<bool>{ok});
+    EXPECT_EQ(w.audio.OneShots(g.buttonSound), 1);
+    EXPECT_TRUE(Popups(*g.mainView, "Dialog").empty());
+    EXPECT_EQ(g.mainView->Find("TITLE"), nullptr);
+  }
+}
+
+TEST(Confirm, TheAnswerRunsBeforeTheRemovalAndWhatItOpensStays) {
+  World w;
+  Game& g = w.game();
+  bool dialog_still_there = false;
+  g.ShowConfirm(
+      "FIRST", "", "OK", "CANCEL",
+      [&](bool) {
+        dialog_still_there = !Popups(*g.mainView, "Dialog").empty();
+        g.ShowAlert("SECOND", "", "OK", "", g.mainView);
+      },
+      g.mainView);
+  ASSERT_TRUE(w.TapLabel("OK"));
+  EXPECT_TRUE(dialog_still_there);
+  const auto left = Popups(*g.mainView, "Dialog");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0]->Find("Title")->text->text, "SECOND");
+}
+
+TEST(Confirm, WithoutACallbackItSimplyCloses) {
+  World w;
+  Game& g = w.game();
+  g.ShowConfirm("T", "B", "OK", "CANCEL", nullptr, g.mainView);
+  ASSERT_TRUE(w.TapLabel("OK"));
+  EXPECT_TRUE(Popups(*g.mainView, "Dialog").empty());
+}
+
+TEST(Confirm, BlocksTheTableUnderIt) {
+  auto w = AtTable({});
+  Game& g = w->game();
+  int answers = 0;
+  g.ShowConfirm(
+      "T", "B", "OK", "CANCEL", [&](bool) { ++answers; }, g.gameView);
+  w->audio.Clear();
+  for (const char* name : {"DealButton", "BetButton", "HandButton", "DenomButton", "Card1"}) {
+    ASSERT_TRUE(w->Tap(name)) << name << " is on the table";
+  }
+  EXPECT_EQ(g._state, 0);
+  EXPECT_EQ(g._bet, 5);
+  EXPECT_EQ(g.gameView->Find("HandSelector"), nullptr);
+  EXPECT_TRUE(w->audio.events.empty());
+  EXPECT_EQ(answers, 0);
+  EXPECT_EQ(Popups(*g.gameView, "Dialog").size(), 1u);
+}
+
+TEST(Confirm, NotEnoughCreditGetCoinsOpensTheShopCloseOnlyCloses) {
+  for (const bool get_coins : {true, false}) {
+    SCOPED_TRACE(get_coins ? "GET COINS" : "CLOSE");
+    auto w = AtTable({.hands = 7, .bet = 5, .denom = 5, .cash = 170});
+    Game& g = w->game();
+    ASSERT_TRUE(w->Tap("DealButton"));
+    ASSERT_EQ(Popups(*g.gameView, "Dialog").size(), 1u);
+    const int shop_lines = w->log.Count("onShop");
+    w->audio.Clear();
+    ASSERT_TRUE(w->TapLabel(get_coins ? "GET COINS" : "CLOSE"));
+    // The dialog's click, then for GET COINS the shop's own.
+    EXPECT_EQ(w->audio.OneShots(g.buttonSound), get_coins ? 2 : 1);
+    EXPECT_EQ(w->log.Count("onShop") - shop_lines, get_coins ? 1 : 0);
+    EXPECT_TRUE(Popups(*g.gameView, "Dialog").empty());
+    EXPECT_EQ(g._cash, 170);
+  }
+}
+
+TEST(Alert, OneButtonLouderAndHandsItsWordToTheResultRouter) {
+  struct Case {
+    const char* arg;
+    std::int64_t credited;
+  };
+  for (const Case c : {Case{"GetAdReward", Game::AD_REWARD}, Case{"Other", 0}, Case{"", 0}}) {
+    SCOPED_TRACE(c.arg);
+    World w;
+    Game& g = w.game();
+    const std::int64_t cash = g._cash;
+    w.audio.Clear();
+    g.ShowAlert("COIN REWARDED", "You earned 50 coins!", "OK", c.arg, g.mainView);
+    EXPECT_FLOAT_EQ(PopupVolume(w), 0.5f);
+    toolkit::Element& alert = *Popups(*g.mainView, "Dialog").at(0);
+    EXPECT_EQ(alert.Find("CancelButton"), nullptr);
+    EXPECT_EQ(alert.Find("OkButton")->position, (toolkit::Vec2{0, -100}));
+    EXPECT_EQ(g._cash, cash) << "nothing is credited before OK";
+    ASSERT_TRUE(w.TapLabel("OK"));
+    EXPECT_EQ(g._cash, cash + c.credited);
+    EXPECT_TRUE(Popups(*g.mainView, "Dialog").empty());
+  }
+}
+
+TEST(Alert, WithSoundOffOpeningAndAnsweringIsSilent) {
+  World w;
+  Game& g = w.game();
+  g.isSound = false;
+  w.audio.Clear();
+  g.ShowAlert("T", "B", "OK", "", g.mainView);
+  g.ShowConfirm("T", "B", "YES", "NO", nullptr, g.mainView);
+  ASSERT_TRUE(w.TapLabel("YES"));
+  ASSERT_TRUE(w.TapLabel("OK"));
+  EXPECT_TRUE(w.audio.events.empty());
+}
+
+TEST(AdReward, AddsFiftyCentsRecomputesTheCreditShowsAndSaves) {
+  auto w = AtTable({.denom = 25, .cash = 30000});  // 1200 credits
+  Game& g = w->game();
+  w->audio.Clear();
+  g.ResultConfirmView("GetAdReward");
+  EXPECT_EQ(g._cash, 30050);
+  EXPECT_EQ(g._credit, 1202);
+  EXPECT_EQ(Shown(g.creditText), "CREDIT: 1202");
+  EXPECT_EQ(Shown(g.cashNumber->element().FirstTextElement()), "CASH: $300.50");
+  EXPECT_EQ(Shown(g.cashNumber_main->element().FirstTextElement()), "CASH: $300.50");
+  EXPECT_EQ(w->prefs.values["Cash"], "30050");
+  const auto file = w->files.ReadAll("playerinfolong.dat");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(wallet::DecodeCashFile(*file), 30050);
+  // No shop yet: the credit clip, a tenth of a second late.
+  ASSERT_EQ(w->audio.events.size(), 2u);
+  EXPECT_EQ(w->audio.events[0].op, "clip");
+  EXPECT_EQ(w->audio.events[0].clip, g.creditSound);
+  EXPECT_EQ(w->audio.events[1].op, "delayed");
+  EXPECT_FLOAT_EQ(w->audio.events[1].value, 0.1f);
+
+  g.GetAdReward();
+  EXPECT_EQ(g._cash, 30100) << "every video counts";
+}
+
+TEST(ReviewPrompt, OnlyWhenAskedRateNowRatesLaterChangesNothing) {
+  World w;
+  Game& g = w.game();
+  w.audio.Clear();
+  g.ShowReviewAlert(false, g.mainView);
+  EXPECT_TRUE(Popups(*g.mainView, "Dialog").empty());
+  EXPECT_TRUE(w.audio.events.empty());
+
+  g.ShowReviewAlert(true, g.mainView);
+  toolkit::Element& prompt = *Popups(*g.mainView, "Dialog").at(0);
+  EXPECT_EQ(prompt.Find("Title")->text->text, "Enjoying Video Poker?");
+  EXPECT_EQ(prompt.Find("Body")->text->text,
+            "Please rate us or leave us a review!!\n<size=50><color=#ff9900>"
+            "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85</color></size>");
+  ASSERT_TRUE(w.TapLabel("LATER"));
+  EXPECT_FALSE(g.isReview);
+  EXPECT_TRUE(w.url.opened.empty());
+
+  g.ShowReviewAlert(true, g.mainView);
+  w.audio.Clear();
+  ASSERT_TRUE(w.TapLabel("RATE NOW"));
+  EXPECT_TRUE(g.isReview);
+  EXPECT_EQ(w.prefs.values["isReview1.4.0"], "True");
+  EXPECT_EQ(w.url.opened, std::vector<std::string>{g.REVIEW_URL_ANDROID});
+  EXPECT_EQ(w.audio.OneShots(g.buttonSound), 2) << "the dialog's click and the review's";
+  EXPECT_TRUE(Popups(*g.mainView, "Dialog").empty());
+}
+
+TEST(Options, HangsUnderTheViewItWasOpenedFromWithItsLayout) {
+  auto w = AtTable({});
+  Game& g = w->game();
+  const std::size_t table_children = g.gameView->ChildCount();
+  w->audio.Clear();
+  ASSERT_TRUE(w->TapLabel("OPTIONS"));
+  EXPECT_TRUE(w->log.Contains("onOptions"));
+  EXPECT_EQ(w->audio.OneShots(g.buttonSound), 1);
+  ASSERT_EQ(Popups(*g.gameView, "OptionsPanel").size(), 1u);
+  EXPECT_TRUE(Popups(*g.mainView, "OptionsPanel").empty());
+  toolkit::Element& panel = *Popups(*g.gameView, "OptionsPanel")[0];
+
+  struct Placed {
+    const char* name;
+    toolkit::Vec2 position;
+  };
+  for (const Placed p : {Placed{"CloseButton", {260, 360}}, Placed{"Title", {0, 310}},
+                         Placed{"SoundButton", {135, 230}}, Placed{"AmbientButton", {135, 170}},
+                         Placed{"RatingText", {0, -130}}, Placed{"RateButton", {0, -280}},
+                         Placed{"Version", {195, -335}}}) {
+    toolkit::Element* e = panel.Find(p.name);
+    ASSERT_NE(e, nullptr) << p.name;
+    EXPECT_EQ(e->position, p.position) << p.name;
+  }
+  EXPECT_EQ(panel.Find("RatingText")->text->text,
+            "Are you enjoying\n'QUINTARO'?\nPlease rate'QUINTARO'!");
+  EXPECT_EQ(panel.Find("Version")->text->text, "v1.0.0");
+  EXPECT_EQ(panel.Find("Version")->text->align, toolkit::Align::kRight);
+  int stars = 0;
+  for (const auto& child : panel.children()) {
+    stars += child->image && child->image->sprite == "Images/star" && child->position.y == -210;
+  }
+  EXPECT_EQ(stars, 5);
+
+  // The speed row lies between the ambient row and the rating text.
+  toolkit::Element* speed = panel.Find("SpeedButton");
+  ASSERT_NE(speed, nullptr);
+  EXPECT_LT(speed->position.y + speed->size.y / 2, 170 - 25);
+  EXPECT_GT(speed->position.y - speed->size.y / 2, -130 + 100);
+
+  w->audio.Clear();
+  w->TapElement(*panel.Find("CloseButton"));
+  EXPECT_EQ(w->audio.OneShots(g.buttonSound), 1);
+  EXPECT_EQ(g.gameView->ChildCount(), table_children) << "the table is left as it was";
+  EXPECT_TRUE(w->Find("DealButton") != nullptr);
+}
+
+TEST(Options, FromTheLobbyItHangsUnderTheLobby) {
+  World w;
+  Game& g = w.game();
+  ASSERT_TRUE(w.TapLabel("OPTIONS"));
+  EXPECT_EQ(Popups(*g.mainView, "OptionsPanel").size(), 1u);
+  EXPECT_TRUE(Popups(*g.gameView, "OptionsPanel").empty());
+}
+
+TEST(Options, RateCanBePressedAgainAndTheTogglesLeaveThePanelOpen) {
+  World w;
+  Game& g = w.game();
+  g.onOptions(g.mainView);
+  ASSERT_TRUE(w.TapLabel("RATE NOW"));
+  ASSERT_TRUE(w.TapLabel("RATE NOW"));
+  EXPECT_EQ(w.url.opened.size(), 2u);
+  ASSERT_TRUE(w.Tap("SoundButton"));
+  ASSERT_TRUE(w.Tap("AmbientButton"));
+  EXPECT_EQ(Popups(*g.mainView, "OptionsPanel").size(), 1u);
+  EXPECT_FALSE(g.isSound);
+  EXPECT_FALSE(g.isAmbient);
+}
+
+TEST(Options, TheSpeedButtonStepsTheRevealSpeedAndShowsIt) {
+  World w;
+  Game& g = w.game();
+  ASSERT_EQ(g._speed, 4);
+  g.onOptions(g.mainView);
+  ASSERT_NE(g.speedText, nullptr);
+  EXPECT_EQ(g.speedText->text->text, "SPEED >>>>");
+  for (const char* shown : {"SPEED >", "SPEED >>", "SPEED >>>", "SPEED >>>>", "SPEED >"}) {
+    ASSERT_TRUE(w.Tap("SpeedButton"));
+    EXPECT_EQ(g.mainView->Find("SpeedText")->text->text, shown);
+  }
+  EXPECT_EQ(g._speed, 1);
+  EXPECT_EQ(w.prefs.values["Speed"], "1");
+
+  ASSERT_TRUE(w.Tap("CloseButton"));
+  EXPECT_EQ(g.speedText, nullptr);
+  w.audio.Clear();
+  g.onSpeed();  // no panel: the speed still steps, with its click
+  EXPECT_EQ(g._speed, 2);
+  EXPECT_EQ(w.prefs.values["Speed"], "2");
+  EXPECT_EQ(w.audio.OneShots(g.buttonSound), 1);
+
+  // A panel whose view went away with it leaves nothing to write to.
+  g.onOptions(g.mainView);
+  Popups(*g.mainView, "OptionsPanel")[0]->Destroy();
+  w.Frame();
+  g.onSpeed();
+  EXPECT_EQ(g.speedText, nullptr);
+  EXPECT_EQ(g._speed, 3);
+}
+
+}  // namespace
+}  // namespace quintaro::testing
