@@ -1,0 +1,45 @@
+// Single-threaded speed of CheckHand over every distinct deal of a variant's play deck.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/catalogue.h"
+#include "engine/deck.h"
+#include "engine/evaluator.h"
+
+namespace {
+
+std::vector<engine::Hand> AllDeals(const std::vector<std::int32_t>& deck) {
+  std::vector<engine::Hand> deals;
+  const int n = static_cast<int>(deck.size());
+  for (int a = 0; a < n; ++a)
+    for (int b = a + 1; b < n; ++b)
+      for (int c = b + 1; c < n; ++c)
+        for (int d = c + 1; d < n; ++d)
+          for (int e = d + 1; e < n; ++e)
+            deals.push_back({deck[a], deck[b], deck[c], deck[d], deck[e]});
+  return deals;
+}
+
+// One iteration evaluates every deal once; items are hands.
+void BM_CheckHandEveryDeal(benchmark::State& state) {
+  const int game = static_cast<int>(state.range(0));
+  const engine::Variant& variant = engine::VariantOf(game);
+  const std::vector<engine::Hand> deals =
+      AllDeals(engine::PlayDeck(variant.deuces, variant.jokers));
+  const std::vector<std::int32_t> types = engine::ColumnsOf(variant).type;
+  state.SetLabel(std::string(engine::GameName(game)));
+  for (auto _ : state) {
+    int sum = 0;
+    for (const engine::Hand& hand : deals) sum += engine::CheckHand(hand, types);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(deals.size()));
+}
+BENCHMARK(BM_CheckHandEveryDeal)
+    ->Arg(engine::jacks_or_better)
+    ->Arg(engine::deuces_wild)
+    ->Arg(engine::double_joker_poker)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
