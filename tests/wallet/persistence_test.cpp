@@ -104,6 +104,8 @@ class Storage {
     if (real_) disk_ = std::make_unique<platform::PosixFiles>(folder_.path());
   }
 
+  RecordingLog& prefs_log() { return run_log_; }  // the enciphered store's own lines
+
   platform::Files& disk() {
     if (real_) return *disk_;
     return memory_files_;
@@ -175,6 +177,7 @@ TEST(Persistence, EveryStepOfASaveFailingOrCrashingLeavesTheOldOrTheNewBalance) 
             ASSERT_EQ(before, 30000);
             breaking.Arm(k, crash);
             const std::size_t log_lines = w->log.lines.size();
+            const std::size_t prefs_log_lines = storage.prefs_log().lines.size();
             if (g._state == 1) {
               w->Tap("DealButton");  // the draw; the settlement saves
               w->RunUntil([&] { return g._state == 0; });
@@ -192,7 +195,11 @@ TEST(Persistence, EveryStepOfASaveFailingOrCrashingLeavesTheOldOrTheNewBalance) 
               for (std::size_t i = log_lines; i < w->log.lines.size(); ++i) {
                 logged |= w->log.lines[i].find("could not write") != std::string::npos;
               }
-              EXPECT_TRUE(logged || real_folder) << "the failed save is logged";
+              const auto& prefs_lines = storage.prefs_log().lines;
+              for (std::size_t i = prefs_log_lines; i < prefs_lines.size(); ++i) {
+                logged |= prefs_lines[i].find("could not write") != std::string::npos;
+              }
+              EXPECT_TRUE(logged) << "the failed save is logged";
             }
           }
 
