@@ -178,6 +178,8 @@ void Game::initGameView(int game) {
   // Idle board and message strip, both hidden until used.
   idleBoard = &toolkit::Image(table, "Images/rect", ImageMode::kSliced, {0, -50}, {500, 70},
                               kIdleTint, "IdleBoard");
+  idleBoard->image->outline = palette::kPureYellow;
+  idleBoard->image->outline_offset = {2, -2};
   toolkit::Text(*idleBoard, "THREE OF A KIND", Style(COMMON_FONT, 40, palette::kGold), {0, 0},
                 {600, 100}, "IdleText");
   idleBoard->active = false;

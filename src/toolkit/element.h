@@ -25,6 +25,9 @@ struct ImagePart {
   Color tint;
   ImageMode mode = ImageMode::kStretched;
   bool drawn = true;  // false for a mask or an input catcher that shows nothing
+  // Drawn as copies in this colour at the four diagonal offsets, under the image.
+  std::optional<Color> outline;
+  Vec2 outline_offset{1, -1};
 };
 
 struct TextPart {

@@ -10,7 +10,7 @@ Element& Panel(Element& parent, Vec2 centre, Vec2 size, Color tint, std::string 
   Element& e = parent.AddChild(std::move(name));
   e.position = centre;
   e.size = size;
-  e.image = ImagePart{{}, tint, ImageMode::kStretched, true};
+  e.image.emplace().tint = tint;
   return e;
 }
 
@@ -19,7 +19,10 @@ Element& Image(Element& parent, const std::string& sprite, ImageMode mode, Vec2 
   Element& e = parent.AddChild(std::move(name));
   e.position = centre;
   e.size = size;
-  e.image = ImagePart{sprite, tint, mode, true};
+  ImagePart& part = e.image.emplace();
+  part.sprite = sprite;
+  part.tint = tint;
+  part.mode = mode;
   if (mode == ImageMode::kNative) {
     // The rectangle takes the sprite's own size when made; later sprite changes draw into it.
     if (Scene* scene = parent.scene()) {
@@ -70,7 +73,9 @@ Element& ScrollView(Element& parent, Vec2 viewport_centre, Vec2 viewport_size, V
   viewport.size = viewport_size;
   viewport.clips_children = true;
   // The mask catches drags over the whole viewport but is not drawn.
-  viewport.image = ImagePart{{}, {1, 1, 1, 0}, ImageMode::kStretched, false};
+  ImagePart& mask = viewport.image.emplace();
+  mask.tint = {1, 1, 1, 0};
+  mask.drawn = false;
   Element& content = Panel(viewport, content_centre, content_size, content_tint, "Content");
   viewport.AddBehaviour<ScrollList>(content);
   return content;

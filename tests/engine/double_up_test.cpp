@@ -6,6 +6,8 @@
 namespace quintaro::testing {
 namespace {
 
+__extension__ using Wide = __int128;  // wider than the money, to check it never wraps
+
 const std::vector<std::int32_t> kDealt = {C(2, 1), C(5, 2), C(7, 3), C(9, 4), C(J, 1)};
 const std::vector<std::int32_t> kJacks = {C(J, 2), C(J, 3), C(3, 1), C(6, 4), C(8, 2)};
 const std::vector<std::int32_t> kTwoPair = {C(4, 1), C(4, 2), C(10, 3), C(10, 4), C(K, 1)};
@@ -151,14 +153,14 @@ TEST(DoubleUp, ChainEndsBeforeTheMoneyWouldOverflow) {
   Hold(*w, {0, 1, 2, 3, 4});
   Draw(*w);
   ASSERT_EQ(g._win, 50 * 4000);
-  __int128 expected = g._cash;
+  Wide expected = g._cash;
   int gambles = 0;
   while (g.doubleObject->active && gambles < 64) {
-    const __int128 stake = static_cast<__int128>(g._win) << g._double;
+    const Wide stake = static_cast<Wide>(g._win) << g._double;
     Gamble(*w, C(2, 1), C(A, 2));
     expected += stake * g._denom;
     ++gambles;
-    ASSERT_EQ(static_cast<__int128>(g._cash), expected) << "after gamble " << gambles;
+    ASSERT_EQ(static_cast<Wide>(g._cash), expected) << "after gamble " << gambles;
   }
   EXPECT_LT(gambles, 64);
   EXPECT_GT(gambles, 10);
