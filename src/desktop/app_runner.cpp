@@ -1,0 +1,561 @@
+// The desktop session: services, scene and controller in the order they depend on each other,
+// the windowed main loop (real frame time, pause on minimise or focus loss, present only on
+// change) and the headless loop (exact 1/60 s frames on a simulated clock, scripted input).
+#include "desktop/app_runner.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "desktop/renderer.h"
+#include "desktop/script.h"
+#include "desktop/sdl_audio.h"
+#include "desktop/seeded_random.h"
+#include "desktop/stderr_log.h"
+#include "desktop/system_clock.h"
+#include "desktop/url_opener.h"
+#include "engine/game.h"
+#include "platform/offline_services.h"
+#include "platform/posix_files.h"
+#include "platform/secure_prefs.h"
+#include "screens/frame.h"
+#include "toolkit/query.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60;
+constexpr int kDragSteps = 10;
+
+std::optional<std::string> ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Fail(const std::string& line) {
+  std::fprintf(stderr, "quintaro: %s\n", line.c_str());
+}
+
+// SDL and its libraries for the session's lifetime; the video subsystem only with a window.
+class SdlLibraries {
+ public:
+  explicit SdlLibraries(bool video) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a touch arrives once, as a finger
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    const Uint32 systems = video ? SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER : 0;
+    if (SDL_Init(systems) != 0) {
+      error_ = std::string("SDL could not start: ") + SDL_GetError();
+      return;
+    }
+    sdl_ = true;
+    if (TTF_Init() != 0) {
+      error_ = std::string("SDL_ttf could not start: ") + TTF_GetError();
+      return;
+    }
+    ttf_ = true;
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+      error_ = std::string("SDL_image has no PNG support: ") + IMG_GetError();
+      return;
+    }
+    img_ = true;
+  }
+  ~SdlLibraries() {
+    if (img_) IMG_Quit();
+    if (ttf_) TTF_Quit();
+    if (sdl_) SDL_Quit();
+  }
+  SdlLibraries(const SdlLibraries&) = delete;
+  SdlLibraries& operator=(const SdlLibraries&) = delete;
+  const std::string& error() const { return error_; }
+
+ private:
+  bool sdl_ = false, ttf_ = false, img_ = false;
+  std::string error_;
+};
+
+// Everything below the window: services, scene, loop and controller.
+class Session {
+ public:
+  Session(const Options& options, StderrLog& log, platform::PosixFiles& files,
+          platform::ScreenMetrics metrics)
+      : options_(options),
+        log_(log),
+        files_(files),
+        random_(options.seed),
+        audio_(options.resource_dir, log, !options.headless),
+        store_(log),
+        video_(log),
+        ads_(log),
+        notices_(log) {
+    const std::string settings_path = options.settings_file.empty()
+                                          ? options.resource_dir + "/settings.json"
+                                          : options.settings_file;
+    settings_ = platform::LoadSettings(settings_path, log);
+    log.SetEnabled(settings_.log_enabled);
+    prefs_ = platform::SecurePrefs::Open(files, log, settings_.prefs_key_hex);
+
+    const std::string manifest = options.resource_dir + "/manifest.json";
+    const auto manifest_text = ReadText(manifest);
+    if (!manifest_text || !sprites_.LoadManifest(*manifest_text)) {
+      log.Warning("no sprites: " + manifest + " is missing or unreadable");
+    }
+
+    platform::Clock& clock =
+        options.headless ? static_cast<platform::Clock&>(simulated_clock_) : system_clock_;
+    services_ = std::make_unique<platform::Services>(
+        platform::Services{clock, random_, *prefs_, files_, audio_, store_, video_, ads_, notices_,
+                           url_, log_, settings_, metrics});
+    scene_ = std::make_unique<toolkit::Scene>(sprites_, log_);
+    app_ = std::make_unique<toolkit::App>(*scene_);
+    quintaro::MakeViews(scene_->root());
+    game_ = std::make_unique<quintaro::Game>(*services_, *app_);
+    app_->on_update = [this] { game_->Update(); };
+    app_->on_pause = [this](bool paused) {
+      audio_.SetPaused(paused);
+      game_->OnApplicationPause(paused);
+    };
+    game_->Awake();
+    game_->Start();
+  }
+
+  ~Session() {
+    game_.reset();  // its sequences and audio sources refer to the loop and the audio system
+    app_.reset();
+    scene_.reset();
+  }
+
+  void Step(double seconds) {
+    if (options_.headless) simulated_clock_.AdvanceSeconds(seconds);
+    app_->Frame(seconds);
+    store_.Pump();
+    video_.Pump();
+    audio_.Update(seconds);
+  }
+
+  toolkit::Scene& scene() { return *scene_; }
+  toolkit::App& app() { return *app_; }
+  quintaro::Game& game() { return *game_; }
+  SimulatedClock& simulated_clock() { return simulated_clock_; }
+
+ private:
+  const Options& options_;
+  StderrLog& log_;
+  platform::PosixFiles& files_;
+  platform::AppSettings settings_;
+  std::unique_ptr<platform::SecurePrefs> prefs_;
+  toolkit::SpriteCatalog sprites_;
+  SystemClock system_clock_;
+  SimulatedClock simulated_clock_;
+  SeededRandom random_;
+  SdlAudio audio_;
+  platform::OfflineStore store_;
+  platform::OfflineVideo video_;
+  platform::OfflineAds ads_;
+  platform::OfflineNotices notices_;
+  SystemUrlOpener url_;
+  std::unique_ptr<platform::Services> services_;
+  std::unique_ptr<toolkit::Scene> scene_;
+  std::unique_ptr<toolkit::App> app_;
+  std::unique_ptr<quintaro::Game> game_;
+};
+
+platform::ScreenMetrics Metrics(const Options& options, int width_px, int height_px) {
+  return {width_px, height_px, options.dpi ? *options.dpi : DefaultDpi(height_px)};
+}
+
+// The controller's state as one line, whatever layout DumpState chose.
+std::string OneLine(const std::string& json_text) {
+  const auto json = nlohmann::json::parse(json_text, nullptr, /*allow_exceptions=*/false);
+  if (!json.is_discarded()) return json.dump();
+  std::string flat = json_text;
+  for (char& c : flat) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return flat;
+}
+
+// ---- Headless ----
+
+class Headless {
+ public:
+  Headless(Session& session, const Options& options) : session_(session), options_(options) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    if (surface_ != nullptr) soft_ = SDL_CreateSoftwareRenderer(surface_);
+    if (soft_ != nullptr) renderer_ = std::make_unique<Renderer>(soft_, options.resource_dir);
+  }
+  ~Headless() {
+    renderer_.reset();
+    if (soft_ != nullptr) SDL_DestroyRenderer(soft_);
+    if (surface_ != nullptr) SDL_FreeSurface(surface_);
+  }
+  Headless(const Headless&) = delete;
+  Headless& operator=(const Headless&) = delete;
+
+  bool Screenshot(const std::string& path, std::string* why) {
+    if (renderer_ == nullptr) {
+      *why = std::string("no software renderer: ") + SDL_GetError();
+      return false;
+    }
+    renderer_->Invalidate();
+    renderer_->Draw(session_.scene(), session_.app().input().pressed());
+    return SaveScreenshot(soft_, path, why);
+  }
+
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
+  }
+  void Frame() {
+    // While paused no frame runs, but the wall clock goes on.
+    if (session_.app().paused()) {
+      session_.simulated_clock().AdvanceSeconds(kHeadlessFrame);
+      return;
+    }
+    session_.Step(kHeadlessFrame);
+  }
+
+  void Pointer(toolkit::PointerPhase phase, toolkit::Vec2 at) {
+    session_.app().QueuePointer(phase, at);
+  }
+
+  // Returns the exit code for a failed command, or 0.
+  int Run(const ScriptCommand& c, const std::string& source) {
+    auto where = [&] { return source + ":" + std::to_string(c.line) + ": "; };
+    switch (c.op) {
+      case ScriptOp::kTap: {
+        toolkit::Element* element = toolkit::FindOnScreen(session_.scene(), c.argument);
+        if (element == nullptr) {
+          Fail(where() + "no element named '" + c.argument + "' is on screen");
+          return 1;
+        }
+        const toolkit::Vec2 at = element->ScreenRect().centre;
+        Pointer(toolkit::PointerPhase::kDown, at);
+        Pointer(toolkit::PointerPhase::kUp, at);
+        Frame();
+        return 0;
+      }
+      case ScriptOp::kTapAt: {
+        const toolkit::Vec2 at{c.numbers[0], c.numbers[1]};
+        Pointer(toolkit::PointerPhase::kDown, at);
+        Pointer(toolkit::PointerPhase::kUp, at);
+        Frame();
+        return 0;
+      }
+      case ScriptOp::kDrag: {
+        const toolkit::Vec2 from{c.numbers[0], c.numbers[1]};
+        const toolkit::Vec2 to{c.numbers[2], c.numbers[3]};
+        Pointer(toolkit::PointerPhase::kDown, from);
+        Frame();
+        for (int i = 1; i <= kDragSteps; ++i) {
+          const float t = static_cast<float>(i) / kDragSteps;
+          Pointer(toolkit::PointerPhase::kMove,
+                  {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+          Frame();
+        }
+        Pointer(toolkit::PointerPhase::kUp, to);
+        Frame();
+        return 0;
+      }
+      case ScriptOp::kWait:
+        Frames(static_cast<int>(std::lround(c.numbers[0] / kHeadlessFrame)));
+        return 0;
+      case ScriptOp::kPause:
+        session_.app().SetPaused(true);
+        return 0;
+      case ScriptOp::kResume:
+        session_.app().SetPaused(false);
+        return 0;
+      case ScriptOp::kScreenshot: {
+        std::string why;
+        if (!Screenshot(c.argument, &why)) {
+          Fail(where() + "screenshot " + c.argument + " failed: " + why);
+          return 1;
+        }
+        return 0;
+      }
+      case ScriptOp::kDump:
+        std::cout << OneLine(session_.game().DumpState()) << std::endl;
+        return 0;
+    }
+    return 0;
+  }
+
+ private:
+  Session& session_;
+  const Options& options_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* soft_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+};
+
+int RunHeadless(const Options& options, StderrLog& log, platform::PosixFiles& files) {
+  ParsedScript script;
+  if (!options.script.empty()) {
+    const auto text = ReadText(options.script);
+    if (!text) {
+      Fail("cannot read the script " + options.script);
+      return 1;
+    }
+    script = ParseScript(*text, options.script);
+    if (!script.ok()) {
+      Fail(script.error);
+      return 1;
+    }
+  }
+  SdlLibraries sdl(/*video=*/false);
+  if (!sdl.error().empty()) {
+    Fail(sdl.error());
+    return 1;
+  }
+  Session session(options, log, files, Metrics(options, options.width, options.height));
+  Headless headless(session, options);
+  headless.Frame();  // the first frame, as after start-up on a device
+  for (const ScriptCommand& command : script.commands) {
+    if (const int code = headless.Run(command, options.script); code != 0) return code;
+  }
+  if (!options.screenshot.empty()) {
+    headless.Frames(static_cast<int>(std::lround(options.after / kHeadlessFrame)));
+    std::string why;
+    if (!headless.Screenshot(options.screenshot, &why)) {
+      Fail("screenshot " + options.screenshot + " failed: " + why);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// ---- Window ----
+
+class Window {
+ public:
+  explicit Window(const Options& options) {
+    window_ =
+        SDL_CreateWindow("Quintaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+      error_ = std::string("no window: ") + SDL_GetError();
+      return;
+    }
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) error_ = std::string("no renderer: ") + SDL_GetError();
+  }
+  ~Window() {
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+  }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  const std::string& error() const { return error_; }
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+
+  void OutputSize(int& w, int& h) const { SDL_GetRendererOutputSize(renderer_, &w, &h); }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::string error_;
+};
+
+class WindowLoop {
+ public:
+  WindowLoop(Session& session, Window& window, Renderer& renderer, const Options& options)
+      : session_(session), window_(window), renderer_(renderer), options_(options) {}
+
+  int Run() {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double period = 1.0 / std::max(1, session_.app().target_frame_rate());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double running_time = 0;
+    while (running_) {
+      const Uint64 frame_start = SDL_GetPerformanceCounter();
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) Handle(event);
+      if (!running_) break;
+      if (session_.app().paused()) {
+        // No frames while paused; only repaint what the window system lost.
+        if (renderer_.Draw(session_.scene(), nullptr)) SDL_RenderPresent(window_.renderer());
+        SDL_WaitEventTimeout(nullptr, 100);
+        last = SDL_GetPerformanceCounter();
+        continue;
+      }
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const double elapsed = static_cast<double>(now - last) / frequency;
+      last = now;
+      session_.Step(elapsed);
+      running_time += elapsed;
+      if (!options_.screenshot.empty() && running_time >= options_.after) return Screenshot();
+      if (renderer_.Draw(session_.scene(), session_.app().input().pressed())) {
+        SDL_RenderPresent(window_.renderer());
+      }
+      // Unchanged frames present nothing, so vsync alone would not pace the loop.
+      const double spent =
+          static_cast<double>(SDL_GetPerformanceCounter() - frame_start) / frequency;
+      if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
+    }
+    return 0;
+  }
+
+ private:
+  int Screenshot() {
+    renderer_.Invalidate();
+    renderer_.Draw(session_.scene(), session_.app().input().pressed());
+    std::string why;
+    // Read back before presenting: the back buffer is undefined afterwards.
+    const bool saved = SaveScreenshot(window_.renderer(), options_.screenshot, &why);
+    SDL_RenderPresent(window_.renderer());
+    if (!saved) {
+      Fail("screenshot " + options_.screenshot + " failed: " + why);
+      return 1;
+    }
+    return 0;
+  }
+
+  toolkit::Vec2 ToVirtual(float window_x, float window_y) const {
+    int window_w = 0, window_h = 0, out_w = 0, out_h = 0;
+    SDL_GetWindowSize(window_.window(), &window_w, &window_h);
+    window_.OutputSize(out_w, out_h);
+    const float kx = window_w > 0 ? static_cast<float>(out_w) / static_cast<float>(window_w) : 1;
+    const float ky = window_h > 0 ? static_cast<float>(out_h) / static_cast<float>(window_h) : 1;
+    const Viewport viewport = renderer_.FitOutput(session_.scene().virtual_size());
+    return viewport.ToVirtual(window_x * kx, window_y * ky);
+  }
+
+  toolkit::Vec2 FingerToVirtual(float x, float y) const {
+    int window_w = 0, window_h = 0;
+    SDL_GetWindowSize(window_.window(), &window_w, &window_h);
+    return ToVirtual(x * static_cast<float>(window_w), y * static_cast<float>(window_h));
+  }
+
+  void Pointer(toolkit::PointerPhase phase, toolkit::Vec2 at) {
+    if (session_.app().paused()) return;
+    session_.app().QueuePointer(phase, at);
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        running_ = false;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          // Not shown/hidden: SDL hides and re-shows a window while it sets up its renderer.
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+            session_.app().SetPaused(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED:
+            session_.app().SetPaused(false);
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            renderer_.Invalidate();
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouse_down_ = true;
+        Pointer(toolkit::PointerPhase::kDown,
+                ToVirtual(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
+        Pointer(toolkit::PointerPhase::kMove,
+                ToVirtual(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (!mouse_down_) break;
+        mouse_down_ = false;
+        Pointer(toolkit::PointerPhase::kUp,
+                ToVirtual(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_FINGERDOWN:
+        // One pointer: the first finger down drives it until it lifts.
+        if (finger_ || mouse_down_) break;
+        finger_ = e.tfinger.fingerId;
+        Pointer(toolkit::PointerPhase::kDown, FingerToVirtual(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        if (!finger_ || *finger_ != e.tfinger.fingerId) break;
+        Pointer(toolkit::PointerPhase::kMove, FingerToVirtual(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        if (!finger_ || *finger_ != e.tfinger.fingerId) break;
+        finger_.reset();
+        Pointer(toolkit::PointerPhase::kUp, FingerToVirtual(e.tfinger.x, e.tfinger.y));
+        break;
+      default:
+        break;
+    }
+  }
+
+  Session& session_;
+  Window& window_;
+  Renderer& renderer_;
+  const Options& options_;
+  bool running_ = true;
+  bool mouse_down_ = false;
+  std::optional<SDL_FingerID> finger_;
+};
+
+int RunWindowed(const Options& options, StderrLog& log, platform::PosixFiles& files) {
+  SdlLibraries sdl(/*video=*/true);
+  if (!sdl.error().empty()) {
+    Fail(sdl.error());
+    return 1;
+  }
+  Window window(options);
+  if (!window.error().empty()) {
+    Fail(window.error());
+    return 1;
+  }
+  int width = 0, height = 0;
+  window.OutputSize(width, height);
+  Renderer renderer(window.renderer(), options.resource_dir);
+  Session session(options, log, files, Metrics(options, width, height));
+  WindowLoop loop(session, window, renderer, options);
+  return loop.Run();
+}
+
+}  // namespace
+
+int RunApp(const Options& options) {
+  StderrLog log;
+  const std::string data_dir = options.data_dir.empty() ? DefaultDataDir() : options.data_dir;
+  if (data_dir.empty()) {
+    Fail("no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir DIR");
+    return 1;
+  }
+  platform::PosixFiles files(data_dir);
+  std::string why;
+  if (!files.Usable(&why)) {
+    Fail(why);
+    return 1;
+  }
+  if (options.log_file && !log.OpenFile(data_dir + "/quintaro.log")) {
+    log.Warning("cannot open the log file in " + data_dir);
+  }
+  return options.headless ? RunHeadless(options, log, files) : RunWindowed(options, log, files);
+}
+
+}  // namespace desktop

@@ -1,0 +1,26 @@
+// Entry point of the desktop game: options, then the session.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "desktop/app_runner.h"
+#include "desktop/options.h"
+
+#ifndef QUINTARO_RESOURCE_DIR
+#define QUINTARO_RESOURCE_DIR "resources"
+#endif
+
+int main(int argc, char** argv) {
+  const std::string program = argc > 0 ? argv[0] : "quintaro";
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const desktop::ParsedOptions parsed = desktop::ParseOptions(args, QUINTARO_RESOURCE_DIR);
+  if (!parsed.options) {
+    std::fprintf(stderr, "quintaro: %s\n%s", parsed.error.c_str(), desktop::Usage(program).c_str());
+    return 2;
+  }
+  if (parsed.options->help) {
+    std::printf("%s", desktop::Usage(program).c_str());
+    return 0;
+  }
+  return desktop::RunApp(*parsed.options);
+}

@@ -1,0 +1,114 @@
+// Command-line parsing: strict numbers, every value checked, usage text.
+#include "desktop/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace desktop {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc{} && ptr == end && !text.empty();
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
+         width > 0 && height > 0 && width <= 16384 && height <= 16384;
+}
+
+}  // namespace
+
+std::string DefaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/quintaro";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/quintaro";
+  return {};
+}
+
+int DefaultDpi(int height) {
+  return static_cast<int>(std::lround(static_cast<double>(height) * 326.0 / 1136.0));
+}
+
+std::string Usage(const std::string& program) {
+  return "usage: " + program +
+         " [options]\n"
+         "  --data-dir DIR       saved game folder (default $XDG_DATA_HOME/quintaro or\n"
+         "                       ~/.local/share/quintaro)\n"
+         "  --settings FILE      application settings (default <resources>/settings.json)\n"
+         "  --resources DIR      sprites, sounds and fonts\n"
+         "  --size WxH           window size in pixels (default 450x800)\n"
+         "  --dpi N              screen density (default height x 326 / 1136)\n"
+         "  --seed N             seed of the random numbers, for a repeatable run\n"
+         "  --screenshot FILE    save a PNG after --after SECONDS (default 0) and exit\n"
+         "  --after SECONDS\n"
+         "  --headless           no window: simulated 1/60 s frames, no waiting\n"
+         "  --script FILE        headless commands: tap NAME, tap-at X Y, drag X1 Y1 X2 Y2,\n"
+         "                       wait SECONDS, pause, resume, screenshot FILE, dump\n"
+         "  --log-file           also append the log to <data-dir>/quintaro.log\n"
+         "  --help               this text\n";
+}
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args,
+                           const std::string& default_resources) {
+  Options options;
+  options.resource_dir = default_resources;
+  bool after_given = false;
+  auto fail = [](std::string message) { return ParsedOptions{std::nullopt, std::move(message)}; };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--log-file") {
+      options.log_file = true;
+    } else if (arg == "--data-dir" || arg == "--settings" || arg == "--resources" ||
+               arg == "--script" || arg == "--screenshot") {
+      if (!value(v) || v.empty()) return fail(arg + " needs a value");
+      if (arg == "--data-dir") options.data_dir = v;
+      if (arg == "--settings") options.settings_file = v;
+      if (arg == "--resources") options.resource_dir = v;
+      if (arg == "--script") options.script = v;
+      if (arg == "--screenshot") options.screenshot = v;
+    } else if (arg == "--size") {
+      if (!value(v) || !ParseSize(v, options.width, options.height))
+        return fail("--size needs WIDTHxHEIGHT in pixels, e.g. 450x800");
+    } else if (arg == "--dpi") {
+      int dpi = 0;
+      if (!value(v) || !ParseNumber(v, dpi) || dpi <= 0 || dpi > 2000)
+        return fail("--dpi needs a positive whole number");
+      options.dpi = dpi;
+    } else if (arg == "--seed") {
+      std::uint64_t seed = 0;
+      if (!value(v) || !ParseNumber(v, seed)) return fail("--seed needs a whole number");
+      options.seed = seed;
+    } else if (arg == "--after") {
+      double after = 0;
+      if (!value(v) || !ParseNumber(v, after) || !(after >= 0) || after > 86400)
+        return fail("--after needs a number of seconds");
+      options.after = after;
+      after_given = true;
+    } else {
+      return fail("unknown option " + arg);
+    }
+  }
+  if (after_given && options.screenshot.empty()) return fail("--after needs --screenshot FILE");
+  if (!options.script.empty() && !options.headless) return fail("--script needs --headless");
+  return {options, {}};
+}
+
+}  // namespace desktop

@@ -1,0 +1,120 @@
+// Draws the toolkit's scene tree with an SDL renderer. Each frame becomes a flat list of draw
+// commands; a list equal to the last one drawn is not drawn again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "desktop/text_cache.h"
+#include "desktop/viewport.h"
+#include "toolkit/scene.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace desktop {
+
+// Multipliers of a button's own image: pressed, and not interactable (also halves the alpha).
+inline constexpr float kPressedShade = 0.78f;
+inline constexpr float kDisabledShade = 0.78f;
+inline constexpr float kDisabledAlpha = 0.5f;
+
+struct DrawCommand {
+  SDL_Texture* texture = nullptr;  // null: a filled rectangle
+  std::uint64_t texture_id = 0;    // unique per texture created, as a pointer may be reused
+  PixelRect source;                // texture pixels
+  PixelRect target;                // output pixels
+  PixelRect clip;
+  std::uint8_t r = 255, g = 255, b = 255, a = 255;
+  friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
+};
+
+struct RenderStats {
+  long long frames_drawn = 0;
+  long long frames_skipped = 0;   // lists equal to the last one drawn
+  long long draw_calls = 0;       // SDL fill and copy calls, in total
+  long long sprite_textures = 0;  // sprite textures created (one per sprite and level)
+};
+
+class Renderer {
+ public:
+  // `renderer` is borrowed; sprite files and fonts are read from `resource_dir`.
+  Renderer(SDL_Renderer* renderer, std::string resource_dir);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Builds this frame's list and draws it unless it equals the last one drawn. Returns whether
+  // anything was drawn (and so must be presented). `pressed` is the button shown pressed.
+  bool Draw(toolkit::Scene& scene, const toolkit::Element* pressed);
+  // The next Draw draws even an unchanged list (after a resize, an expose, a lost target).
+  void Invalidate() { valid_ = false; }
+
+  // This frame's list without drawing it; for tests and the benchmark.
+  void BuildDrawList(toolkit::Scene& scene, const toolkit::Element* pressed,
+                     std::vector<DrawCommand>& out);
+
+  const std::vector<DrawCommand>& last_drawn() const { return drawn_; }
+  const RenderStats& stats() const { return stats_; }
+  const TextCache& texts() const { return texts_; }
+  TextCache& texts() { return texts_; }
+  Viewport viewport() const { return viewport_; }
+  // The output's letterbox for a virtual size, from the renderer's current output size.
+  Viewport FitOutput(toolkit::Vec2 virtual_size) const;
+
+ private:
+  struct SpriteLevel {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t id = 0;
+    int width = 0;
+    int height = 0;
+  };
+  struct Sprite {
+    bool failed = false;
+    toolkit::SpriteInfo info;
+    std::vector<SDL_Surface*> surfaces;  // level n is 1/2^n of the file's size, made on demand
+    std::vector<SpriteLevel> levels;     // their textures
+  };
+  struct Transform {
+    toolkit::Vec2 offset;
+    toolkit::Vec2 scale{1, 1};
+  };
+  struct Context {
+    toolkit::Scene* scene;
+    const toolkit::Element* pressed;
+    std::vector<DrawCommand>* out;
+    LogOnceFn log_once;
+  };
+
+  void Visit(const toolkit::Element& element, const Transform& parent, bool root,
+             const PixelRect& clip, const Context& context);
+  void AddImage(const toolkit::Element& element, const Transform& t, const PixelRect& rect,
+                const PixelRect& clip, const Context& context);
+  void AddText(const toolkit::Element& element, const Transform& t, const PixelRect& rect,
+               const PixelRect& clip, const Context& context);
+  void Push(const DrawCommand& command, const Context& context);
+  Sprite* FindSprite(const std::string& name, toolkit::Scene& scene);
+  const SpriteLevel* Level(Sprite& sprite, float shrink);
+  void Execute(const std::vector<DrawCommand>& list);
+
+  SDL_Renderer* renderer_;
+  std::string resource_dir_;
+  FontCache fonts_;
+  TextCache texts_;
+  std::unordered_map<std::string, Sprite> sprites_;
+  std::vector<DrawCommand> building_;
+  std::vector<DrawCommand> drawn_;
+  Viewport viewport_;
+  bool valid_ = false;
+  std::uint64_t next_texture_id_ = 1ULL << 62;  // apart from the text cache's ids
+  RenderStats stats_;
+};
+
+// Saves the renderer's current output as a PNG; false (and SDL's reason in `why`) on failure.
+bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path, std::string* why);
+
+}  // namespace desktop

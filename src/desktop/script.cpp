@@ -1,0 +1,96 @@
+// Script parsing: every line checked before anything runs.
+#include "desktop/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace desktop {
+
+namespace {
+
+struct Syntax {
+  std::string_view word;
+  ScriptOp op;
+  int numbers;  // how many numbers follow; -1: one word follows instead
+  const char* shape;
+};
+
+constexpr Syntax kSyntax[] = {
+    {"tap", ScriptOp::kTap, -1, "tap NAME"},
+    {"tap-at", ScriptOp::kTapAt, 2, "tap-at X Y"},
+    {"drag", ScriptOp::kDrag, 4, "drag X1 Y1 X2 Y2"},
+    {"wait", ScriptOp::kWait, 1, "wait SECONDS"},
+    {"pause", ScriptOp::kPause, 0, "pause"},
+    {"resume", ScriptOp::kResume, 0, "resume"},
+    {"screenshot", ScriptOp::kScreenshot, -1, "screenshot FILE"},
+    {"dump", ScriptOp::kDump, 0, "dump"},
+};
+
+bool ParseFloat(const std::string& text, float& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc{} && ptr == end && std::isfinite(value);
+}
+
+}  // namespace
+
+ParsedScript ParseScript(std::string_view text, std::string_view source_name) {
+  ParsedScript script;
+  int line_number = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(start, end - start));
+    start = end + 1;
+    ++line_number;
+    if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::vector<std::string> tokens;
+    for (std::string word; words >> word;) tokens.push_back(word);
+    if (tokens.empty()) {
+      if (end == text.size()) break;
+      continue;
+    }
+    auto fail = [&](const std::string& what) {
+      script.commands.clear();
+      script.error = std::string(source_name) + ":" + std::to_string(line_number) + ": " + what;
+      return script;
+    };
+    const Syntax* syntax = nullptr;
+    for (const Syntax& s : kSyntax) {
+      if (tokens[0] == s.word) syntax = &s;
+    }
+    if (syntax == nullptr) return fail("unknown command '" + tokens[0] + "'");
+    ScriptCommand command;
+    command.op = syntax->op;
+    command.line = line_number;
+    const std::size_t wanted = syntax->numbers < 0 ? 1 : static_cast<std::size_t>(syntax->numbers);
+    if (tokens.size() - 1 < wanted) {
+      return fail(std::string(syntax->numbers < 0 ? "missing argument" : "missing number") +
+                  ": use " + syntax->shape);
+    }
+    if (tokens.size() - 1 > wanted)
+      return fail(std::string("too many arguments: use ") + syntax->shape);
+    if (syntax->numbers < 0) {
+      command.argument = tokens[1];
+    } else {
+      for (std::size_t i = 1; i < tokens.size(); ++i) {
+        float value = 0;
+        if (!ParseFloat(tokens[i], value)) {
+          return fail("'" + tokens[i] + "' is not a number: use " + syntax->shape);
+        }
+        command.numbers.push_back(value);
+      }
+      if (command.op == ScriptOp::kWait && command.numbers[0] < 0) {
+        return fail("wait needs a non-negative number of seconds");
+      }
+    }
+    script.commands.push_back(std::move(command));
+    if (end == text.size()) break;
+  }
+  return script;
+}
+
+}  // namespace desktop

@@ -1,0 +1,40 @@
+// Level-prefixed log lines.
+#include "desktop/stderr_log.h"
+
+namespace desktop {
+
+StderrLog::~StderrLog() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+const char* StderrLog::LevelName(platform::LogLevel level) {
+  switch (level) {
+    case platform::LogLevel::kDebug:
+      return "debug";
+    case platform::LogLevel::kInfo:
+      return "info";
+    case platform::LogLevel::kWarning:
+      return "warning";
+    case platform::LogLevel::kError:
+      return "error";
+  }
+  return "log";
+}
+
+void StderrLog::Write(platform::LogLevel level, std::string_view line) {
+  if (!enabled_) return;
+  const int length = static_cast<int>(line.size());
+  std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), length, line.data());
+  if (file_ != nullptr) {
+    std::fprintf(file_, "[%s] %.*s\n", LevelName(level), length, line.data());
+    std::fflush(file_);
+  }
+}
+
+bool StderrLog::OpenFile(const std::string& path) {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = std::fopen(path.c_str(), "a");
+  return file_ != nullptr;
+}
+
+}  // namespace desktop

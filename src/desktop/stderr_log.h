@@ -1,0 +1,34 @@
+// The diagnostic log of the desktop build: level-prefixed lines on stderr and, when asked, the
+// same lines appended to a file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform/log.h"
+
+namespace desktop {
+
+class StderrLog final : public platform::Log {
+ public:
+  StderrLog() = default;
+  ~StderrLog() override;
+  StderrLog(const StderrLog&) = delete;
+  StderrLog& operator=(const StderrLog&) = delete;
+
+  void Write(platform::LogLevel level, std::string_view line) override;
+
+  // The setting log_enabled: when off nothing is written anywhere.
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  bool enabled() const { return enabled_; }
+  // Also appends every line to `path`; false (and stderr only) when it cannot be opened.
+  bool OpenFile(const std::string& path);
+
+  static const char* LevelName(platform::LogLevel level);
+
+ private:
+  bool enabled_ = true;
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace desktop

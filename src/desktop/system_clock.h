@@ -1,0 +1,39 @@
+// Wall clocks of the desktop build: the real system clock, and a simulated one for the headless
+// mode whose time only moves when the frame loop advances it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/clock.h"
+
+namespace desktop {
+
+// Offset of local time from UTC at this moment, in ticks (localtime_r's tm_gmtoff).
+std::int64_t CurrentUtcOffsetTicks();
+
+// The real time of std::chrono::system_clock in 100 ns ticks since 0001-01-01.
+std::int64_t RealUtcNowTicks();
+
+class SystemClock final : public platform::Clock {
+ public:
+  std::int64_t UtcNowTicks() const override;
+  // UTC plus the offset in force now, so a change of daylight saving time shows at once.
+  std::int64_t LocalNowTicks() const override;
+};
+
+// Starts at the real UTC now and the local offset of that moment; moves only by Advance.
+class SimulatedClock final : public platform::Clock {
+ public:
+  SimulatedClock();
+  std::int64_t UtcNowTicks() const override { return utc_ticks_; }
+  std::int64_t LocalNowTicks() const override { return utc_ticks_ + offset_ticks_; }
+
+  void AdvanceSeconds(double seconds);
+
+ private:
+  std::int64_t utc_ticks_;
+  std::int64_t offset_ticks_;
+  double fraction_ticks_ = 0;  // sub-tick remainder, so 1/60 s frames do not drift
+};
+
+}  // namespace desktop

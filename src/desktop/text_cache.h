@@ -1,0 +1,141 @@
+// Texts rendered with SDL_ttf into textures: fonts opened per pixel size, rich-text runs laid out
+// with word wrap, alignment, line spacing, best fit and outline, and the resulting textures kept
+// until they go unused for a while.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "toolkit/element.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace desktop {
+
+// Called with a de-duplication key and a line, for faults that would repeat every frame.
+using LogOnceFn = std::function<void(const std::string& key, const std::string& line)>;
+
+// Fonts "Fonts/<name>" from <resources>/Fonts/<name>.ttf, one handle per pixel size.
+class FontCache {
+ public:
+  explicit FontCache(std::string resource_dir) : resource_dir_(std::move(resource_dir)) {}
+  ~FontCache();
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+
+  // Null (logged once per name) when the font file cannot be opened.
+  TTF_Font* Get(const std::string& name, int pixel_size, const LogOnceFn& log_once);
+  bool Missing(const std::string& name) const { return missing_.contains(name); }
+
+ private:
+  std::string resource_dir_;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  std::map<std::string, bool, std::less<>> missing_;
+};
+
+// Everything a text texture depends on; sizes in output pixels where they are rounded.
+struct TextParams {
+  std::string_view text;
+  std::string_view font;
+  float size = 0;             // virtual units
+  float pixels_per_unit = 1;  // output scale times the element's own scale
+  toolkit::Color color;
+  std::optional<toolkit::Color> outline;
+  int outline_dx = 0;  // outline offset in pixels, right and down
+  int outline_dy = 0;
+  toolkit::Align align = toolkit::Align::kCenter;
+  int box_w = 0;  // the text's rectangle in pixels
+  int box_h = 0;
+  bool best_fit = false;
+  float line_spacing = 1;
+  bool rich = true;
+  friend bool operator==(const TextParams&, const TextParams&) = default;
+};
+
+struct TextTexture {
+  SDL_Texture* texture = nullptr;
+  std::uint64_t id = 0;  // unique for the cache's lifetime
+  int width = 0;
+  int height = 0;
+  // Where the texture's top-left goes, relative to the top-left of the text's rectangle.
+  float offset_x = 0;
+  float offset_y = 0;
+  int pixel_size = 0;  // the base font size used (after best fit)
+  long long last_used = 0;
+};
+
+// The measured lines of one text, for tests of the layout rules.
+struct TextLayoutInfo {
+  int lines = 0;
+  int width = 0;  // widest line, pixels
+  int height = 0;
+  int pixel_size = 0;
+};
+
+class TextCache {
+ public:
+  // Textures unused for this many frames are destroyed (3 s at 60 frames per second).
+  static constexpr long long kEvictAfterFrames = 180;
+
+  TextCache(SDL_Renderer* renderer, FontCache& fonts) : renderer_(renderer), fonts_(fonts) {}
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // The texture of these parameters, rendered now if it is not cached. Null when the text draws
+  // nothing (empty, missing font).
+  const TextTexture* Get(const TextParams& params, const LogOnceFn& log_once);
+
+  // Marks the start of a frame and evicts long-unused textures.
+  void BeginFrame();
+
+  // Lays out without rendering.
+  std::optional<TextLayoutInfo> Measure(const TextParams& params, const LogOnceFn& log_once);
+
+  std::size_t size() const { return entries_.size(); }
+  long long textures_created() const { return created_; }
+
+ private:
+  // Owns the strings; the views of `params` are left empty and rebuilt by View().
+  struct Key {
+    std::string text, font;
+    TextParams params;
+    TextParams View() const {
+      TextParams view = params;
+      view.text = text;
+      view.font = font;
+      return view;
+    }
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const TextParams& p) const;
+    std::size_t operator()(const Key& k) const { return (*this)(k.View()); }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    bool operator()(const Key& a, const Key& b) const { return a.View() == b.View(); }
+    bool operator()(const TextParams& a, const Key& b) const { return a == b.View(); }
+    bool operator()(const Key& a, const TextParams& b) const { return a.View() == b; }
+  };
+
+  std::optional<TextTexture> Render(const TextParams& params, const LogOnceFn& log_once);
+
+  SDL_Renderer* renderer_;
+  FontCache& fonts_;
+  std::unordered_map<Key, std::unique_ptr<TextTexture>, KeyHash, KeyEqual> entries_;
+  long long frame_ = 0;
+  long long created_ = 0;
+  std::uint64_t next_id_ = 1;
+};
+
+}  // namespace desktop
