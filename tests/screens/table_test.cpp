@@ -176,6 +176,8 @@ TEST(TableControls, InitialTextsAndVisibility) {
 
   EXPECT_FALSE(g.idleBoard->active);
   EXPECT_EQ(g.idleBoard->name, "IdleBoard");
+  EXPECT_EQ(g.idleBoard->image->outline, palette::kPureYellow);
+  EXPECT_EQ(g.idleBoard->image->outline_offset, (toolkit::Vec2{2, -2}));
   EXPECT_EQ(Text(g.idleBoard->Child(0)), "THREE OF A KIND");
   EXPECT_FALSE(g.messageBoard->active);
   EXPECT_EQ(g.messageBoard->Child(0)->name, "MessageText");
