@@ -111,30 +111,30 @@ void Game::onLobby() {
   SaveCash(true);
   ShowLobby(true);
   isPlaying = false;
-  if (isNoAD) return;
+  if (!isNoAD) {
+    // The cover blocks the lobby until the ad has closed.
+    Element& cover = toolkit::Scrim(*mainView, {W_WIDTH, W_HEIGHT}, palette::kScrim);
+    toolkit::TextStyle loading;
+    loading.font = COMMON_FONT;
+    loading.size = 45;
+    toolkit::Text(cover, "Loading...", loading, {0, 0}, {200, 100});
 
-  // The cover blocks the lobby until the ad has closed.
-  Element& cover = toolkit::Scrim(*mainView, {W_WIDTH, W_HEIGHT}, palette::kScrim);
-  toolkit::TextStyle loading;
-  loading.font = COMMON_FONT;
-  loading.size = 45;
-  toolkit::Text(cover, "Loading...", loading, {0, 0}, {200, 100});
-
-  // A service that answered twice must not reach a cover that is already gone.
-  auto finished = std::make_shared<bool>(false);
-  auto done = [this, &cover, finished] {
-    if (*finished) return;
-    *finished = true;
-    ReviewCheck();
-    cover.Destroy();
-  };
-  if (AdsActive() && IsInterstitialLoaded()) {
-    ShowInterstitial(done);
-  } else if (services_.video.IsReady(kVideoPlacement)) {
-    services_.log.Info("Advertisement.IsReady");
-    services_.video.Show(kVideoPlacement, [done](platform::ShowResult) { done(); });
-  } else {
-    done();
+    // A service that answered twice must not reach a cover that is already gone.
+    auto finished = std::make_shared<bool>(false);
+    auto done = [this, &cover, finished] {
+      if (*finished) return;
+      *finished = true;
+      ReviewCheck();
+      cover.Destroy();
+    };
+    if (AdsActive() && IsInterstitialLoaded()) {
+      ShowInterstitial(done);
+    } else if (services_.video.IsReady(kVideoPlacement)) {
+      services_.log.Info("Advertisement.IsReady");
+      services_.video.Show(kVideoPlacement, [done](platform::ShowResult) { done(); });
+    } else {
+      done();
+    }
   }
 }
 

@@ -33,6 +33,16 @@ Element* LoadingCover(Game& g) {
   return nullptr;
 }
 
+// True when a live element under `view` shows `text`.
+bool Shows(const Element& view, const std::string& text) {
+  if (!view.active || view.destroyed()) return false;
+  if (view.text && view.text->text == text) return true;
+  for (const auto& child : view.children()) {
+    if (Shows(*child, text)) return true;
+  }
+  return false;
+}
+
 TEST(LobbyTiles, TwoColumnsOfVariantsThenTheExtraTiles) {
   World w;
   Game& g = w.game();
@@ -222,6 +232,29 @@ TEST(ReturnToLobby, ReadyVideoKeepsTheCoverUntilItsResult) {
     EXPECT_EQ(LoadingCover(g), nullptr);
     w.Frame();
     EXPECT_TRUE(toolkit::ReachableAt(w.scene(), *Content(w).Child(0)));
+  }
+}
+
+TEST(ReturnToLobby, ReviewIsAskedOverTheLobbyOnlyOnceTheAdHasEnded) {
+  constexpr const char* kReviewTitle = "Enjoying Video Poker?";
+  for (bool video : {false, true}) {
+    WorldOptions options;
+    options.boot = false;
+    World w(options);
+    w.prefs.values["PlayCount1.4.0"] = "31";
+    w.Boot();
+    Game& g = w.game();
+    w.video.ready["video"] = video;
+    g.onGame(engine::jacks_or_better);
+    w.Frame();
+    w.random.Queue({0});  // the one-in-twenty draw says ask
+    g.onLobby();
+    EXPECT_EQ(Shows(*g.mainView, kReviewTitle), !video) << "video " << video;
+    if (video) {
+      w.video.Finish(platform::ShowResult::kFinished);
+      EXPECT_TRUE(Shows(*g.mainView, kReviewTitle));
+    }
+    EXPECT_EQ(LoadingCover(g), nullptr);
   }
 }
 
