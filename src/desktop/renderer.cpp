@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace desktop {
@@ -56,6 +57,12 @@ SDL_Surface* HalveSurface(SDL_Surface* src) {
   SDL_UnlockSurface(dst);
   SDL_UnlockSurface(src);
   return dst;
+}
+
+// An outline offset in output pixels; a fraction of a pixel still shows as one pixel.
+int OutlinePixels(float units, float pixels_per_unit) {
+  if (units == 0) return 0;
+  return std::max(1, static_cast<int>(std::lround(std::fabs(units) * pixels_per_unit)));
 }
 
 struct Cut {
@@ -179,67 +186,97 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
       tint = {tint.r * kPressedShade, tint.g * kPressedShade, tint.b * kPressedShade, tint.a};
     }
   }
-  DrawCommand command;
-  command.clip = clip;
-  command.target = rect;
-  command.r = Channel(tint.r);
-  command.g = Channel(tint.g);
-  command.b = Channel(tint.b);
-  command.a = Channel(tint.a);
-  if (command.a == 0) return;
+  if (Channel(tint.a) == 0) return;
+
+  // The pieces to copy: one for a plain or whole image, up to nine for a nine-slice.
+  struct Piece {
+    PixelRect source;
+    PixelRect target;
+  };
+  std::array<Piece, 9> pieces;
+  std::size_t count = 0;
+  SDL_Texture* texture = nullptr;
+  std::uint64_t texture_id = 0;
   if (image.sprite.empty()) {
-    Push(command, context);
-    return;
-  }
-  Sprite* sprite = FindSprite(image.sprite, *context.scene);
-  if (sprite == nullptr) return;
-  const SDL_Surface* full = sprite->surfaces.front();
-  const toolkit::SpriteInfo& info = sprite->info;
-  const float file_per_unit_x = info.size.x > 0 ? full->w / info.size.x : 2.0f;
-  const float file_per_unit_y = info.size.y > 0 ? full->h / info.size.y : 2.0f;
-  const float out_per_unit_x = viewport_.scale * std::fabs(t.scale.x);
-  const float out_per_unit_y = viewport_.scale * std::fabs(t.scale.y);
-
-  float shrink = 1;
-  if (image.mode == toolkit::ImageMode::kSliced) {
-    shrink = std::min(file_per_unit_x / std::max(out_per_unit_x, 1e-6f),
-                      file_per_unit_y / std::max(out_per_unit_y, 1e-6f));
+    pieces[count++] = {{}, rect};
   } else {
-    shrink = std::min(static_cast<float>(full->w) / static_cast<float>(rect.w),
-                      static_cast<float>(full->h) / static_cast<float>(rect.h));
-  }
-  const SpriteLevel* level = Level(*sprite, shrink);
-  if (level == nullptr) return;
-  command.texture = level->texture;
-  command.texture_id = level->id;
-
-  if (image.mode != toolkit::ImageMode::kSliced ||
-      (info.border_left <= 0 && info.border_right <= 0 && info.border_top <= 0 &&
-       info.border_bottom <= 0)) {
-    command.source = {0, 0, level->width, level->height};
-    Push(command, context);
-    return;
-  }
-  const float level_x = static_cast<float>(level->width) / static_cast<float>(full->w);
-  const float level_y = static_cast<float>(level->height) / static_cast<float>(full->h);
-  const Cut columns = Bands(level->width, info.border_left * file_per_unit_x * level_x,
-                            info.border_right * file_per_unit_x * level_x, rect.x, rect.w,
-                            info.border_left * out_per_unit_x, info.border_right * out_per_unit_x);
-  const Cut rows = Bands(level->height, info.border_top * file_per_unit_y * level_y,
-                         info.border_bottom * file_per_unit_y * level_y, rect.y, rect.h,
-                         info.border_top * out_per_unit_y, info.border_bottom * out_per_unit_y);
-  for (int row = 0; row < 3; ++row) {
-    for (int column = 0; column < 3; ++column) {
-      command.source = {columns.source[column], rows.source[row],
-                        columns.source[column + 1] - columns.source[column],
-                        rows.source[row + 1] - rows.source[row]};
-      command.target = {columns.target[column], rows.target[row],
-                        columns.target[column + 1] - columns.target[column],
-                        rows.target[row + 1] - rows.target[row]};
-      if (command.source.Empty()) continue;
-      Push(command, context);
+    Sprite* sprite = FindSprite(image.sprite, *context.scene);
+    if (sprite == nullptr) return;
+    const SDL_Surface* full = sprite->surfaces.front();
+    const toolkit::SpriteInfo& info = sprite->info;
+    const float file_per_unit_x = info.size.x > 0 ? full->w / info.size.x : 2.0f;
+    const float file_per_unit_y = info.size.y > 0 ? full->h / info.size.y : 2.0f;
+    const float out_per_unit_x = viewport_.scale * std::fabs(t.scale.x);
+    const float out_per_unit_y = viewport_.scale * std::fabs(t.scale.y);
+    const bool sliced = image.mode == toolkit::ImageMode::kSliced &&
+                        (info.border_left > 0 || info.border_right > 0 || info.border_top > 0 ||
+                         info.border_bottom > 0);
+    // Borders keep their size in output pixels, so a sliced image shrinks by the unit scale.
+    const float shrink = sliced
+                             ? std::min(file_per_unit_x / std::max(out_per_unit_x, 1e-6f),
+                                        file_per_unit_y / std::max(out_per_unit_y, 1e-6f))
+                             : std::min(static_cast<float>(full->w) / static_cast<float>(rect.w),
+                                        static_cast<float>(full->h) / static_cast<float>(rect.h));
+    const SpriteLevel* level = Level(*sprite, shrink);
+    if (level == nullptr) return;
+    texture = level->texture;
+    texture_id = level->id;
+    if (!sliced) {
+      pieces[count++] = {{0, 0, level->width, level->height}, rect};
+    } else {
+      const float level_x = static_cast<float>(level->width) / static_cast<float>(full->w);
+      const float level_y = static_cast<float>(level->height) / static_cast<float>(full->h);
+      const Cut columns =
+          Bands(level->width, info.border_left * file_per_unit_x * level_x,
+                info.border_right * file_per_unit_x * level_x, rect.x, rect.w,
+                info.border_left * out_per_unit_x, info.border_right * out_per_unit_x);
+      const Cut rows = Bands(level->height, info.border_top * file_per_unit_y * level_y,
+                             info.border_bottom * file_per_unit_y * level_y, rect.y, rect.h,
+                             info.border_top * out_per_unit_y, info.border_bottom * out_per_unit_y);
+      for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+          const Piece piece{{columns.source[column], rows.source[row],
+                             columns.source[column + 1] - columns.source[column],
+                             rows.source[row + 1] - rows.source[row]},
+                            {columns.target[column], rows.target[row],
+                             columns.target[column + 1] - columns.target[column],
+                             rows.target[row + 1] - rows.target[row]}};
+          if (!piece.source.Empty()) pieces[count++] = piece;
+        }
+      }
     }
   }
+
+  auto emit = [&](toolkit::Color colour, int dx, int dy) {
+    DrawCommand command;
+    command.texture = texture;
+    command.texture_id = texture_id;
+    command.clip = clip;
+    command.r = Channel(colour.r);
+    command.g = Channel(colour.g);
+    command.b = Channel(colour.b);
+    command.a = Channel(colour.a);
+    if (command.a == 0) return;
+    for (std::size_t i = 0; i < count; ++i) {
+      command.source = pieces[i].source;
+      command.target = pieces[i].target;
+      command.target.x += dx;
+      command.target.y += dy;
+      Push(command, context);
+    }
+  };
+  if (image.outline) {
+    // Copies tinted by the outline colour (multiplying the sprite, as a tint does), under it.
+    const float ppu_x = viewport_.scale * std::fabs(t.scale.x);
+    const float ppu_y = viewport_.scale * std::fabs(t.scale.y);
+    const int dx = OutlinePixels(image.outline_offset.x, ppu_x);
+    const int dy = OutlinePixels(image.outline_offset.y, ppu_y);
+    const toolkit::Color outline = image.outline->WithAlpha(image.outline->a * tint.a);
+    for (const int sy : {-1, 1}) {
+      for (const int sx : {-1, 1}) emit(outline, sx * dx, sy * dy);
+    }
+  }
+  emit(tint, 0, 0);
 }
 
 void Renderer::AddText(const toolkit::Element& element, const Transform& t, const PixelRect& rect,
@@ -256,13 +293,8 @@ void Renderer::AddText(const toolkit::Element& element, const Transform& t, cons
   params.color = text.color;
   params.outline = text.outline;
   if (text.outline) {
-    // A fraction of a pixel still shows as one pixel of outline.
-    auto offset = [pixels_per_unit](float units) {
-      if (units == 0) return 0;
-      return std::max(1, static_cast<int>(std::lround(std::fabs(units) * pixels_per_unit)));
-    };
-    params.outline_dx = offset(text.outline_offset.x);
-    params.outline_dy = offset(text.outline_offset.y);
+    params.outline_dx = OutlinePixels(text.outline_offset.x, pixels_per_unit);
+    params.outline_dy = OutlinePixels(text.outline_offset.y, pixels_per_unit);
   }
   params.align = text.align;
   params.box_w = rect.w;

@@ -29,14 +29,17 @@ std::int64_t SystemClock::LocalNowTicks() const {
 }
 
 SimulatedClock::SimulatedClock()
-    : utc_ticks_(RealUtcNowTicks()), offset_ticks_(CurrentUtcOffsetTicks()) {}
+    : start_ticks_(RealUtcNowTicks()),
+      utc_ticks_(start_ticks_),
+      offset_ticks_(CurrentUtcOffsetTicks()) {}
 
 void SimulatedClock::AdvanceSeconds(double seconds) {
   if (!(seconds > 0)) return;
-  const double exact = seconds * static_cast<double>(platform::kTicksPerSecond) + fraction_ticks_;
-  const double whole = std::floor(exact);
-  fraction_ticks_ = exact - whole;
-  utc_ticks_ += static_cast<std::int64_t>(whole);
+  // The sum of the frame times, rounded once: 1/60 s steps neither drift nor lose ticks.
+  advanced_seconds_ += seconds;
+  utc_ticks_ =
+      start_ticks_ + static_cast<std::int64_t>(std::llround(
+                         advanced_seconds_ * static_cast<long double>(platform::kTicksPerSecond)));
 }
 
 }  // namespace desktop

@@ -31,9 +31,10 @@ class SimulatedClock final : public platform::Clock {
   void AdvanceSeconds(double seconds);
 
  private:
+  std::int64_t start_ticks_;
   std::int64_t utc_ticks_;
   std::int64_t offset_ticks_;
-  double fraction_ticks_ = 0;  // sub-tick remainder, so 1/60 s frames do not drift
+  long double advanced_seconds_ = 0;
 };
 
 }  // namespace desktop

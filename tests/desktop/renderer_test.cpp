@@ -1,0 +1,341 @@
+// The renderer on a software target: placement through the letterbox, clipping, nine-slice,
+// tints, missing resources, skipped unchanged frames and the text texture cache.
+#include "desktop/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "desktop/sdl_fixture.h"
+#include "toolkit/makers.h"
+
+namespace desktop {
+
+void PrintTo(const PixelRect& r, std::ostream* os) {
+  *os << "{" << r.x << ", " << r.y << ", " << r.w << " x " << r.h << "}";
+}
+
+namespace {
+
+using testing::Offscreen;
+using toolkit::Color;
+using toolkit::Vec2;
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+
+class RendererTest : public ::testing::Test, public testing::SceneFixture {
+ protected:
+  // 320 x 568: half a pixel per virtual unit, no bars.
+  Offscreen out{320, 568};
+  Renderer& renderer() { return out.renderer(); }
+  bool Draw(const toolkit::Element* pressed = nullptr) { return renderer().Draw(scene, pressed); }
+  std::vector<DrawCommand> List(const toolkit::Element* pressed = nullptr) {
+    std::vector<DrawCommand> list;
+    renderer().BuildDrawList(scene, pressed, list);
+    return list;
+  }
+  toolkit::TextStyle Style(float size = 40, toolkit::Align align = toolkit::Align::kCenter) {
+    toolkit::TextStyle style;
+    style.font = "Fonts/Roboto-Bold";
+    style.size = size;
+    style.align = align;
+    style.color = {1, 1, 1, 1};
+    return style;
+  }
+};
+
+TEST_F(RendererTest, PlacesElementsThroughTheLetterboxAndTheirAncestors) {
+  struct Case {
+    const char* what;
+    int out_w, out_h;
+    PixelRect expected;
+  };
+  // A 200 x 100 panel at (100, 200) inside a parent at (-40, 20) scaled 2: centre (160, 420),
+  // size 400 x 200 in virtual units.
+  const Case cases[] = {
+      {"reference aspect", 320, 568, {160 + 80 - 100, 284 - 210 - 50, 200, 100}},
+      {"wider output: bars left and right", 420, 568, {210 + 80 - 100, 284 - 210 - 50, 200, 100}},
+      {"taller output: bars above and below", 320, 668, {160 + 80 - 100, 334 - 210 - 50, 200, 100}},
+      {"double density", 640, 1136, {320 + 160 - 200, 568 - 420 - 100, 400, 200}},
+  };
+  toolkit::Element& parent = root().AddChild("Parent");
+  parent.position = {-40, 20};
+  parent.scale = {2, 2};
+  toolkit::Panel(parent, {100, 200}, {200, 100}, kRed);
+  for (const Case& c : cases) {
+    Offscreen target(c.out_w, c.out_h);
+    std::vector<DrawCommand> list;
+    target.renderer().BuildDrawList(scene, nullptr, list);
+    ASSERT_EQ(list.size(), 1u) << c.what;
+    EXPECT_EQ(list[0].target, c.expected) << c.what;
+    EXPECT_EQ(list[0].clip, target.renderer().viewport().area) << c.what;
+  }
+}
+
+TEST_F(RendererTest, RotationNarrowsScaleStretchesAndInactiveSubtreesAreSkipped) {
+  toolkit::Element& turned = toolkit::Panel(root(), {0, 0}, {200, 100}, kRed);
+  turned.rotation_y = 60;  // cos 60 = 0.5
+  toolkit::Element& stretched = toolkit::Panel(root(), {0, 300}, {200, 100}, kBlue);
+  stretched.scale = {2, 0.5f};
+  toolkit::Element& hidden = root().AddChild("Hidden");
+  hidden.active = false;
+  toolkit::Panel(hidden, {0, -300}, {100, 100}, kRed);
+
+  const auto list = List();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].target, (PixelRect{135, 259, 50, 50}));
+  EXPECT_EQ(list[1].target, (PixelRect{60, 122, 200, 25}));
+}
+
+TEST_F(RendererTest, ClipsChildrenToTheirMaskedParent) {
+  toolkit::Element& mask = root().AddChild("Mask");
+  mask.size = {200, 200};
+  mask.clips_children = true;
+  mask.image.emplace().drawn = false;
+  toolkit::Element& inner = root().AddChild("Inner");  // a nested mask narrows the clip further
+  inner.size = {100, 400};
+  inner.clips_children = true;
+  toolkit::Panel(mask, {0, 0}, {600, 600}, kRed);
+
+  ASSERT_TRUE(Draw());
+  EXPECT_EQ(out.Pixel(160, 284), 0xff0000u);
+  EXPECT_EQ(out.Pixel(160 + 49, 284 - 49), 0xff0000u);  // inside the 100 x 100 pixel mask
+  EXPECT_EQ(out.Pixel(160 + 51, 284), 0x000000u);       // outside it: clipped
+  EXPECT_EQ(out.Pixel(160, 284 - 51), 0x000000u);
+}
+
+TEST_F(RendererTest, SlicedImageKeepsItsCornersAndTilesItsRectangle) {
+  const toolkit::SpriteInfo* info = sprites.Find("Images/bt_green");
+  ASSERT_NE(info, nullptr);
+  ASSERT_GT(info->border_left, 0);
+  toolkit::Element& button = toolkit::Button(root(), "Images/bt_green", {0, 0}, {400, 120}, [] {});
+  (void)button;
+  const auto list = List();
+  ASSERT_EQ(list.size(), 9u);
+  const PixelRect whole{60, 254, 200, 60};
+  long long area = 0;
+  for (const DrawCommand& c : list) {
+    area += static_cast<long long>(c.target.w) * c.target.h;
+    EXPECT_EQ(c.target.Intersect(whole), c.target) << "a slice leaves the rectangle";
+  }
+  EXPECT_EQ(area, 200LL * 60);  // the slices cover it without overlap
+  // Corners keep the border's size in output pixels (half a pixel per unit here).
+  EXPECT_EQ(list[0].target.x, whole.x);
+  EXPECT_EQ(list[0].target.y, whole.y);
+  EXPECT_NEAR(list[0].target.w, info->border_left * 0.5f, 1);
+  EXPECT_NEAR(list[0].target.h, info->border_top * 0.5f, 1);
+  EXPECT_NEAR(list[8].target.w, info->border_right * 0.5f, 1);
+}
+
+TEST_F(RendererTest, ButtonTintsPressAndDisabled) {
+  struct Case {
+    const char* what;
+    bool interactable, press_tint, pressed;
+    std::uint8_t rgb, a;
+  };
+  const Case cases[] = {
+      {"idle", true, true, false, 255, 255},
+      {"pressed", true, true, true, 199, 255},
+      {"pressed without press tint", true, false, true, 255, 255},
+      {"disabled", false, true, false, 199, 128},
+      {"disabled and pressed", false, true, true, 199, 128},
+  };
+  toolkit::Element& button = toolkit::Button(root(), "Images/bt_yellow", {0, 0}, {200, 80}, [] {});
+  for (const Case& c : cases) {
+    button.button->interactable = c.interactable;
+    button.button->press_tint = c.press_tint;
+    const auto list = List(c.pressed ? &button : nullptr);
+    ASSERT_FALSE(list.empty());
+    for (const DrawCommand& command : list) {
+      EXPECT_EQ(command.r, c.rgb) << c.what;
+      EXPECT_EQ(command.b, c.rgb) << c.what;
+      EXPECT_EQ(command.a, c.a) << c.what;
+    }
+  }
+}
+
+TEST_F(RendererTest, ImageOutlineCopiesLieUnderTheImage) {
+  toolkit::Element& board = toolkit::Panel(root(), {0, 0}, {200, 100}, kBlue);
+  board.image->outline = Color{1, 1, 0, 1};
+  board.image->outline_offset = {4, -4};  // 2 pixels at half a pixel per unit
+  const auto list = List();
+  ASSERT_EQ(list.size(), 5u);
+  const PixelRect main{110, 259, 100, 50};
+  EXPECT_EQ(list[4].target, main);
+  EXPECT_EQ(list[4].b, 255);
+  std::vector<std::pair<int, int>> offsets;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(list[i].r, 255);
+    EXPECT_EQ(list[i].b, 0);
+    offsets.emplace_back(list[i].target.x - main.x, list[i].target.y - main.y);
+  }
+  std::sort(offsets.begin(), offsets.end());
+  EXPECT_EQ(offsets, (std::vector<std::pair<int, int>>{{-2, -2}, {-2, 2}, {2, -2}, {2, 2}}));
+}
+
+TEST_F(RendererTest, MissingSpriteAndFontLogOnceAndDrawNothing) {
+  toolkit::Image(root(), "Images/no_such_sprite", toolkit::ImageMode::kSliced, {0, 0}, {200, 200});
+  toolkit::TextStyle style = Style();
+  style.font = "Fonts/No-Such-Font";
+  toolkit::Text(root(), "HELLO", style, {0, 300}, {400, 100});
+  toolkit::Panel(root(), {0, -400}, {100, 100}, kBlue);  // still drawn
+  for (int frame = 0; frame < 5; ++frame) {
+    renderer().Invalidate();
+    Draw();
+  }
+  EXPECT_EQ(log.Count("Images/no_such_sprite"), 1);
+  EXPECT_EQ(log.Count("Fonts/No-Such-Font"), 1);
+  ASSERT_EQ(renderer().last_drawn().size(), 1u);
+  EXPECT_EQ(out.Pixel(160, 284), 0x000000u);
+  EXPECT_EQ(out.Pixel(160, 284 + 200), 0x0000ffu);
+}
+
+TEST_F(RendererTest, UnchangedFrameDrawsNothingAndAChangeRedraws) {
+  toolkit::Element& panel = toolkit::Panel(root(), {0, 0}, {640, 1136}, kRed);
+  toolkit::Element& button =
+      toolkit::Button(root(), "Images/bt_green", {0, -300}, {300, 100}, [] {});
+  toolkit::Label(button, "DEAL", Style(), {300, 100});
+
+  ASSERT_TRUE(Draw());
+  const long long calls = renderer().stats().draw_calls;
+  EXPECT_GT(calls, 2);
+  out.Fill(0x00ff00);  // anything drawn from now on would overwrite this
+  EXPECT_FALSE(Draw());
+  EXPECT_EQ(renderer().stats().draw_calls, calls);
+  EXPECT_EQ(renderer().stats().frames_skipped, 1);
+  EXPECT_EQ(out.Pixel(5, 5), 0x00ff00u);
+
+  panel.image->tint = kBlue;
+  EXPECT_TRUE(Draw());
+  EXPECT_EQ(out.Pixel(5, 5), 0x0000ffu);
+  EXPECT_TRUE(Draw(&button)) << "the press tint is a change";
+  EXPECT_FALSE(Draw(&button));
+  renderer().Invalidate();
+  EXPECT_TRUE(Draw(&button)) << "an invalidated output draws again";
+}
+
+TEST_F(RendererTest, SameTextIsRenderedOnceAndReused) {
+  toolkit::Text(root(), "CASH: $300.00", Style(), {0, 200}, {400, 100});
+  toolkit::Element& second = toolkit::Text(root(), "CASH: $300.00", Style(), {0, -200}, {400, 100});
+  ASSERT_TRUE(Draw());
+  EXPECT_EQ(renderer().texts().textures_created(), 1);
+  const auto& list = renderer().last_drawn();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].texture_id, list[1].texture_id);
+
+  second.position = {100, -300};  // moving needs no new texture
+  Draw();
+  EXPECT_EQ(renderer().texts().textures_created(), 1);
+  second.text->text = "CASH: $301.00";
+  Draw();
+  EXPECT_EQ(renderer().texts().textures_created(), 2);
+  second.text->color = kRed;
+  Draw();
+  EXPECT_EQ(renderer().texts().textures_created(), 3);
+}
+
+TEST_F(RendererTest, UnusedTextTexturesAreEvicted) {
+  toolkit::Element& label = toolkit::Text(root(), "0", Style(), {0, 0}, {400, 100});
+  for (int i = 0; i < 400; ++i) {
+    label.text->text = std::to_string(i);  // a counting number makes a new texture per frame
+    Draw();
+  }
+  EXPECT_EQ(renderer().texts().textures_created(), 400);
+  EXPECT_LE(renderer().texts().size(), static_cast<std::size_t>(TextCache::kEvictAfterFrames + 60));
+}
+
+TEST_F(RendererTest, TextAlignsInItsRectangleAndIsVerticallyCentred) {
+  struct Case {
+    toolkit::Align align;
+    const char* what;
+  };
+  for (const Case c : {Case{toolkit::Align::kLeft, "left"}, Case{toolkit::Align::kCenter, "centre"},
+                       Case{toolkit::Align::kRight, "right"}}) {
+    toolkit::Element& text = toolkit::Text(root(), "BET", Style(40, c.align), {0, 0}, {400, 100});
+    const auto list = List();
+    ASSERT_EQ(list.size(), 1u) << c.what;
+    const PixelRect& t = list[0].target;  // the rectangle is {60, 259, 200, 50}
+    if (c.align == toolkit::Align::kLeft) {
+      EXPECT_EQ(t.x, 60) << c.what;
+    } else if (c.align == toolkit::Align::kRight) {
+      EXPECT_EQ(t.x + t.w, 260) << c.what;
+    } else {
+      EXPECT_NEAR(t.x + t.w / 2.0, 160, 1) << c.what;
+    }
+    EXPECT_NEAR(t.y + t.h / 2.0, 284, 1) << c.what;
+    text.Destroy();
+    scene.FlushDestroyed();
+  }
+}
+
+class TextLayoutTest : public RendererTest {
+ protected:
+  TextLayoutInfo Measure(std::string_view text, int box_w, int box_h, float size = 40,
+                         bool best_fit = false, float spacing = 1) {
+    TextParams p;
+    p.text = text;
+    p.font = "Fonts/Roboto-Bold";
+    p.size = size;
+    p.pixels_per_unit = 1;
+    p.box_w = box_w;
+    p.box_h = box_h;
+    p.best_fit = best_fit;
+    p.line_spacing = spacing;
+    auto info = renderer().texts().Measure(p, nullptr);
+    EXPECT_TRUE(info.has_value());
+    return info.value_or(TextLayoutInfo{});
+  }
+};
+
+TEST_F(TextLayoutTest, WrapsAtWordsHonoursBreaksAndLineSpacing) {
+  const TextLayoutInfo one = Measure("JACKS OR BETTER", 1000, 100);
+  EXPECT_EQ(one.lines, 1);
+  const TextLayoutInfo wrapped = Measure("JACKS OR BETTER", one.width - 1, 100);
+  EXPECT_EQ(wrapped.lines, 2);
+  EXPECT_LT(wrapped.width, one.width);
+  EXPECT_EQ(Measure("BET\nPER HAND", 1000, 100).lines, 2);
+  EXPECT_EQ(Measure("A\n\nB", 1000, 100).lines, 3);
+  // A word wider than the rectangle stays whole on its own line (and overflows).
+  const TextLayoutInfo long_word = Measure("WWWWWWWW", 20, 100);
+  EXPECT_EQ(long_word.lines, 1);
+  EXPECT_GT(long_word.width, 20);
+  EXPECT_GT(Measure("A\nB", 1000, 100, 40, false, 2).height,
+            Measure("A\nB", 1000, 100, 40, false, 1).height + 30);
+}
+
+TEST_F(TextLayoutTest, BestFitPicksTheLargestSizeThatFits) {
+  const TextLayoutInfo roomy = Measure("FREE COINS", 1000, 200, 40, true);
+  EXPECT_EQ(roomy.pixel_size, 40);
+  const TextLayoutInfo tight = Measure("FREE COINS VIDEO", 120, 60, 40, true);
+  EXPECT_LT(tight.pixel_size, 40);
+  EXPECT_GE(tight.pixel_size, toolkit::kBestFitMin);
+  EXPECT_LE(tight.width, 120);
+  EXPECT_LE(tight.height, 60);
+  // One size larger no longer fits.
+  const TextLayoutInfo larger =
+      Measure("FREE COINS VIDEO", 120, 60, static_cast<float>(tight.pixel_size + 1));
+  EXPECT_TRUE(larger.width > 120 || larger.height > 60);
+}
+
+TEST_F(TextLayoutTest, RichSizesAndOutlineChangeTheDrawnText) {
+  EXPECT_GT(Measure("<size=60>BIG</size>", 1000, 100, 20).height,
+            Measure("BIG", 1000, 100, 20).height * 2);
+  EXPECT_EQ(Measure("<color=#ff0000>RED</color>", 1000, 100).width,
+            Measure("RED", 1000, 100).width);
+
+  toolkit::TextStyle plain = Style();
+  toolkit::Element& a = toolkit::Text(root(), "WIN", plain, {0, 200}, {400, 100});
+  toolkit::TextStyle outlined = plain;
+  outlined.outline = Color{0, 0, 0, 1};
+  toolkit::Element& b = toolkit::Text(root(), "WIN", outlined, {0, -200}, {400, 100});
+  b.text->outline_offset = {4, -6};  // 2 x 3 pixels at half a pixel per unit
+  (void)a;
+  const auto list = List();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].target.w, list[0].target.w + 4);
+  EXPECT_EQ(list[1].target.h, list[0].target.h + 6);
+}
+
+}  // namespace
+}  // namespace desktop
