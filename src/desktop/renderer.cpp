@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace desktop {
 
@@ -59,10 +61,134 @@ SDL_Surface* HalveSurface(SDL_Surface* src) {
   return dst;
 }
 
+struct Tap {
+  int index;
+  float weight;
+};
+
+// Source taps of every target pixel along one axis: the covered source pixels weighted by
+// coverage when shrinking, the two nearest (linear) when enlarging.
+std::vector<std::vector<Tap>> AxisTaps(int source, int target) {
+  std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(target));
+  const float scale = static_cast<float>(source) / static_cast<float>(target);
+  for (int i = 0; i < target; ++i) {
+    auto& out = taps[static_cast<std::size_t>(i)];
+    if (scale > 1) {
+      const float lo = static_cast<float>(i) * scale;
+      const float hi = lo + scale;
+      for (int s = static_cast<int>(lo); s < source && static_cast<float>(s) < hi; ++s) {
+        const float w =
+            std::min(hi, static_cast<float>(s + 1)) - std::max(lo, static_cast<float>(s));
+        if (w > 0) out.push_back({s, w});
+      }
+    } else {
+      const float centre = (static_cast<float>(i) + 0.5f) * scale - 0.5f;
+      const int s0 = static_cast<int>(std::floor(centre));
+      const float f = centre - static_cast<float>(s0);
+      out.push_back({std::clamp(s0, 0, source - 1), 1 - f});
+      out.push_back({std::clamp(s0 + 1, 0, source - 1), f});
+    }
+    float total = 0;
+    for (const Tap& t : out) total += t.weight;
+    for (Tap& t : out) t.weight /= total;
+  }
+  return taps;
+}
+
+// Resamples `from` of `src` into `to` of `dst` (both ARGB8888), weighting colour by alpha so
+// that transparent neighbours do not darken edges.
+void Resample(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
+  if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return;
+  const auto xs = AxisTaps(from.w, to.w);
+  const auto ys = AxisTaps(from.h, to.h);
+  SDL_LockSurface(src);
+  for (int y = 0; y < to.h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) +
+                                                 (to.y + y) * dst->pitch);
+    for (int x = 0; x < to.w; ++x) {
+      float a = 0, r = 0, g = 0, b = 0;
+      for (const Tap& ty : ys[static_cast<std::size_t>(y)]) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(src->pixels) + (from.y + ty.index) * src->pitch);
+        for (const Tap& tx : xs[static_cast<std::size_t>(x)]) {
+          const std::uint32_t p = line[from.x + tx.index];
+          const float w = ty.weight * tx.weight * static_cast<float>(p >> 24);
+          a += w;
+          r += w * static_cast<float>((p >> 16) & 0xff);
+          g += w * static_cast<float>((p >> 8) & 0xff);
+          b += w * static_cast<float>(p & 0xff);
+        }
+      }
+      if (a <= 0) {
+        row[to.x + x] = 0;
+        continue;
+      }
+      auto byte = [](float v) {
+        return static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+      };
+      row[to.x + x] = (byte(a) << 24) | (byte(r / a) << 16) | (byte(g / a) << 8) | byte(b / a);
+    }
+  }
+  SDL_UnlockSurface(src);
+}
+
+// A large rectangle of fully opaque pixels around the centre (empty when the centre is not
+// opaque): rows are added while they keep the rectangle's area growing.
+PixelRect OpaqueCore(SDL_Surface* surface) {
+  const int w = surface->w, h = surface->h;
+  auto opaque = [surface](int x, int y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+    return (row[x] >> 24) == 0xff;
+  };
+  // The opaque run of each row through the centre column.
+  const int cx = w / 2;
+  auto run = [&](int y, int& left, int& right) {
+    if (!opaque(cx, y)) return false;
+    left = cx;
+    right = cx + 1;
+    while (left > 0 && opaque(left - 1, y)) --left;
+    while (right < w && opaque(right, y)) ++right;
+    return true;
+  };
+  const int cy = h / 2;
+  int x0 = 0, x1 = 0;
+  if (w == 0 || h == 0 || !run(cy, x0, x1)) return {};
+  int y0 = cy, y1 = cy + 1;
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const int y : {y0 - 1, y1}) {
+      int l = 0, r = 0;
+      if (y < 0 || y >= h || !run(y, l, r)) continue;
+      const int nx0 = std::max(x0, l), nx1 = std::min(x1, r);
+      if ((nx1 - nx0) * (y1 - y0 + 1) < (x1 - x0) * (y1 - y0)) continue;
+      x0 = nx0;
+      x1 = nx1;
+      if (y < y0)
+        y0 = y;
+      else
+        y1 = y + 1;
+      grew = true;
+    }
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // An outline offset in output pixels; a fraction of a pixel still shows as one pixel.
 int OutlinePixels(float units, float pixels_per_unit) {
   if (units == 0) return 0;
   return std::max(1, static_cast<int>(std::lround(std::fabs(units) * pixels_per_unit)));
+}
+
+// Border widths of a nine-slice in whole pixels, shrunk together when they do not fit `size`.
+std::pair<int, int> FitBorders(int size, float lo, float hi) {
+  const float sum = lo + hi;
+  if (sum > static_cast<float>(size) && sum > 0) {
+    const float k = static_cast<float>(size) / sum;
+    lo *= k;
+    hi *= k;
+  }
+  return {static_cast<int>(std::lround(lo)), static_cast<int>(std::lround(hi))};
 }
 
 struct Cut {
@@ -72,25 +198,11 @@ struct Cut {
 
 // Edges of the three bands of a nine-slice along one axis, in source and target pixels.
 Cut Bands(int source_size, float source_lo, float source_hi, int target_pos, int target_size,
-          float target_lo, float target_hi) {
-  const float source_sum = source_lo + source_hi;
-  if (source_sum > static_cast<float>(source_size) && source_sum > 0) {
-    const float k = static_cast<float>(source_size) / source_sum;
-    source_lo *= k;
-    source_hi *= k;
-  }
-  const float target_sum = target_lo + target_hi;
-  if (target_sum > static_cast<float>(target_size) && target_sum > 0) {
-    const float k = static_cast<float>(target_size) / target_sum;
-    target_lo *= k;
-    target_hi *= k;
-  }
-  const int slo = static_cast<int>(std::lround(source_lo));
-  const int shi = static_cast<int>(std::lround(source_hi));
-  const int tlo = static_cast<int>(std::lround(target_lo));
-  const int thi = static_cast<int>(std::lround(target_hi));
+          int target_lo, int target_hi) {
+  const auto [slo, shi] = FitBorders(source_size, source_lo, source_hi);
   return {{0, slo, source_size - shi, source_size},
-          {target_pos, target_pos + tlo, target_pos + target_size - thi, target_pos + target_size}};
+          {target_pos, target_pos + target_lo, target_pos + target_size - target_hi,
+           target_pos + target_size}};
 }
 
 }  // namespace
@@ -99,13 +211,14 @@ Renderer::Renderer(SDL_Renderer* renderer, std::string resource_dir)
     : renderer_(renderer),
       resource_dir_(std::move(resource_dir)),
       fonts_(resource_dir_),
-      texts_(renderer, fonts_) {}
+      texts_(renderer, fonts_) {
+  offscreen_ = SDL_RenderGetWindow(renderer) == nullptr;
+}
 
 Renderer::~Renderer() {
+  if (target_ != nullptr) SDL_DestroyTexture(target_);
+  for (auto& [key, fitted] : fitted_) SDL_DestroyTexture(fitted.texture);
   for (auto& [name, sprite] : sprites_) {
-    for (SpriteLevel& level : sprite.levels) {
-      if (level.texture != nullptr) SDL_DestroyTexture(level.texture);
-    }
     for (SDL_Surface* surface : sprite.surfaces) SDL_FreeSurface(surface);
   }
 }
@@ -118,16 +231,110 @@ Viewport Renderer::FitOutput(toolkit::Vec2 virtual_size) const {
 
 bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
   texts_.BeginFrame();
+  ++frame_;
+  if (frame_ % 60 == 0) EvictFitted();
   BuildDrawList(scene, pressed, building_);
   if (valid_ && building_ == drawn_) {
     ++stats_.frames_skipped;
     return false;
   }
-  Execute(building_);
+  const bool kept = BeginTarget();
+  if (kept && valid_ && DirtyAreas(building_, dirty_)) {
+    for (const PixelRect& area : dirty_) Execute(building_, &area);
+    ++stats_.partial_frames;
+  } else {
+    Execute(building_, nullptr);
+  }
+  EndTarget();
   std::swap(drawn_, building_);
-  valid_ = true;
+  valid_ = kept;
   ++stats_.frames_drawn;
   return true;
+}
+
+bool Renderer::BeginTarget() {
+  if (offscreen_) return true;
+  if (target_failed_) return false;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (target_ == nullptr || w != target_w_ || h != target_h_) {
+    if (target_ != nullptr) SDL_DestroyTexture(target_);
+    target_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    target_w_ = w;
+    target_h_ = h;
+    valid_ = false;  // a new target holds nothing yet
+    if (target_ == nullptr) {
+      target_failed_ = true;  // draw every frame in full, straight to the back buffer
+      return false;
+    }
+  }
+  SDL_SetRenderTarget(renderer_, target_);
+  return true;
+}
+
+void Renderer::EndTarget() {
+  if (offscreen_ || target_ == nullptr || target_failed_) return;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+}
+
+bool Renderer::DirtyAreas(const std::vector<DrawCommand>& list,
+                          std::vector<PixelRect>& areas) const {
+  constexpr std::size_t kMaxAreas = 4;
+  areas.clear();
+  auto add = [&areas](const DrawCommand& c) {
+    const PixelRect visible = c.target.Intersect(c.clip);
+    if (!visible.Empty()) areas.push_back(visible);
+  };
+  const std::vector<DrawCommand>& old = drawn_;
+  if (old.size() == list.size()) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (old[i] == list[i]) continue;
+      add(old[i]);
+      add(list[i]);
+    }
+  } else {
+    // Commands came or went: everything between the common start and the common end.
+    std::size_t head = 0;
+    while (head < old.size() && head < list.size() && old[head] == list[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < old.size() - head && tail < list.size() - head &&
+           old[old.size() - 1 - tail] == list[list.size() - 1 - tail]) {
+      ++tail;
+    }
+    for (std::size_t i = head; i < old.size() - tail; ++i) add(old[i]);
+    for (std::size_t i = head; i < list.size() - tail; ++i) add(list[i]);
+  }
+  // Merge the pair whose joint bounds grow least until only a few areas are left.
+  auto bounds = [](const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+  };
+  auto area = [](const PixelRect& r) { return static_cast<long long>(r.w) * r.h; };
+  while (areas.size() > kMaxAreas) {
+    std::size_t best_i = 0, best_j = 1;
+    long long best_growth = -1;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      for (std::size_t j = i + 1; j < areas.size(); ++j) {
+        const long long growth = area(bounds(areas[i], areas[j])) - area(areas[i]) - area(areas[j]);
+        if (best_growth < 0 || growth < best_growth) {
+          best_growth = growth;
+          best_i = i;
+          best_j = j;
+        }
+      }
+    }
+    areas[best_i] = bounds(areas[best_i], areas[best_j]);
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(best_j));
+  }
+  long long total = 0;
+  for (const PixelRect& r : areas) total += area(r);
+  // Past half the output a plain full redraw costs less than clipping every command.
+  return total * 2 < area(viewport_.area) || areas.empty();
 }
 
 void Renderer::BuildDrawList(toolkit::Scene& scene, const toolkit::Element* pressed,
@@ -189,17 +396,10 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
   if (Channel(tint.a) == 0) return;
 
   // The pieces to copy: one for a plain or whole image, up to nine for a nine-slice.
-  struct Piece {
-    PixelRect source;
-    PixelRect target;
-  };
-  std::array<Piece, 9> pieces;
-  std::size_t count = 0;
   SDL_Texture* texture = nullptr;
   std::uint64_t texture_id = 0;
-  if (image.sprite.empty()) {
-    pieces[count++] = {{}, rect};
-  } else {
+  PixelRect core;
+  if (!image.sprite.empty()) {
     Sprite* sprite = FindSprite(image.sprite, *context.scene);
     if (sprite == nullptr) return;
     const SDL_Surface* full = sprite->surfaces.front();
@@ -211,40 +411,29 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
     const bool sliced = image.mode == toolkit::ImageMode::kSliced &&
                         (info.border_left > 0 || info.border_right > 0 || info.border_top > 0 ||
                          info.border_bottom > 0);
-    // Borders keep their size in output pixels, so a sliced image shrinks by the unit scale.
-    const float shrink = sliced
-                             ? std::min(file_per_unit_x / std::max(out_per_unit_x, 1e-6f),
-                                        file_per_unit_y / std::max(out_per_unit_y, 1e-6f))
-                             : std::min(static_cast<float>(full->w) / static_cast<float>(rect.w),
-                                        static_cast<float>(full->h) / static_cast<float>(rect.h));
-    const SpriteLevel* level = Level(*sprite, shrink);
-    if (level == nullptr) return;
-    texture = level->texture;
-    texture_id = level->id;
-    if (!sliced) {
-      pieces[count++] = {{0, 0, level->width, level->height}, rect};
+    FitKey key;
+    key.sprite = sprite;
+    key.width = rect.w;
+    key.height = rect.h;
+    if (sliced) {
+      // Borders keep their size in output pixels, so a sliced image shrinks by the unit scale.
+      std::tie(key.borders[0], key.borders[1]) =
+          FitBorders(rect.w, info.border_left * out_per_unit_x, info.border_right * out_per_unit_x);
+      std::tie(key.borders[2], key.borders[3]) =
+          FitBorders(rect.h, info.border_top * out_per_unit_y, info.border_bottom * out_per_unit_y);
+      key.shrink = std::min(file_per_unit_x / std::max(out_per_unit_x, 1e-6f),
+                            file_per_unit_y / std::max(out_per_unit_y, 1e-6f));
     } else {
-      const float level_x = static_cast<float>(level->width) / static_cast<float>(full->w);
-      const float level_y = static_cast<float>(level->height) / static_cast<float>(full->h);
-      const Cut columns =
-          Bands(level->width, info.border_left * file_per_unit_x * level_x,
-                info.border_right * file_per_unit_x * level_x, rect.x, rect.w,
-                info.border_left * out_per_unit_x, info.border_right * out_per_unit_x);
-      const Cut rows = Bands(level->height, info.border_top * file_per_unit_y * level_y,
-                             info.border_bottom * file_per_unit_y * level_y, rect.y, rect.h,
-                             info.border_top * out_per_unit_y, info.border_bottom * out_per_unit_y);
-      for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-          const Piece piece{{columns.source[column], rows.source[row],
-                             columns.source[column + 1] - columns.source[column],
-                             rows.source[row + 1] - rows.source[row]},
-                            {columns.target[column], rows.target[row],
-                             columns.target[column + 1] - columns.target[column],
-                             rows.target[row + 1] - rows.target[row]}};
-          if (!piece.source.Empty()) pieces[count++] = piece;
-        }
-      }
+      key.shrink = std::min(static_cast<float>(full->w) / static_cast<float>(rect.w),
+                            static_cast<float>(full->h) / static_cast<float>(rect.h));
     }
+    // Only the level matters for the result, so equal levels share one key.
+    key.shrink = std::exp2(std::floor(std::log2(std::max(1.0f, key.shrink))));
+    const Fitted* fitted = Fit(key);
+    if (fitted == nullptr) return;
+    texture = fitted->texture;
+    texture_id = fitted->id;
+    core = fitted->core;
   }
 
   auto emit = [&](toolkit::Color colour, int dx, int dy) {
@@ -257,12 +446,25 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
     command.b = Channel(colour.b);
     command.a = Channel(colour.a);
     if (command.a == 0) return;
-    for (std::size_t i = 0; i < count; ++i) {
-      command.source = pieces[i].source;
-      command.target = pieces[i].target;
-      command.target.x += dx;
-      command.target.y += dy;
+    auto part = [&](const PixelRect& local, bool opaque) {
+      if (local.Empty()) return;
+      command.source = local;
+      command.target = {rect.x + dx + local.x, rect.y + dy + local.y, local.w, local.h};
+      command.opaque = opaque;
       Push(command, context);
+    };
+    if (texture == nullptr) {
+      command.target = {rect.x + dx, rect.y + dy, rect.w, rect.h};
+      Push(command, context);
+    } else if (command.a < 255 || core.Empty()) {
+      part({0, 0, rect.w, rect.h}, false);
+    } else {
+      // Blending costs several times a copy on a software target: only the edges blend.
+      part(core, true);
+      part({0, 0, rect.w, core.y}, false);
+      part({0, core.y + core.h, rect.w, rect.h - core.y - core.h}, false);
+      part({0, core.y, core.x, core.h}, false);
+      part({core.x + core.w, core.y, rect.w - core.x - core.w, core.h}, false);
     }
   };
   if (image.outline) {
@@ -347,9 +549,9 @@ Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& 
   return &sprite;
 }
 
-const Renderer::SpriteLevel* Renderer::Level(Sprite& sprite, float shrink) {
-  // The smallest prepared copy still at least as large as the target, so the GPU (or the
-  // software blitter) never shrinks by more than half and fine lines survive.
+SDL_Surface* Renderer::LevelSurface(Sprite& sprite, float shrink) {
+  // The smallest halving still at least as large as the target, so the resampling never
+  // shrinks by more than half and fine lines survive.
   int wanted = 0;
   while (wanted < kMaxLevel && shrink >= 2.0f) {
     shrink /= 2;
@@ -357,50 +559,109 @@ const Renderer::SpriteLevel* Renderer::Level(Sprite& sprite, float shrink) {
   }
   while (static_cast<int>(sprite.surfaces.size()) <= wanted) {
     SDL_Surface* last = sprite.surfaces.back();
-    if (last->w <= 1 && last->h <= 1) {
-      wanted = static_cast<int>(sprite.surfaces.size()) - 1;
-      break;
-    }
-    SDL_Surface* half = HalveSurface(last);
-    if (half == nullptr) {
-      wanted = static_cast<int>(sprite.surfaces.size()) - 1;
-      break;
-    }
+    SDL_Surface* half = last->w > 1 || last->h > 1 ? HalveSurface(last) : nullptr;
+    if (half == nullptr) break;
     sprite.surfaces.push_back(half);
   }
-  if (sprite.levels.size() <= static_cast<std::size_t>(wanted)) sprite.levels.resize(wanted + 1);
-  SpriteLevel& level = sprite.levels[wanted];
-  if (level.texture == nullptr) {
-    SDL_Surface* surface = sprite.surfaces[wanted];
-    level.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (level.texture == nullptr) return nullptr;
-    SDL_SetTextureBlendMode(level.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(level.texture, SDL_ScaleModeLinear);
-    level.id = next_texture_id_++;
-    level.width = surface->w;
-    level.height = surface->h;
-    ++stats_.sprite_textures;
-  }
-  return &level;
+  return sprite.surfaces[std::min<std::size_t>(static_cast<std::size_t>(wanted),
+                                               sprite.surfaces.size() - 1)];
 }
 
-void Renderer::Execute(const std::vector<DrawCommand>& list) {
-  SDL_RenderSetClipRect(renderer_, nullptr);
+std::size_t Renderer::FitKeyHash::operator()(const FitKey& key) const {
+  std::size_t h = std::hash<const void*>{}(key.sprite);
+  for (const int v :
+       {key.width, key.height, key.borders[0], key.borders[1], key.borders[2], key.borders[3]}) {
+    h = h * 1000003u ^ static_cast<std::size_t>(v);
+  }
+  return h * 1000003u ^ std::hash<float>{}(key.shrink);
+}
+
+const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
+  if (const auto it = fitted_.find(key); it != fitted_.end()) {
+    it->second.last_used = frame_;
+    return &it->second;
+  }
+  Sprite& sprite = *key.sprite;
+  SDL_Surface* level = LevelSurface(sprite, key.shrink);
+  SDL_Surface* canvas =
+      SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (canvas == nullptr) return nullptr;
+  SDL_FillRect(canvas, nullptr, 0);
+  SDL_LockSurface(canvas);
+  if (key.borders[0] < 0) {
+    Resample(level, {0, 0, level->w, level->h}, canvas, {0, 0, key.width, key.height});
+  } else {
+    const toolkit::SpriteInfo& info = sprite.info;
+    const float level_x = static_cast<float>(level->w) / (info.size.x > 0 ? info.size.x : 1);
+    const float level_y = static_cast<float>(level->h) / (info.size.y > 0 ? info.size.y : 1);
+    const Cut columns = Bands(level->w, info.border_left * level_x, info.border_right * level_x, 0,
+                              key.width, key.borders[0], key.borders[1]);
+    const Cut rows = Bands(level->h, info.border_top * level_y, info.border_bottom * level_y, 0,
+                           key.height, key.borders[2], key.borders[3]);
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 3; ++column) {
+        const SDL_Rect from{columns.source[column], rows.source[row],
+                            columns.source[column + 1] - columns.source[column],
+                            rows.source[row + 1] - rows.source[row]};
+        const SDL_Rect to{columns.target[column], rows.target[row],
+                          columns.target[column + 1] - columns.target[column],
+                          rows.target[row + 1] - rows.target[row]};
+        Resample(level, from, canvas, to);
+      }
+    }
+  }
+  SDL_UnlockSurface(canvas);
+  Fitted fitted;
+  fitted.core = OpaqueCore(canvas);
+  fitted.texture = SDL_CreateTextureFromSurface(renderer_, canvas);
+  SDL_FreeSurface(canvas);
+  if (fitted.texture == nullptr) return nullptr;
+  SDL_SetTextureBlendMode(fitted.texture, SDL_BLENDMODE_BLEND);
+  fitted.id = next_texture_id_++;
+  fitted.last_used = frame_;
+  ++stats_.sprite_textures;
+  return &fitted_.emplace(key, fitted).first->second;
+}
+
+void Renderer::EvictFitted() {
+  std::erase_if(fitted_, [this](const auto& item) {
+    if (item.second.last_used >= frame_ - kEvictAfterFrames) return false;
+    SDL_DestroyTexture(item.second.texture);
+    return true;
+  });
+}
+
+void Renderer::Execute(const std::vector<DrawCommand>& list, const PixelRect* area) {
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  const PixelRect output{0, 0, out_w, out_h};
+  const PixelRect region = area != nullptr ? area->Intersect(output) : output;
+  if (region.Empty()) return;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  // A first opaque fill over the whole region (a full-screen background) makes the clear moot.
+  const bool covered = !list.empty() && list.front().texture == nullptr && list.front().a == 255 &&
+                       list.front().target.Intersect(list.front().clip).Intersect(region) == region;
+  if (!covered) {
+    const SDL_Rect r{region.x, region.y, region.w, region.h};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &r);
+  }
   PixelRect clip{-1, -1, -1, -1};
   for (const DrawCommand& c : list) {
-    if (!(c.clip == clip)) {
-      const SDL_Rect r{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
+    const PixelRect wanted = c.clip.Intersect(region);
+    if (wanted.Empty() || c.target.Intersect(wanted).Empty()) continue;
+    if (!(wanted == clip)) {
+      const SDL_Rect r{wanted.x, wanted.y, wanted.w, wanted.h};
       SDL_RenderSetClipRect(renderer_, &r);
-      clip = c.clip;
+      clip = wanted;
     }
     const SDL_Rect target{c.target.x, c.target.y, c.target.w, c.target.h};
     if (c.texture != nullptr) {
       const SDL_Rect source{c.source.x, c.source.y, c.source.w, c.source.h};
       SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(c.texture, c.a);
+      SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_RenderCopy(renderer_, c.texture, &source, &target);
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -30,6 +30,7 @@ struct DrawCommand {
   PixelRect target;                // output pixels
   PixelRect clip;
   std::uint8_t r = 255, g = 255, b = 255, a = 255;
+  bool opaque = false;  // every source pixel is opaque: copied without blending
   friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
@@ -37,7 +38,8 @@ struct RenderStats {
   long long frames_drawn = 0;
   long long frames_skipped = 0;   // lists equal to the last one drawn
   long long draw_calls = 0;       // SDL fill and copy calls, in total
-  long long sprite_textures = 0;  // sprite textures created (one per sprite and level)
+  long long partial_frames = 0;   // frames drawn only where the list changed
+  long long sprite_textures = 0;  // sprite textures created (one per sprite and drawn size)
 };
 
 class Renderer {
@@ -48,10 +50,11 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Builds this frame's list and draws it unless it equals the last one drawn. Returns whether
-  // anything was drawn (and so must be presented). `pressed` is the button shown pressed.
+  // Builds this frame's list and draws it unless it equals the last one drawn; when only some
+  // commands differ, only the areas they cover are drawn again. Returns whether anything was
+  // drawn (and so must be presented). `pressed` is the button shown pressed.
   bool Draw(toolkit::Scene& scene, const toolkit::Element* pressed);
-  // The next Draw draws even an unchanged list (after a resize, an expose, a lost target).
+  // The next Draw draws everything, even an unchanged list (after a resize, an expose).
   void Invalidate() { valid_ = false; }
 
   // This frame's list without drawing it; for tests and the benchmark.
@@ -61,23 +64,38 @@ class Renderer {
   const std::vector<DrawCommand>& last_drawn() const { return drawn_; }
   const RenderStats& stats() const { return stats_; }
   const TextCache& texts() const { return texts_; }
+  std::size_t fitted_sprites() const { return fitted_.size(); }
+  // Textures of drawn sizes unused for this many frames are destroyed (3 s at 60 fps).
+  static constexpr long long kEvictAfterFrames = 180;
   TextCache& texts() { return texts_; }
   Viewport viewport() const { return viewport_; }
   // The output's letterbox for a virtual size, from the renderer's current output size.
   Viewport FitOutput(toolkit::Vec2 virtual_size) const;
 
  private:
-  struct SpriteLevel {
-    SDL_Texture* texture = nullptr;
-    std::uint64_t id = 0;
-    int width = 0;
-    int height = 0;
-  };
   struct Sprite {
     bool failed = false;
     toolkit::SpriteInfo info;
     std::vector<SDL_Surface*> surfaces;  // level n is 1/2^n of the file's size, made on demand
-    std::vector<SpriteLevel> levels;     // their textures
+  };
+  // A sprite resampled to the exact pixel size it is drawn at (a nine-slice composed whole), so
+  // that drawing is a plain copy: crisp, and the cheapest blit a software renderer has.
+  struct FitKey {
+    Sprite* sprite = nullptr;
+    int width = 0;
+    int height = 0;
+    int borders[4] = {-1, -1, -1, -1};  // left, right, top, bottom in pixels; -1: stretched
+    float shrink = 1;                   // file pixels per drawn pixel, picks the source level
+    friend bool operator==(const FitKey&, const FitKey&) = default;
+  };
+  struct FitKeyHash {
+    std::size_t operator()(const FitKey& key) const;
+  };
+  struct Fitted {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t id = 0;
+    long long last_used = 0;
+    PixelRect core;  // an opaque inner rectangle, copied without blending (may be empty)
   };
   struct Transform {
     toolkit::Vec2 offset;
@@ -98,18 +116,36 @@ class Renderer {
                const PixelRect& clip, const Context& context);
   void Push(const DrawCommand& command, const Context& context);
   Sprite* FindSprite(const std::string& name, toolkit::Scene& scene);
-  const SpriteLevel* Level(Sprite& sprite, float shrink);
-  void Execute(const std::vector<DrawCommand>& list);
+  SDL_Surface* LevelSurface(Sprite& sprite, float shrink);
+  const Fitted* Fit(const FitKey& key);
+  void EvictFitted();
+  // Draws `list` within `area` only (the whole output when null), over what is there.
+  void Execute(const std::vector<DrawCommand>& list, const PixelRect* area);
+  // Output rectangles that differ between the last drawn list and `list`, merged into a few;
+  // false when a full redraw is due instead.
+  bool DirtyAreas(const std::vector<DrawCommand>& list, std::vector<PixelRect>& areas) const;
+  // Selects the persistent target (when there is one) before drawing; shows it afterwards.
+  bool BeginTarget();
+  void EndTarget();
 
   SDL_Renderer* renderer_;
   std::string resource_dir_;
   FontCache fonts_;
   TextCache texts_;
   std::unordered_map<std::string, Sprite> sprites_;
+  std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
+  long long frame_ = 0;
   std::vector<DrawCommand> building_;
   std::vector<DrawCommand> drawn_;
   Viewport viewport_;
   bool valid_ = false;
+  // Whether the pixels of the last frame are still there to draw over: an offscreen surface
+  // keeps them; a window's back buffer does not, so a window draws into `target_`.
+  bool offscreen_ = false;
+  SDL_Texture* target_ = nullptr;
+  int target_w_ = 0, target_h_ = 0;
+  bool target_failed_ = false;
+  std::vector<PixelRect> dirty_;
   std::uint64_t next_texture_id_ = 1ULL << 62;  // apart from the text cache's ids
   RenderStats stats_;
 };

@@ -265,6 +265,28 @@ void Composite(SDL_Surface* dst, SDL_Surface* mask, int x, int y, toolkit::Color
   }
 }
 
+struct PixelBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The smallest rectangle holding every pixel with some alpha.
+PixelBox InkBox(SDL_Surface* surface) {
+  int x0 = surface->w, y0 = surface->h, x1 = 0, y1 = 0;
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      if ((row[x] >> 24) == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x + 1);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y + 1);
+    }
+  }
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 std::size_t Mix(std::size_t seed, std::size_t value) {
   return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
@@ -407,10 +429,23 @@ std::optional<TextTexture> TextCache::Render(const TextParams& p, const LogOnceF
   SDL_UnlockSurface(canvas);
   for (const Placed& glyphs : placed) SDL_FreeSurface(glyphs.mask);
 
+  // Only the inked part becomes a texture: the empty room above capitals and below the baseline
+  // would cost a blend per pixel on every frame that draws.
+  const PixelBox ink = InkBox(canvas);
+  if (ink.w <= 0 || ink.h <= 0) {
+    SDL_FreeSurface(canvas);
+    return std::nullopt;
+  }
+  SDL_Surface* inked = SDL_CreateRGBSurfaceWithFormatFrom(
+      static_cast<std::uint8_t*>(canvas->pixels) + ink.y * canvas->pitch + ink.x * 4, ink.w, ink.h,
+      32, canvas->pitch, SDL_PIXELFORMAT_ARGB8888);
   TextTexture result;
-  result.texture = SDL_CreateTextureFromSurface(renderer_, canvas);
-  result.width = canvas->w;
-  result.height = canvas->h;
+  if (inked != nullptr) {
+    result.texture = SDL_CreateTextureFromSurface(renderer_, inked);
+    SDL_FreeSurface(inked);
+  }
+  result.width = ink.w;
+  result.height = ink.h;
   SDL_FreeSurface(canvas);
   if (result.texture == nullptr) return std::nullopt;
   SDL_SetTextureBlendMode(result.texture, SDL_BLENDMODE_BLEND);
@@ -420,8 +455,9 @@ std::optional<TextTexture> TextCache::Render(const TextParams& p, const LogOnceF
   float block_x = 0;
   if (p.align == toolkit::Align::kCenter) block_x = (p.box_w - layout->width) / 2.0f;
   if (p.align == toolkit::Align::kRight) block_x = static_cast<float>(p.box_w - layout->width);
-  result.offset_x = block_x - static_cast<float>(pad_x);
-  result.offset_y = (p.box_h - layout->height) / 2.0f - static_cast<float>(pad_y);
+  result.offset_x = block_x - static_cast<float>(pad_x) + static_cast<float>(ink.x);
+  result.offset_y =
+      (p.box_h - layout->height) / 2.0f - static_cast<float>(pad_y) + static_cast<float>(ink.y);
   return result;
 }
 

@@ -105,27 +105,38 @@ TEST_F(RendererTest, ClipsChildrenToTheirMaskedParent) {
   EXPECT_EQ(out.Pixel(160, 284 - 51), 0x000000u);
 }
 
-TEST_F(RendererTest, SlicedImageKeepsItsCornersAndTilesItsRectangle) {
+TEST_F(RendererTest, SlicedImageKeepsItsCornersAndStretchesItsMiddle) {
   const toolkit::SpriteInfo* info = sprites.Find("Images/bt_green");
   ASSERT_NE(info, nullptr);
-  ASSERT_GT(info->border_left, 0);
-  toolkit::Element& button = toolkit::Button(root(), "Images/bt_green", {0, 0}, {400, 120}, [] {});
-  (void)button;
-  const auto list = List();
-  ASSERT_EQ(list.size(), 9u);
-  const PixelRect whole{60, 254, 200, 60};
-  long long area = 0;
-  for (const DrawCommand& c : list) {
-    area += static_cast<long long>(c.target.w) * c.target.h;
-    EXPECT_EQ(c.target.Intersect(whole), c.target) << "a slice leaves the rectangle";
+  ASSERT_GE(info->border_left * 0.5f, 6) << "the check below looks at a 6-pixel corner";
+  ASSERT_GE(info->border_top * 0.5f, 6);
+  // The same sliced sprite at two widths, and stretched for contrast; rectangles at x = 0..100
+  // (output 0..50) in three rows.
+  toolkit::Button(root(), "Images/bt_green", {-270, 400}, {100, 100}, [] {});
+  toolkit::Button(root(), "Images/bt_green", {-170, 200}, {300, 100}, [] {});
+  toolkit::Image(root(), "Images/bt_green", toolkit::ImageMode::kStretched, {-170, 0}, {300, 100});
+  ASSERT_TRUE(Draw());
+  // Each image's commands tile its rectangle exactly.
+  const PixelRect rects[] = {{0, 59, 50, 50}, {0, 159, 150, 50}, {0, 259, 150, 50}};
+  for (const PixelRect& rect : rects) {
+    long long area = 0;
+    for (const DrawCommand& c : renderer().last_drawn()) {
+      if (c.target.Intersect(rect).Empty()) continue;
+      EXPECT_EQ(c.target.Intersect(rect), c.target);
+      area += static_cast<long long>(c.target.w) * c.target.h;
+    }
+    EXPECT_EQ(area, static_cast<long long>(rect.w) * rect.h);
   }
-  EXPECT_EQ(area, 200LL * 60);  // the slices cover it without overlap
-  // Corners keep the border's size in output pixels (half a pixel per unit here).
-  EXPECT_EQ(list[0].target.x, whole.x);
-  EXPECT_EQ(list[0].target.y, whole.y);
-  EXPECT_NEAR(list[0].target.w, info->border_left * 0.5f, 1);
-  EXPECT_NEAR(list[0].target.h, info->border_top * 0.5f, 1);
-  EXPECT_NEAR(list[8].target.w, info->border_right * 0.5f, 1);
+  int same_corner = 0, same_stretched = 0;
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      same_corner += out.Pixel(x, 59 + y) == out.Pixel(x, 159 + y);
+      same_stretched += out.Pixel(x, 59 + y) == out.Pixel(x, 259 + y);
+      EXPECT_EQ(out.Pixel(149 - x, 159 + y), out.Pixel(49 - x, 59 + y)) << "right corner";
+    }
+  }
+  EXPECT_EQ(same_corner, 36) << "corners keep their pixels whatever the width";
+  EXPECT_LT(same_stretched, 36) << "a stretched image squeezes its corners";
 }
 
 TEST_F(RendererTest, ButtonTintsPressAndDisabled) {
@@ -215,6 +226,29 @@ TEST_F(RendererTest, UnchangedFrameDrawsNothingAndAChangeRedraws) {
   EXPECT_TRUE(Draw(&button)) << "an invalidated output draws again";
 }
 
+TEST_F(RendererTest, AChangeRedrawsOnlyWhereTheListChanged) {
+  toolkit::Panel(root(), {0, 0}, {640, 1136}, kRed);
+  toolkit::Element& chip = toolkit::Panel(root(), {-200, 400}, {40, 40}, kBlue);
+  toolkit::Element& far = toolkit::Panel(root(), {200, -400}, {40, 40}, kBlue);
+  ASSERT_TRUE(Draw());
+  out.Fill(0x00ff00);  // marks every pixel that the next frames leave alone
+
+  chip.image->tint = Color{1, 1, 1, 1};
+  ASSERT_TRUE(Draw());
+  EXPECT_EQ(renderer().stats().partial_frames, 1);
+  EXPECT_EQ(out.Pixel(60, 84), 0xffffffu);    // the chip, redrawn
+  EXPECT_EQ(out.Pixel(160, 284), 0x00ff00u);  // elsewhere: untouched
+
+  chip.position = {-100, 400};  // the old place shows what lies beneath again
+  far.Destroy();
+  scene.FlushDestroyed();
+  ASSERT_TRUE(Draw());
+  EXPECT_EQ(out.Pixel(60, 84), 0xff0000u);
+  EXPECT_EQ(out.Pixel(110, 84), 0xffffffu);
+  EXPECT_EQ(out.Pixel(260, 484), 0xff0000u);  // where the destroyed panel was
+  EXPECT_EQ(out.Pixel(160, 284), 0x00ff00u);
+}
+
 TEST_F(RendererTest, SameTextIsRenderedOnceAndReused) {
   toolkit::Text(root(), "CASH: $300.00", Style(), {0, 200}, {400, 100});
   toolkit::Element& second = toolkit::Text(root(), "CASH: $300.00", Style(), {0, -200}, {400, 100});
@@ -256,10 +290,11 @@ TEST_F(RendererTest, TextAlignsInItsRectangleAndIsVerticallyCentred) {
     const auto list = List();
     ASSERT_EQ(list.size(), 1u) << c.what;
     const PixelRect& t = list[0].target;  // the rectangle is {60, 259, 200, 50}
+    // The texture holds only the ink: a glyph's side bearing may leave a pixel or two.
     if (c.align == toolkit::Align::kLeft) {
-      EXPECT_EQ(t.x, 60) << c.what;
+      EXPECT_NEAR(t.x, 60, 3) << c.what;
     } else if (c.align == toolkit::Align::kRight) {
-      EXPECT_EQ(t.x + t.w, 260) << c.what;
+      EXPECT_NEAR(t.x + t.w, 260, 3) << c.what;
     } else {
       EXPECT_NEAR(t.x + t.w / 2.0, 160, 1) << c.what;
     }

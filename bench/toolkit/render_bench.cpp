@@ -1,0 +1,206 @@
+// Frame cost of the desktop renderer on a software target at 640 x 1136: a 600-element tree the
+// size of a 50-hand table, drawn when one tint changes and when nothing does.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "desktop/renderer.h"
+#include "support/fakes.h"
+#include "support/world.h"
+#include "toolkit/makers.h"
+
+namespace {
+
+using toolkit::Color;
+using toolkit::Element;
+using toolkit::Vec2;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 1136;
+
+int CountElements(const Element& e) {
+  int n = 1;
+  for (const auto& child : e.children()) n += CountElements(*child);
+  return n;
+}
+
+std::string CardSprite(int i) {
+  static const char* const kSuits[] = {"01", "02", "03", "04"};
+  const int rank = 2 + i % 13;
+  return "Images/Cards/" + std::string(kSuits[(i / 13) % 4]) + "_" + (rank < 10 ? "0" : "") +
+         std::to_string(rank);
+}
+
+// A table-like tree: background, pay table, 50 small hands, the main hand, bottom controls, and
+// a lobby moved off screen (as the game hides it).
+class Table {
+ public:
+  Table() : scene_(quintaro::testing::BuildSprites(), log_) {
+    Element& root = scene_.root();
+    Element& game = root.AddChild("GameView");
+    toolkit::Panel(game, {0, 0}, {640, 1136}, {0, 0, 0.7f, 1});
+    toolkit::TextStyle narrow{"Fonts/Roboto-BoldCondensed",
+                              24,
+                              {1, 1, 1, 1},
+                              toolkit::Align::kLeft,
+                              false,
+                              1,
+                              Color{0, 0, 0, 1}};
+    toolkit::TextStyle common;
+    common.font = "Fonts/Roboto-Bold";
+    common.size = 30;
+    common.color = {1, 0.92f, 0.016f, 1};
+    for (int row = 0; row < 14; ++row) {
+      Element& line = game.AddChild();
+      line.position = {row < 7 ? -160.0f : 160.0f, 520 - 44.0f * static_cast<float>(row % 7)};
+      toolkit::Panel(line, {0, 0}, {310, 40}, {1, 0.5f, 0, 1});
+      toolkit::Text(line, "ROYAL FLUSH", narrow, {-40, 0}, {220, 40});
+      narrow.align = toolkit::Align::kRight;
+      toolkit::Text(line, std::to_string(250 * (row + 1)), narrow, {100, 0}, {100, 40});
+      narrow.align = toolkit::Align::kLeft;
+    }
+    Element& hands = game.AddChild("Hands");
+    for (int h = 0; h < 50; ++h) {
+      Element& hand = hands.AddChild();
+      hand.position = {-256.0f + 128 * static_cast<float>(h % 5),
+                       180 - 50.0f * static_cast<float>(h / 5)};
+      for (int c = 0; c < 5; ++c) {
+        toolkit::Image(hand, CardSprite(h * 5 + c), toolkit::ImageMode::kStretched,
+                       {-50.0f + 25 * static_cast<float>(c), 0}, {31, 43});
+      }
+      win_panels_.push_back(&toolkit::Panel(hand, {0, -14}, {120, 16}, {0, 0.75f, 0, 1}));
+      toolkit::TextStyle win;
+      win.font = "Fonts/Roboto-BoldCondensed";
+      win.size = 14;
+      win.color = {1, 1, 1, 1};
+      toolkit::Text(hand, "FULL HOUSE", win, {0, -14}, {120, 16});
+    }
+    for (int c = 0; c < 5; ++c) {
+      Element& card = toolkit::Image(game, CardSprite(c * 7), toolkit::ImageMode::kNative,
+                                     {-240.0f + 120 * static_cast<float>(c), -250}, {});
+      card.scale = {0.7f, 0.7f};
+      toolkit::Image(card, "Images/txt_held", toolkit::ImageMode::kNative, {0, -60}, {});
+    }
+    const char* buttons[] = {"Images/bt_yellow", "Images/bt_green", "Images/bt_pale",
+                             "Images/bt_orange", "Images/bt_red",   "Images/bt_gray"};
+    toolkit::TextStyle label;
+    label.font = "Fonts/Roboto-Bold";
+    label.size = 36;
+    label.color = {0, 0, 0, 1};
+    for (int b = 0; b < 12; ++b) {
+      Element& button = toolkit::Button(
+          game, buttons[b % 6],
+          {-230.0f + 92 * static_cast<float>(b % 6), b < 6 ? -430.0f : 530.0f}, {86, 60}, [] {});
+      toolkit::Label(button, b % 2 ? "DEAL" : "BET", label, {100, 70});
+    }
+    for (int t = 0; t < 8; ++t) {
+      toolkit::Text(game, "CASH: $1,234.56", common, {-100, -360 - 6.0f * static_cast<float>(t)},
+                    {400, 100});
+    }
+    // The lobby, moved out of sight to the left: its subtree is walked and culled.
+    Element& lobby = root.AddChild("MainView");
+    lobby.position = {-640, 0};
+    while (CountElements(root) < 600) {
+      toolkit::Image(lobby, "Images/g_jacks_or_better", toolkit::ImageMode::kNative, {0, 0}, {});
+    }
+    elements_ = CountElements(root);
+  }
+
+  toolkit::Scene& scene() { return scene_; }
+  Element& toggled() { return *win_panels_[17]; }
+  int elements() const { return elements_; }
+
+ private:
+  quintaro::testing::RecordingLog log_;
+  toolkit::Scene scene_;
+  std::vector<Element*> win_panels_;
+  int elements_ = 0;
+};
+
+class Offscreen {
+ public:
+  Offscreen() {
+    SDL_Init(0);
+    TTF_Init();
+    IMG_Init(IMG_INIT_PNG);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    soft_ = SDL_CreateSoftwareRenderer(surface_);
+    renderer_ = std::make_unique<desktop::Renderer>(soft_, QUINTARO_RESOURCE_DIR);
+  }
+  ~Offscreen() {
+    renderer_.reset();
+    SDL_DestroyRenderer(soft_);
+    SDL_FreeSurface(surface_);
+  }
+  desktop::Renderer& renderer() { return *renderer_; }
+
+ private:
+  SDL_Surface* surface_;
+  SDL_Renderer* soft_;
+  std::unique_ptr<desktop::Renderer> renderer_;
+};
+
+void Report(benchmark::State& state, const Table& table, const desktop::Renderer& renderer,
+            long long drawn_before, long long calls_before) {
+  state.counters["elements"] = table.elements();
+  state.counters["commands"] = static_cast<double>(renderer.last_drawn().size());
+  state.counters["frames_drawn"] =
+      benchmark::Counter(static_cast<double>(renderer.stats().frames_drawn - drawn_before),
+                         benchmark::Counter::kAvgIterations);
+  state.counters["draw_calls"] =
+      benchmark::Counter(static_cast<double>(renderer.stats().draw_calls - calls_before),
+                         benchmark::Counter::kAvgIterations);
+}
+
+// One element's tint differs from the last frame: the areas it covers are drawn again.
+void BM_RenderChangedFrame(benchmark::State& state) {
+  Offscreen out;
+  Table table;
+  desktop::Renderer& renderer = out.renderer();
+  renderer.Draw(table.scene(), nullptr);  // loads every sprite and text once
+  const long long drawn = renderer.stats().frames_drawn;
+  const long long calls = renderer.stats().draw_calls;
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    table.toggled().image->tint = flip ? Color{1, 0, 0, 1} : Color{0, 0.75f, 0, 1};
+    benchmark::DoNotOptimize(renderer.Draw(table.scene(), nullptr));
+  }
+  Report(state, table, renderer, drawn, calls);
+}
+BENCHMARK(BM_RenderChangedFrame)->Unit(benchmark::kMillisecond);
+
+// Everything drawn again, as after a resize or when changes cover most of the screen.
+void BM_RenderFullFrame(benchmark::State& state) {
+  Offscreen out;
+  Table table;
+  desktop::Renderer& renderer = out.renderer();
+  renderer.Draw(table.scene(), nullptr);
+  const long long drawn = renderer.stats().frames_drawn;
+  const long long calls = renderer.stats().draw_calls;
+  for (auto _ : state) {
+    renderer.Invalidate();
+    benchmark::DoNotOptimize(renderer.Draw(table.scene(), nullptr));
+  }
+  Report(state, table, renderer, drawn, calls);
+}
+BENCHMARK(BM_RenderFullFrame)->Unit(benchmark::kMillisecond);
+
+// Nothing changed: the list is built and compared, and nothing is drawn.
+void BM_RenderUnchangedFrame(benchmark::State& state) {
+  Offscreen out;
+  Table table;
+  desktop::Renderer& renderer = out.renderer();
+  renderer.Draw(table.scene(), nullptr);
+  const long long drawn = renderer.stats().frames_drawn;
+  const long long calls = renderer.stats().draw_calls;
+  for (auto _ : state) benchmark::DoNotOptimize(renderer.Draw(table.scene(), nullptr));
+  Report(state, table, renderer, drawn, calls);
+}
+BENCHMARK(BM_RenderUnchangedFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
