@@ -197,6 +197,9 @@ class Game {
   void onBet1();
   void onBet5();
   void onSpeed();
+  void SetBetLabelled(int bet);  // onBet1 and onBet5 after their choice of bet
+  void WithdrawDoubleOffer();
+  toolkit::Element& BuildSelector(const std::string& name, const std::string& title);
   void RefreshCashDisplays();  // table, shop and lobby cash lines, without saving
   std::string CreditLabel() const;
   static std::string DenomLabel(std::int64_t denom);

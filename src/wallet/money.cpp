@@ -66,27 +66,28 @@ void Game::onBet() {
     SetText(rewardText[j], std::to_string(pay));
   }
   services_.prefs.SetInt(keys::kBet, _bet);
-  // An offer to double the last win does not survive a change of stake.
-  if (doubleObject != nullptr) doubleObject->active = false;
-  if (plusObject != nullptr) plusObject->active = true;
+  WithdrawDoubleOffer();
 }
 
 void Game::onBet1() {
-  if (_state != 0) return;
-  playSound(buttonSound, 1, 0);
-  _bet = StepUp(_bet, MAXBET);
-  SetText(betText, "BET " + std::to_string(_bet));
-  services_.prefs.SetInt(keys::kBet, _bet);
-  if (doubleObject != nullptr) doubleObject->active = false;
-  if (plusObject != nullptr) plusObject->active = true;
+  SetBetLabelled(StepUp(_bet, MAXBET));
 }
 
 void Game::onBet5() {
+  SetBetLabelled(MAXBET);
+}
+
+void Game::SetBetLabelled(int bet) {
   if (_state != 0) return;
   playSound(buttonSound, 1, 0);
-  _bet = MAXBET;
+  _bet = bet;
   SetText(betText, "BET " + std::to_string(_bet));
   services_.prefs.SetInt(keys::kBet, _bet);
+  WithdrawDoubleOffer();
+}
+
+void Game::WithdrawDoubleOffer() {
+  // An offer to double the last win does not survive a change of stake.
   if (doubleObject != nullptr) doubleObject->active = false;
   if (plusObject != nullptr) plusObject->active = true;
 }
@@ -111,12 +112,12 @@ void Game::onDenom() {
   ShowDenom();
 }
 
-void Game::ShowDenom() {
-  if (gameView == nullptr) return;
+toolkit::Element& Game::BuildSelector(const std::string& name, const std::string& title) {
+  // A scrim over the table holding the popup frame, its close button and the title; the whole
+  // selector lives on the scrim and goes with it.
   toolkit::Element& selector = toolkit::Scrim(*gameView, {W_WIDTH, W_HEIGHT}, palette::kScrim);
-  selector.name = "DenomSelector";
+  selector.name = name;
   toolkit::Image(selector, kPopupSprite, toolkit::ImageMode::kSliced, {0, 0}, kSelectorSize);
-
   toolkit::Element& close = toolkit::Image(selector, kCloseSprite, toolkit::ImageMode::kNative,
                                            kSelectorClose, {}, {}, "CloseButton");
   close.button.emplace();
@@ -124,9 +125,13 @@ void Game::ShowDenom() {
     playSound(buttonSound, 1, 0);
     selector.Destroy();
   };
+  toolkit::Text(selector, title, Style(COMMON_FONT, 40, palette::kGold), {0, 240}, {500, 200});
+  return selector;
+}
 
-  toolkit::Text(selector, "CASH DENOMINATION", Style(COMMON_FONT, 40, palette::kGold), {0, 240},
-                {500, 200});
+void Game::ShowDenom() {
+  if (gameView == nullptr) return;
+  toolkit::Element& selector = BuildSelector("DenomSelector", "CASH DENOMINATION");
 
   toolkit::TextStyle label = Style(COMMON_FONT, 35, palette::kWhite);
   label.outline = palette::kBlack;
@@ -182,20 +187,7 @@ void Game::ChooseDenom(std::int64_t denom, toolkit::Element* selector) {
 
 void Game::ShowHand() {
   if (gameView == nullptr) return;
-  toolkit::Element& selector = toolkit::Scrim(*gameView, {W_WIDTH, W_HEIGHT}, palette::kScrim);
-  selector.name = "HandSelector";
-  toolkit::Image(selector, kPopupSprite, toolkit::ImageMode::kSliced, {0, 0}, kSelectorSize);
-
-  toolkit::Element& close = toolkit::Image(selector, kCloseSprite, toolkit::ImageMode::kNative,
-                                           kSelectorClose, {}, {}, "CloseButton");
-  close.button.emplace();
-  close.button->on_click = [this, &selector] {
-    playSound(buttonSound, 1, 0);
-    selector.Destroy();
-  };
-
-  toolkit::Text(selector, "HANDS TO PLAY", Style(COMMON_FONT, 40, palette::kGold), {0, 240},
-                {500, 200});
+  toolkit::Element& selector = BuildSelector("HandSelector", "HANDS TO PLAY");
 
   toolkit::TextStyle label = Style(COMMON_FONT, 35, palette::kWhite);
   label.outline = palette::kBlack;
