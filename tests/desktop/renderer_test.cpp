@@ -73,6 +73,30 @@ TEST_F(RendererTest, PlacesElementsThroughTheLetterboxAndTheirAncestors) {
   }
 }
 
+TEST(ViewportTest, PointerPixelsMapBackToVirtualUnits) {
+  struct Case {
+    int w, h;
+    float px, py;
+    Vec2 expected;
+  };
+  // The default window (450 x 800) on its 640 x 1137.8 screen, and a wide window with bars.
+  const Case cases[] = {
+      {450, 800, 225, 400, {0, 0}},
+      {450, 800, 0, 0, {-320, 568.89f}},
+      {450, 800, 450, 800, {320, -568.89f}},
+      {1000, 800, 500, 400, {0, 0}},
+      {1000, 800, 500 - 225, 0, {-320, 568.89f}},  // the left edge of the picture, not the bar
+  };
+  for (const Case& c : cases) {
+    const Viewport v = Viewport::Fit({640, 1137.78f}, c.w, c.h);
+    const Vec2 at = v.ToVirtual(c.px, c.py);
+    EXPECT_NEAR(at.x, c.expected.x, 0.5f) << c.w << "x" << c.h;
+    EXPECT_NEAR(at.y, c.expected.y, 0.5f) << c.w << "x" << c.h;
+    EXPECT_NEAR(v.PixelX(at.x), c.px, 0.01f);
+    EXPECT_NEAR(v.PixelY(at.y), c.py, 0.01f);
+  }
+}
+
 TEST_F(RendererTest, RotationNarrowsScaleStretchesAndInactiveSubtreesAreSkipped) {
   toolkit::Element& turned = toolkit::Panel(root(), {0, 0}, {200, 100}, kRed);
   turned.rotation_y = 60;  // cos 60 = 0.5
@@ -247,6 +271,56 @@ TEST_F(RendererTest, AChangeRedrawsOnlyWhereTheListChanged) {
   EXPECT_EQ(out.Pixel(110, 84), 0xffffffu);
   EXPECT_EQ(out.Pixel(260, 484), 0xff0000u);  // where the destroyed panel was
   EXPECT_EQ(out.Pixel(160, 284), 0x00ff00u);
+}
+
+TEST_F(RendererTest, PartialRedrawsMatchAFullRedrawFrameAfterFrame) {
+  toolkit::Panel(root(), {0, 0}, {640, 1136}, {0, 0, 0.7f, 1});
+  std::vector<toolkit::Element*> things;
+  for (int i = 0; i < 6; ++i) {
+    const Vec2 at{-200.0f + 80 * static_cast<float>(i), 300 - 100.0f * static_cast<float>(i)};
+    things.push_back(&toolkit::Image(root(), "Images/Cards/01_1" + std::to_string(i % 4),
+                                     toolkit::ImageMode::kStretched, at, {62, 86}));
+    things.push_back(
+        &toolkit::Button(root(), "Images/bt_yellow", {at.x, at.y - 60}, {140, 50}, [] {}));
+    toolkit::Label(*things.back(), "DEAL", Style(24), {160, 60});
+  }
+  toolkit::Element& counter = toolkit::Text(root(), "0", Style(50), {0, -450}, {300, 80});
+  Offscreen reference(320, 568);
+  unsigned seed = 7;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+  };
+  for (int frame = 0; frame < 40; ++frame) {
+    toolkit::Element& e = *things[static_cast<std::size_t>(next(static_cast<int>(things.size())))];
+    switch (next(5)) {
+      case 0:
+        e.position.x += static_cast<float>(next(61) - 30);
+        break;
+      case 1:
+        e.active = !e.active;
+        break;
+      case 2:
+        e.rotation_y = static_cast<float>(next(90));
+        break;
+      case 3:
+        if (e.image) e.image->tint.a = next(2) ? 1.0f : 0.5f;
+        break;
+      case 4:
+        e.SetAsLastSibling();
+        break;
+    }
+    counter.text->text = std::to_string(frame * 37);
+    renderer().Draw(scene, nullptr);
+    reference.renderer().Invalidate();
+    reference.renderer().Draw(scene, nullptr);
+    int differing = 0;
+    for (int y = 0; y < 568; ++y) {
+      for (int x = 0; x < 320; ++x) differing += out.Pixel(x, y) != reference.Pixel(x, y);
+    }
+    ASSERT_EQ(differing, 0) << "frame " << frame;
+  }
+  EXPECT_GT(renderer().stats().partial_frames, 20);
 }
 
 TEST_F(RendererTest, SameTextIsRenderedOnceAndReused) {
