@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -17,6 +18,7 @@ namespace desktop {
 namespace {
 
 constexpr int kMaxLevel = 4;  // smallest prepared size: 1/16 of the file
+constexpr double kMaxFittedPixels = 2048.0 * 2048.0;
 
 std::uint8_t Channel(float v) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -399,6 +401,7 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
   SDL_Texture* texture = nullptr;
   std::uint64_t texture_id = 0;
   PixelRect core;
+  std::optional<PixelRect> reduced;  // the texture's size when smaller than the rectangle
   if (!image.sprite.empty()) {
     Sprite* sprite = FindSprite(image.sprite, *context.scene);
     if (sprite == nullptr) return;
@@ -413,8 +416,12 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
                          info.border_bottom > 0);
     FitKey key;
     key.sprite = sprite;
-    key.width = rect.w;
-    key.height = rect.h;
+    // An image blown up far past the screen (a zoom effect) is resampled smaller and stretched
+    // by the renderer, so that its texture stays within kMaxFittedPixels.
+    const double pixels = static_cast<double>(rect.w) * rect.h;
+    const double reduce = pixels > kMaxFittedPixels ? std::sqrt(kMaxFittedPixels / pixels) : 1;
+    key.width = std::max(1, static_cast<int>(rect.w * reduce));
+    key.height = std::max(1, static_cast<int>(rect.h * reduce));
     if (sliced) {
       // Borders keep their size in output pixels, so a sliced image shrinks by the unit scale.
       std::tie(key.borders[0], key.borders[1]) =
@@ -424,8 +431,8 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
       key.shrink = std::min(file_per_unit_x / std::max(out_per_unit_x, 1e-6f),
                             file_per_unit_y / std::max(out_per_unit_y, 1e-6f));
     } else {
-      key.shrink = std::min(static_cast<float>(full->w) / static_cast<float>(rect.w),
-                            static_cast<float>(full->h) / static_cast<float>(rect.h));
+      key.shrink = std::min(static_cast<float>(full->w) / static_cast<float>(key.width),
+                            static_cast<float>(full->h) / static_cast<float>(key.height));
     }
     // Only the level matters for the result, so equal levels share one key.
     key.shrink = std::exp2(std::floor(std::log2(std::max(1.0f, key.shrink))));
@@ -434,6 +441,10 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
     texture = fitted->texture;
     texture_id = fitted->id;
     core = fitted->core;
+    if (key.width != rect.w || key.height != rect.h) {
+      reduced = {0, 0, key.width, key.height};
+      core = {};
+    }
   }
 
   auto emit = [&](toolkit::Color colour, int dx, int dy) {
@@ -453,7 +464,8 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
       command.opaque = opaque;
       Push(command, context);
     };
-    if (texture == nullptr) {
+    if (texture == nullptr || reduced) {
+      if (reduced) command.source = *reduced;
       command.target = {rect.x + dx, rect.y + dy, rect.w, rect.h};
       Push(command, context);
     } else if (command.a < 255 || core.Empty()) {

@@ -163,6 +163,17 @@ TEST_F(RendererTest, SlicedImageKeepsItsCornersAndStretchesItsMiddle) {
   EXPECT_LT(same_stretched, 36) << "a stretched image squeezes its corners";
 }
 
+TEST_F(RendererTest, AnImageZoomedFarPastTheScreenKeepsItsTextureBounded) {
+  toolkit::Element& zoomed =
+      toolkit::Image(root(), "Images/popup", toolkit::ImageMode::kSliced, {0, 0}, {500, 500});
+  zoomed.scale = {40, 40};  // 10000 x 10000 output pixels
+  const auto list = List();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].target.w, 10000);
+  EXPECT_LE(static_cast<long long>(list[0].source.w) * list[0].source.h, 2048LL * 2048);
+  EXPECT_GT(list[0].source.w, 1500);
+}
+
 TEST_F(RendererTest, ButtonTintsPressAndDisabled) {
   struct Case {
     const char* what;
