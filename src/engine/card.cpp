@@ -1,17 +1,30 @@
 // Card: instant turns at speeds 4 and 5, a 600 degrees-per-second flip otherwise.
 #include "engine/card.h"
 
+#include <array>
 #include <cstdio>
 
 #include "engine/game.h"
 
 namespace quintaro {
 
-std::string Card::FaceSprite(std::int32_t code, bool by_flip) {
-  if (code < 100) return by_flip ? "Images/Cards/0" : "Images/Cards/00";
-  char name[32];
-  std::snprintf(name, sizeof name, "Images/Cards/%02d_%02d", code / 100, code % 100);
-  return name;
+const std::string& Card::FaceSprite(std::int32_t code, bool by_flip) {
+  // Every face name, made once: a draw turns up to 245 cards and each turn names its sprite.
+  static const std::array<std::string, 500> kNames = [] {
+    std::array<std::string, 500> names;
+    for (int suit = 1; suit <= 4; ++suit) {
+      for (int rank = 1; rank <= 14; ++rank) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Images/Cards/%02d_%02d", suit, rank);
+        names[static_cast<std::size_t>(suit * 100 + rank)] = name;
+      }
+    }
+    names[0] = "Images/Cards/00";
+    names[1] = "Images/Cards/0";
+    return names;
+  }();
+  if (code < 100 || code >= 500) return kNames[by_flip ? 1 : 0];  // the joker
+  return kNames[static_cast<std::size_t>(code)];
 }
 
 Card& Card::Init(Game& game) {

@@ -37,7 +37,7 @@ class Card : public toolkit::Behaviour {
   void Update(float frame_seconds) override;
 
   // Sprite of a card code; the joker answers to "00" when turned at once and "0" by the flip.
-  static std::string FaceSprite(std::int32_t code, bool by_flip);
+  static const std::string& FaceSprite(std::int32_t code, bool by_flip);
 };
 
 }  // namespace quintaro
