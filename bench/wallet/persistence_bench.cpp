@@ -50,7 +50,10 @@ void BM_SettledPlayWrites(benchmark::State& state) {
     prefs->SetString(key, "True");
   }
   std::string played;
-  for (int i = 0; i < 22; ++i) played += (i ? "|" : "") + std::to_string(100 + i);
+  for (int i = 0; i < 22; ++i) {
+    if (i > 0) played += '|';
+    played += std::to_string(100 + i);
+  }
 
   std::int64_t cash = 30000;
   std::int32_t plays = 0;

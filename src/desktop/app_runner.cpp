@@ -491,17 +491,18 @@ class WindowLoop {
         break;
       case SDL_FINGERDOWN:
         // One pointer: the first finger down drives it until it lifts.
-        if (finger_ || mouse_down_) break;
+        if (finger_down_ || mouse_down_) break;
+        finger_down_ = true;
         finger_ = e.tfinger.fingerId;
         Pointer(toolkit::PointerPhase::kDown, FingerToVirtual(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERMOTION:
-        if (!finger_ || *finger_ != e.tfinger.fingerId) break;
+        if (!finger_down_ || finger_ != e.tfinger.fingerId) break;
         Pointer(toolkit::PointerPhase::kMove, FingerToVirtual(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERUP:
-        if (!finger_ || *finger_ != e.tfinger.fingerId) break;
-        finger_.reset();
+        if (!finger_down_ || finger_ != e.tfinger.fingerId) break;
+        finger_down_ = false;
         Pointer(toolkit::PointerPhase::kUp, FingerToVirtual(e.tfinger.x, e.tfinger.y));
         break;
       default:
@@ -515,7 +516,8 @@ class WindowLoop {
   const Options& options_;
   bool running_ = true;
   bool mouse_down_ = false;
-  std::optional<SDL_FingerID> finger_;
+  bool finger_down_ = false;  // a finger drives the pointer; finger_ is the one
+  SDL_FingerID finger_ = 0;
 };
 
 int RunWindowed(const Options& options, StderrLog& log, platform::PosixFiles& files) {

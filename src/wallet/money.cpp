@@ -51,7 +51,11 @@ std::string Game::CreditLabel() const {
 }
 
 std::string Game::DenomLabel(std::int64_t denom) {
-  return denom < 100 ? std::to_string(denom) + "\xC2\xA2" : "$" + std::to_string(denom / 100);
+  // Appending (rather than prefixing a temporary) also keeps g++ 12's -Wrestrict quiet.
+  if (denom < 100) return std::to_string(denom) + "\xC2\xA2";  // the cent sign
+  std::string label = "$";
+  label += std::to_string(denom / 100);
+  return label;
 }
 
 void Game::onBet() {
