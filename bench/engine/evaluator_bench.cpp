@@ -11,13 +11,7 @@ namespace {
 
 std::vector<engine::Hand> AllDeals(const std::vector<std::int32_t>& deck) {
   std::vector<engine::Hand> deals;
-  const int n = static_cast<int>(deck.size());
-  for (int a = 0; a < n; ++a)
-    for (int b = a + 1; b < n; ++b)
-      for (int c = b + 1; c < n; ++c)
-        for (int d = c + 1; d < n; ++d)
-          for (int e = d + 1; e < n; ++e)
-            deals.push_back({deck[a], deck[b], deck[c], deck[d], deck[e]});
+  engine::ForEachDeal(deck, [&](const engine::Hand& hand) { deals.push_back(hand); });
   return deals;
 }
 

@@ -17,25 +17,12 @@ namespace {
 // -1. Counting happens in a local table so threads do not share cache lines.
 void CountFrom(int first, const std::vector<std::int32_t>& deck,
                const std::vector<std::int32_t>& types, std::vector<std::int64_t>& totals) {
-  const int n = static_cast<int>(deck.size());
   const std::size_t nothing = types.size();
   std::vector<std::int64_t> counts(types.size() + 1, 0);
-  Hand hand{};
-  hand[0] = deck[first];
-  for (int b = first + 1; b < n; ++b) {
-    hand[1] = deck[b];
-    for (int c = b + 1; c < n; ++c) {
-      hand[2] = deck[c];
-      for (int d = c + 1; d < n; ++d) {
-        hand[3] = deck[d];
-        for (int e = d + 1; e < n; ++e) {
-          hand[4] = deck[e];
-          const int row = CheckHand(hand, types);
-          ++counts[row < 0 ? nothing : static_cast<std::size_t>(row)];
-        }
-      }
-    }
-  }
+  ForEachDealFrom(deck, first, [&](const Hand& hand) {
+    const int row = CheckHand(hand, types);
+    ++counts[row < 0 ? nothing : static_cast<std::size_t>(row)];
+  });
   for (std::size_t slot = 0; slot < counts.size(); ++slot) totals[slot] += counts[slot];
 }
 

@@ -233,16 +233,7 @@ TEST(CatalogueTest, FirstFittingRowPaysAtLeastAsMuchAsAnyOtherFittingRow) {
                               DeckKind{true, 1}, DeckKind{false, 2}}) {
     const std::vector<std::int32_t> deck = PlayDeck(kind.deuces, kind.jokers);
     std::unordered_set<std::uint64_t> fits;  // distinct category sets, bit c for category c
-    const int n = static_cast<int>(deck.size());
-    Hand hand{};
-    for (int a = 0; a < n; ++a)
-      for (int b = a + 1; b < n; ++b)
-        for (int c = b + 1; c < n; ++c)
-          for (int d = c + 1; d < n; ++d)
-            for (int e = d + 1; e < n; ++e) {
-              hand = {deck[a], deck[b], deck[c], deck[d], deck[e]};
-              fits.insert(Categories(MakeView(hand)));
-            }
+    ForEachDeal(deck, [&](const Hand& hand) { fits.insert(Categories(MakeView(hand))); });
     for (int game = 0; game < GAMES; ++game) {
       const Variant& variant = VariantOf(game);
       if (variant.deuces != kind.deuces || variant.jokers != kind.jokers) continue;

@@ -278,29 +278,22 @@ void CompareOverDeck(bool deuces_wild, int jokers) {
   const int n = static_cast<int>(deck.size());
   std::int64_t deals = 0;
   int failures = 0;
-  Hand hand{};
-  for (int a = 0; a < n; ++a)
-    for (int b = a + 1; b < n; ++b)
-      for (int c = b + 1; c < n; ++c)
-        for (int d = c + 1; d < n; ++d)
-          for (int e = d + 1; e < n; ++e) {
-            hand = {deck[a], deck[b], deck[c], deck[d], deck[e]};
-            ++deals;
-            const std::uint64_t expected = reference.Categories(hand);
-            const std::uint64_t actual = Categories(MakeView(hand));
-            const int hand_jokers = static_cast<int>(std::ranges::count(hand, 0));
-            bool rows_agree = true;
-            for (const Table& table : tables) {
-              if (hand_jokers > table.max_jokers) continue;
-              rows_agree =
-                  rows_agree && CheckHand(hand, table.types) == FirstRow(expected, table.types);
-            }
-            if ((actual != expected || !rows_agree) && ++failures <= 10) {
-              ADD_FAILURE() << ::testing::PrintToString(hand) << " categories " << std::hex
-                            << actual << " expected " << expected << std::dec
-                            << (rows_agree ? "" : " and a pay table row differs");
-            }
-          }
+  ForEachDeal(deck, [&](const Hand& hand) {
+    ++deals;
+    const std::uint64_t expected = reference.Categories(hand);
+    const std::uint64_t actual = Categories(MakeView(hand));
+    const int hand_jokers = static_cast<int>(std::ranges::count(hand, 0));
+    bool rows_agree = true;
+    for (const Table& table : tables) {
+      if (hand_jokers > table.max_jokers) continue;
+      rows_agree = rows_agree && CheckHand(hand, table.types) == FirstRow(expected, table.types);
+    }
+    if ((actual != expected || !rows_agree) && ++failures <= 10) {
+      ADD_FAILURE() << ::testing::PrintToString(hand) << " categories " << std::hex << actual
+                    << " expected " << expected << std::dec
+                    << (rows_agree ? "" : " and a pay table row differs");
+    }
+  });
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(deals, n * (n - 1) * (n - 2) * (n - 3) / 24 * (n - 4) / 5);
 }
