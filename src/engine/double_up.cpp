@@ -119,8 +119,7 @@ void Game::UpdateDoubleResult(bool result) {
   SaveCash(true);
   platform::Prefs& prefs = services_.prefs;
   prefs.SetLong(keys::kWinTotal, prefs.GetLong(keys::kWinTotal, 0) + delta * _denom);
-  cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
-  SetText(creditText, CreditLabel());
+  RefreshCashDisplays();  // the table's, the shop's and the lobby's
   if (result) {
     const bool big = stake > 3;
     winNumber->SetNumber(stake, WIN_FORMAT, 0);
@@ -129,8 +128,6 @@ void Game::UpdateDoubleResult(bool result) {
   } else {
     winNumber->Invisible();
   }
-  if (ShopBuilt() && cashNumber_shop != nullptr) cashNumber_shop->SetNumber(_cash, CASH_FORMAT, 2);
-  if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
 }
 
 }  // namespace quintaro

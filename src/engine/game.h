@@ -225,7 +225,6 @@ class Game {
 
   // ---- Screen frame (screens/frame.cpp) ----
   void ComputeVirtualScreen();
-  float Spare() const;       // E of the bottom band rule
   float BottomRowY() const;  // y of the bottom button row
   float MoneyLineY(bool lobby) const;
   float PayTableTop() const;  // J
@@ -281,7 +280,6 @@ class Game {
 
   platform::Services& services_;
   toolkit::App& app_;
-  toolkit::SequenceId reveal_ = 0;  // the waiting reveal sequence, if any
 };
 
 // Named colours of the screens.

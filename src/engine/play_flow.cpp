@@ -142,7 +142,7 @@ void Game::StartDraw() {
 }
 
 void Game::OpenCards(int speed) {
-  reveal_ = StartSequence(RevealSequence(speed));
+  StartSequence(RevealSequence(speed));
 }
 
 toolkit::Sequence Game::RevealSequence(int speed) {

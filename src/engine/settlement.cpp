@@ -67,10 +67,7 @@ void Game::UpdateResult(const std::vector<std::int32_t>& count) {
   for (const std::string& entry : gamePlayed) variants_played += ParseCount(entry) ? 1 : 0;
   services_.log.Info("Count Games:" + std::to_string(variants_played));
 
-  cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
-  SetText(creditText, CreditLabel());
-  if (ShopBuilt() && cashNumber_shop != nullptr) cashNumber_shop->SetNumber(_cash, CASH_FORMAT, 2);
-  if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
+  RefreshCashDisplays();
 
   if (win >= 1) {
     const bool big = win > 3;

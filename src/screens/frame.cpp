@@ -67,9 +67,6 @@ void Game::ComputeVirtualScreen() {
   app_.scene().SetVirtualSize({W_WIDTH, W_HEIGHT});
 }
 
-float Game::Spare() const {
-  return BottomBandSpare(W_HEIGHT, BANNER_HEIGHT);
-}
 float Game::BottomRowY() const {
   return quintaro::BottomRowY(W_HEIGHT, BANNER_HEIGHT);
 }
