@@ -64,11 +64,14 @@ void Sequencer::Resume(Entry& entry) {
 }
 
 void Sequencer::ResumeDue() {
-  std::vector<SequenceId> due;
+  // The ids are taken first: resuming may start sequences and grow entries_. The list is a
+  // member so a frame allocates nothing.
+  due_.clear();
   for (const auto& entry : entries_) {
-    if (!entry.cancelled && entry.waiting && entry.due <= now_ + kDueSlack) due.push_back(entry.id);
+    if (!entry.cancelled && entry.waiting && entry.due <= now_ + kDueSlack)
+      due_.push_back(entry.id);
   }
-  for (SequenceId id : due) {
+  for (SequenceId id : due_) {
     auto it =
         std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
     if (it != entries_.end() && !it->cancelled && it->waiting) Resume(*it);

@@ -88,6 +88,7 @@ class Sequencer {
   void Collect();
 
   std::vector<Entry> entries_;
+  std::vector<SequenceId> due_;  // scratch of ResumeDue
   SequenceId next_id_ = 1;
   double now_ = 0;
   int resuming_ = 0;  // depth of nested resumes; collection waits until it is 0
