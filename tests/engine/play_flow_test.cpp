@@ -173,6 +173,29 @@ TEST(PlayFlow, DrawAtSpeedFourTurnsTheMainCardsThenTheOtherHands) {
   EXPECT_EQ(frames, main_frames + others + Frames(0.1));
 }
 
+TEST(PlayFlow, AQuickDrawAfterASlowDealShowsEveryDrawnFace) {
+  // At speeds 1 to 3 the last dealt card is still flipping when DRAW becomes tappable; the
+  // draw's closing pass turns it down mid-flip, and the reveal must still show its new face.
+  const std::vector<std::int32_t> drawn = {C(3, 2), C(4, 3), C(6, 4), C(8, 1), C(10, 2)};
+  for (int speed : {1, 2, 3}) {
+    for (int frames_after_deal = 0; frames_after_deal <= 12; ++frames_after_deal) {
+      auto w = AtTable({.hands = 3, .speed = speed});
+      Deal(*w, kNothing);
+      w->RunFrames(frames_after_deal);
+      Draw(*w, {drawn, drawn, drawn});
+      w->RunFor(0.5);  // every flip has ended
+      Game& g = w->game();
+      for (std::size_t i = 0; i < 5; ++i) {
+        const Card* card = g.cards0[i];
+        EXPECT_EQ(card->element().image->sprite, Card::FaceSprite(drawn[i], true))
+            << "speed " << speed << ", DRAW " << frames_after_deal
+            << " frames after the deal, card " << i;
+        EXPECT_EQ(card->element().rotation_y, 0);
+      }
+    }
+  }
+}
+
 TEST(PlayFlow, ControlsAreDisabledDuringAPlayAndRestoredAfter) {
   auto w = AtTable({});
   Game& g = w->game();
