@@ -89,6 +89,8 @@ void Game::initMainView() {
 void Game::onGame(int game) {
   playSound(gameSound, 1, 0);
   if (_game >= 0 && game != _game) {
+    // The win counter goes with the table; its count ends first, and the win loop with it.
+    winNumber->Invisible();
     // The table panel is the view's first child that is still alive; dialogs come after it.
     for (const auto& child : gameView->children()) {
       if (!child->destroyed()) {

@@ -196,6 +196,30 @@ TEST(PlayFlow, AQuickDrawAfterASlowDealShowsEveryDrawnFace) {
   }
 }
 
+TEST(PlayFlow, TheNextDealHidesTheWinForGoodAndEndsItsLoop) {
+  // Seven hands of three jacks pay 7 x 15 = 105 credits, which count up for seconds.
+  const std::vector<std::int32_t> jacks = {C(J, 1), C(J, 2), C(J, 3), C(9, 4), C(2, 1)};
+  auto w = AtTable({.hands = 7, .bet = 5, .cash = 100000});
+  Game& g = w->game();
+  Deal(*w, jacks);
+  Hold(*w, {0, 1, 2, 3, 4});
+  Draw(*w);
+  ASSERT_EQ(g._win, 105);
+  w->RunFor(0.3);
+  ASSERT_TRUE(g.winNumber->counting());
+  ASSERT_TRUE(g.audioSource->IsPlaying()) << "the win loop runs while the win counts up";
+
+  w->ScriptDeal(kNothing);
+  w->Tap("DealButton");
+  EXPECT_FALSE(g.audioSource->IsPlaying()) << "the loop ends with the hidden count";
+  const toolkit::Element* label = g.winNumber->element().FirstTextElement();
+  for (int frame = 0; frame < 240 && g._state != 1; ++frame) {
+    w->Frame();
+    ASSERT_EQ(Shown(label), "") << "frame " << frame << " of the next deal";
+  }
+  EXPECT_EQ(g._state, 1);
+}
+
 TEST(PlayFlow, ControlsAreDisabledDuringAPlayAndRestoredAfter) {
   auto w = AtTable({});
   Game& g = w->game();

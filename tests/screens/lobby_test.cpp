@@ -192,6 +192,25 @@ TEST(EnterVariant, SameVariantKeepsTheTableAnotherRebuildsIt) {
   EXPECT_TRUE(w.log.Contains("Game #21"));
 }
 
+TEST(EnterVariant, AnotherVariantStopsTheWinLoopOfTheTableItReplaces) {
+  World w;
+  Game& g = w.game();
+  g.onGame(engine::jacks_or_better);
+  w.Frame();
+  // A big win counting up on the table, as the settlement leaves it.
+  g.winNumber->SetNumber(0, Game::WIN_FORMAT, 0);
+  g.winNumber->SetNumberWithAnimation(500, Game::WIN_FORMAT, 0, [&g] { g.StopWinLoop(true); });
+  g.StartWinSound(true);
+  w.RunFor(0.5);
+  g.onLobby();
+  w.Frame();
+  ASSERT_TRUE(g.audioSource->IsPlaying());
+
+  g.onGame(engine::deuces_wild);
+  w.RunFor(10);  // far longer than the count had left
+  EXPECT_FALSE(g.audioSource->IsPlaying()) << "no counter is left to end the loop";
+}
+
 TEST(ReturnToLobby, WithoutAdOrVideoTheCoverGoesAtOnce) {
   World w;
   Game& g = w.game();
