@@ -12,7 +12,9 @@ class Log;
 struct AppSettings {
   std::string android_game_id = "3456789";  // rewarded-video service's game identifier
   bool enable_test_mode = true;
-  std::string review_url = "market://details?id=com.ormit.yalden.quintaro";
+  // The store page, opened by "RATE NOW"; a web address, which every desktop browser opens.
+  std::string review_url =
+      "https://play.google.com/store/apps/details?id=com.ormit.yalden.quintaro";
   std::string banner_unit_id = "sandbox-banner";
   std::string interstitial_unit_id = "sandbox-interstitial";
   bool log_enabled = true;

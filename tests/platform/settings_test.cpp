@@ -75,6 +75,8 @@ TEST(SettingsTest, ShippedFileMatchesTheBuiltInDefaults) {
   EXPECT_EQ(shipped.android_game_id, defaults.android_game_id);
   EXPECT_EQ(shipped.enable_test_mode, defaults.enable_test_mode);
   EXPECT_EQ(shipped.review_url, defaults.review_url);
+  // A desktop has no store app to take a store deep link; its browser opens a web page.
+  EXPECT_EQ(defaults.review_url.rfind("https://", 0), 0u) << defaults.review_url;
   EXPECT_EQ(shipped.banner_unit_id, defaults.banner_unit_id);
   EXPECT_EQ(shipped.interstitial_unit_id, defaults.interstitial_unit_id);
   EXPECT_EQ(shipped.log_enabled, defaults.log_enabled);
