@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "platform/secure_prefs.h"
 #include "screens/frame.h"
 #include "toolkit/query.h"
+#include "toolkit/scroll_list.h"
 
 namespace desktop {
 
@@ -35,6 +37,7 @@ namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60;
 constexpr int kDragSteps = 10;
+constexpr int kSettleFrames = 120;  // 2 s at most for the start-up motion to end
 
 std::optional<std::string> ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -214,6 +217,10 @@ class Headless {
     return SaveScreenshot(soft_, path, why);
   }
 
+  void Settle() {
+    for (int i = 0; i < kSettleFrames && !toolkit::ScrollListsAtRest(session_.scene().root()); ++i)
+      Frame();
+  }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
   }
@@ -303,9 +310,10 @@ class Headless {
 int RunHeadless(const Options& options, StderrLog& log, platform::PosixFiles& files) {
   ParsedScript script;
   if (!options.script.empty()) {
-    const auto text = ReadText(options.script);
+    std::string why;
+    const auto text = ReadScriptFile(options.script, &why);
     if (!text) {
-      Fail("cannot read the script " + options.script);
+      Fail(why);
       return 1;
     }
     script = ParseScript(*text, options.script);
@@ -322,6 +330,9 @@ int RunHeadless(const Options& options, StderrLog& log, platform::PosixFiles& fi
   Session session(options, log, files, Metrics(options, options.width, options.height));
   Headless headless(session, options);
   headless.Frame();  // the first frame, as after start-up on a device
+  // The lobby's list slides into place over the first frames; a script's coordinates are those
+  // of the still screen, so its first command waits for the slide to end.
+  if (!script.commands.empty()) headless.Settle();
   for (const ScriptCommand& command : script.commands) {
     if (const int code = headless.Run(command, options.script); code != 0) return code;
   }
@@ -520,11 +531,39 @@ class WindowLoop {
   SDL_FingerID finger_ = 0;
 };
 
+constexpr const char* kNoDisplay =
+    "no display found: play in a desktop session, under xvfb-run (xvfb-run -a scripts/play), or "
+    "without a window (--headless --script FILE)";
+
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
+}
+
+// SDL falls back to its offscreen driver when no display answers: a window nobody sees and a
+// loop that never ends. A driver asked for by name (SDL_VIDEODRIVER) is taken as meant.
+bool DisplayNamed() {
+  return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER");
+}
+bool DriverShowsWindows() {
+  if (Set("SDL_VIDEODRIVER")) return true;
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  return driver != "offscreen" && driver != "dummy";
+}
+
 int RunWindowed(const Options& options, StderrLog& log, platform::PosixFiles& files) {
+  if (!DisplayNamed()) {
+    Fail(kNoDisplay);
+    return 2;
+  }
   SdlLibraries sdl(/*video=*/true);
   if (!sdl.error().empty()) {
     Fail(sdl.error());
     return 1;
+  }
+  if (!DriverShowsWindows()) {
+    Fail(kNoDisplay);
+    return 2;
   }
   Window window(options);
   if (!window.error().empty()) {
@@ -543,6 +582,7 @@ int RunWindowed(const Options& options, StderrLog& log, platform::PosixFiles& fi
 
 int RunApp(const Options& options) {
   StderrLog log;
+  log.SetVerbose(options.verbose);
   const std::string data_dir = options.data_dir.empty() ? DefaultDataDir() : options.data_dir;
   if (data_dir.empty()) {
     Fail("no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir DIR");

@@ -23,6 +23,14 @@ bool ParseSize(const std::string& text, int& width, int& height) {
          width > 0 && height > 0 && width <= 16384 && height <= 16384;
 }
 
+bool TakesValue(const std::string& option) {
+  for (const char* name : {"--data-dir", "--settings", "--resources", "--script", "--screenshot",
+                           "--size", "--dpi", "--seed", "--after"}) {
+    if (option == name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string DefaultDataDir() {
@@ -53,6 +61,7 @@ std::string Usage(const std::string& program) {
          "  --script FILE        headless commands: tap NAME, tap-at X Y, drag X1 Y1 X2 Y2,\n"
          "                       wait SECONDS, pause, resume, screenshot FILE, dump\n"
          "  --log-file           also append the log to <data-dir>/quintaro.log\n"
+         "  --verbose            also write the [debug] lines of the log\n"
          "  --help               this text\n";
 }
 
@@ -69,6 +78,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
       out = args[++i];
       return true;
     };
+    // "--data-dir --headless" lost its folder; taking "--headless" as one would hide that.
+    if (i + 1 < args.size() && args[i + 1].starts_with("--") && TakesValue(arg)) {
+      return fail(arg + " needs a value, not the option " + args[i + 1]);
+    }
     std::string v;
     if (arg == "--help" || arg == "-h") {
       options.help = true;
@@ -76,6 +89,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
       options.headless = true;
     } else if (arg == "--log-file") {
       options.log_file = true;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--data-dir" || arg == "--settings" || arg == "--resources" ||
                arg == "--script" || arg == "--screenshot") {
       if (!value(v) || v.empty()) return fail(arg + " needs a value");

@@ -21,6 +21,7 @@ struct Options {
   bool headless = false;
   std::string script;     // headless commands, one a line
   bool log_file = false;  // also append the log to <data-dir>/quintaro.log
+  bool verbose = false;   // also write the debug lines
   bool help = false;
 };
 

@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace desktop {
@@ -26,6 +28,10 @@ constexpr Syntax kSyntax[] = {
     {"screenshot", ScriptOp::kScreenshot, -1, "screenshot FILE"},
     {"dump", ScriptOp::kDump, 0, "dump"},
 };
+
+// A day of simulated time at most (5,184,000 frames): the frame count of a longer wait may not
+// fit an int, and such a wait is a slip of the keyboard.
+constexpr float kMaxWaitSeconds = 86400;
 
 bool ParseFloat(const std::string& text, float& value) {
   const char* end = text.data() + text.size();
@@ -86,11 +92,37 @@ ParsedScript ParseScript(std::string_view text, std::string_view source_name) {
       if (command.op == ScriptOp::kWait && command.numbers[0] < 0) {
         return fail("wait needs a non-negative number of seconds");
       }
+      if (command.op == ScriptOp::kWait && command.numbers[0] > kMaxWaitSeconds) {
+        return fail("wait needs at most " + std::to_string(static_cast<int>(kMaxWaitSeconds)) +
+                    " seconds");
+      }
     }
     script.commands.push_back(std::move(command));
     if (end == text.size()) break;
   }
   return script;
+}
+
+std::optional<std::string> ReadScriptFile(const std::string& path, std::string* why) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) {
+    *why = path + " is a folder, not a script file";
+    return std::nullopt;
+  }
+  // Anything else that is not a plain file (a FIFO, a device) could block or never end.
+  if (!std::filesystem::is_regular_file(status)) {
+    *why = "cannot read the script " + path;
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *why = "cannot read the script " + path;
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace desktop

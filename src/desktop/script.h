@@ -2,6 +2,7 @@
 // Coordinates are virtual units, origin at the screen centre, y up.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,5 +26,9 @@ struct ParsedScript {
 };
 
 ParsedScript ParseScript(std::string_view text, std::string_view source_name);
+
+// The text of the script file; nothing, and the reason in `why`, for a folder, a file that is
+// not a regular file, or one that cannot be read.
+std::optional<std::string> ReadScriptFile(const std::string& path, std::string* why);
 
 }  // namespace desktop

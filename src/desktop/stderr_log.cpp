@@ -22,7 +22,7 @@ const char* StderrLog::LevelName(platform::LogLevel level) {
 }
 
 void StderrLog::Write(platform::LogLevel level, std::string_view line) {
-  if (!enabled_) return;
+  if (!enabled_ || (level == platform::LogLevel::kDebug && !verbose_)) return;
   const int length = static_cast<int>(line.size());
   std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), length, line.data());
   if (file_ != nullptr) {

@@ -21,6 +21,8 @@ class StderrLog final : public platform::Log {
   // The setting log_enabled: when off nothing is written anywhere.
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   bool enabled() const { return enabled_; }
+  // Debug lines (swipe positions, selector sums) are written only when verbose; off by default.
+  void SetVerbose(bool verbose) { verbose_ = verbose; }
   // Also appends every line to `path`; false (and stderr only) when it cannot be opened.
   bool OpenFile(const std::string& path);
 
@@ -28,6 +30,7 @@ class StderrLog final : public platform::Log {
 
  private:
   bool enabled_ = true;
+  bool verbose_ = false;
   std::FILE* file_ = nullptr;
 };
 

@@ -34,8 +34,9 @@ void Game::initMainView() {
 
   toolkit::Image(lobby, "Images/title", ImageMode::kNative, {0, (H * 0.5f + 380) * 0.5f}, {});
 
-  Element& options = toolkit::Button(lobby, "Images/bt_yellow", {W / 2 - 70, H / 2 - 40}, {120, 50},
-                                     [this] { onOptions(mainView); });
+  Element& options = toolkit::Button(
+      lobby, "Images/bt_yellow", {W / 2 - 70, H / 2 - 40}, {120, 50},
+      [this] { onOptions(mainView); }, "OptionsButton");
   toolkit::Label(options, "OPTIONS", Style(COMMON_FONT, 23, palette::kBlack), {140, 100});
 
   // Tile list: two columns of 200-unit rows, the variants first, then the two extra tiles.

@@ -144,8 +144,9 @@ void Game::initGameView(int game) {
   }
 
   // Top band.
-  Element& options = toolkit::Button(table, "Images/bt_yellow", {W / 2 - 70, H / 2 - 40}, {120, 50},
-                                     [this] { onOptions(gameView); });
+  Element& options = toolkit::Button(
+      table, "Images/bt_yellow", {W / 2 - 70, H / 2 - 40}, {120, 50},
+      [this] { onOptions(gameView); }, "OptionsButton");
   toolkit::Label(options, "OPTIONS", Style(COMMON_FONT, 23, palette::kBlack), {140, 100});
   Element& lobby = toolkit::Button(table, "Images/bt_yellow", {85 - W / 2, H / 2 - 40}, {150, 50},
                                    [this] { onLobby(); });
