@@ -169,5 +169,39 @@ TEST(DoubleUp, ChainEndsBeforeTheMoneyWouldOverflow) {
   EXPECT_EQ(g._state, 0) << "no further gamble can start";
 }
 
+TEST(DoubleUp, AQuickDoubleAfterAWonGambleShowsEveryFace) {
+  // The gamble reveal turns the last cards at speed 3 and ends while the last flip still runs;
+  // DOUBLE tapped then closes that card mid-flip, and the next gamble picks it.
+  const std::vector<std::int32_t> first = {C(7, 1), C(K, 2), C(3, 4), C(4, 4), C(5, 4)};
+  const std::vector<std::int32_t> second = {C(6, 1), C(3, 3), C(4, 3), C(5, 3), C(Q, 2)};
+  for (int frames_after_gamble = 0; frames_after_gamble <= 10; frames_after_gamble += 2) {
+    auto w = AtTable({.hands = 5, .bet = 1, .speed = 3});
+    Game& g = w->game();
+    WinPlay(*w, {kTwoPair, kTwoPair, kTwoPair, kTwoPair, kTwoPair});
+    w->ScriptDoubleUp(first);
+    ASSERT_TRUE(w->Tap("DoubleButton"));
+    ASSERT_GE(w->RunUntil([&] { return g._state == 2; }), 0);
+    w->TapElement(g.cards0[1]->element());
+    ASSERT_GE(w->RunUntil([&] { return g._state == 0; }), 0);
+    ASSERT_EQ(Message(*w), "YOU WIN");
+
+    w->RunFrames(frames_after_gamble);
+    w->ScriptDoubleUp(second);
+    ASSERT_TRUE(w->Tap("DoubleButton"));
+    ASSERT_GE(w->RunUntil([&] { return g._state == 2; }), 0);
+    w->TapElement(g.cards0[4]->element());
+    ASSERT_GE(w->RunUntil([&] { return g._state == 0; }), 0);
+    w->RunFor(0.5);  // every flip has ended
+    EXPECT_EQ(Message(*w), "YOU WIN");
+    for (std::size_t i = 0; i < 5; ++i) {
+      const std::string& sprite = g.cards0[i]->element().image->sprite;
+      EXPECT_TRUE(sprite == Card::FaceSprite(second[i], true) ||
+                  sprite == Card::FaceSprite(second[i], false))
+          << "card " << i << " shows " << sprite << ", DOUBLE " << frames_after_gamble
+          << " frames after the gamble";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quintaro::testing
