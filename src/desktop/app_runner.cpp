@@ -535,7 +535,7 @@ constexpr const char* kNoDisplay =
     "no display found: play in a desktop session, under xvfb-run (xvfb-run -a scripts/play), or "
     "without a window (--headless --script FILE)";
 
-bool Set(const char* variable) {
+bool EnvironmentSet(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && value[0] != '\0';
 }
@@ -543,11 +543,13 @@ bool Set(const char* variable) {
 // SDL falls back to its offscreen driver when no display answers: a window nobody sees and a
 // loop that never ends. A driver asked for by name (SDL_VIDEODRIVER) is taken as meant.
 bool DisplayNamed() {
-  return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER");
+  return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY") ||
+         EnvironmentSet("SDL_VIDEODRIVER");
 }
 bool DriverShowsWindows() {
-  if (Set("SDL_VIDEODRIVER")) return true;
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (EnvironmentSet("SDL_VIDEODRIVER")) return true;
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string driver = current != nullptr ? current : "";
   return driver != "offscreen" && driver != "dummy";
 }
 
