@@ -1,9 +1,10 @@
 // Script parsing: every line checked before anything runs.
 #include "desktop/script.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -104,14 +105,14 @@ ParsedScript ParseScript(std::string_view text, std::string_view source_name) {
 }
 
 std::optional<std::string> ReadScriptFile(const std::string& path, std::string* why) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (std::filesystem::is_directory(status)) {
+  struct stat status {};
+  const bool found = ::stat(path.c_str(), &status) == 0;
+  if (found && S_ISDIR(status.st_mode)) {
     *why = path + " is a folder, not a script file";
     return std::nullopt;
   }
   // Anything else that is not a plain file (a FIFO, a device) could block or never end.
-  if (!std::filesystem::is_regular_file(status)) {
+  if (!found || !S_ISREG(status.st_mode)) {
     *why = "cannot read the script " + path;
     return std::nullopt;
   }
