@@ -135,15 +135,16 @@ void DrawWildDeuce(cairo_t* cr, const Fonts& fonts, Suit suit) {
   BigPip(cr, suit, 126, 82, 62);
   DrawIndex(cr, fonts, 1, suit);
 
-  // WILD banner across the lower part, the mark that reads even at the smallest size.
-  constexpr double kY = 158, kH = 64;
+  // WILD banner across the lower part, the mark that reads even at the smallest size; it ends
+  // above the held mark's tab.
+  constexpr double kY = 148, kH = 48;
   RoundedRect(cr, 6, kY, kCardWidth - 12, kH, 10);
   SetVerticalGradient(cr, kY, kY + kH, {0.62, 0.12, 0.72}, {0.32, 0.04, 0.42});
   cairo_fill_preserve(cr);
   SetColor(cr, kGold);
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
-  TextPathCentered(cr, fonts, FontFace::kBold, 52, "WILD", kCardWidth / 2, kY + kH / 2,
+  TextPathCentered(cr, fonts, FontFace::kBold, 44, "WILD", kCardWidth / 2, kY + kH / 2,
                    kCardWidth - 30);
   FillWithOutline(cr, {1.0, 0.92, 0.2}, {0.2, 0.0, 0.25}, 4);
 }
@@ -225,11 +226,12 @@ void DrawJoker(cairo_t* cr, const Fonts& fonts) {
   SetColor(cr, {0.25, 0.0, 0.3});
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
-  TextPathCentered(cr, fonts, FontFace::kCondensed, 34, "JOKER", cx, kIndexTop + 98, kIndexWidth);
+  TextPathCentered(cr, fonts, FontFace::kCondensed, 34, "JOKER", cx, kIndexTop + 98,
+                   kIndexWidth - 4);
   SetColor(cr, {0.45, 0.05, 0.6});
   cairo_fill(cr);
 
-  DrawJester(cr, 108, 170);
+  DrawJester(cr, 117, kHeldTabTop - 48);  // the chin clears the held tab
 }
 
 }  // namespace

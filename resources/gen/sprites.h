@@ -30,6 +30,9 @@ void AddTileSprites(std::vector<Sprite>& out);    // tiles.cpp: lobby tiles and 
 // rank 1 = wild deuce, code 0 = joker. Draws a 170 × 238 card at the origin.
 constexpr double kCardWidth = 170;
 constexpr double kCardHeight = 238;
+// The held mark's tab covers the card from here down (units from the card's top); the faces keep
+// everything that must stay readable on a held card above it.
+constexpr double kHeldTabTop = 198;
 void DrawCardFace(cairo_t* cr, const Fonts& fonts, int code);
 void DrawCardBack(cairo_t* cr, const Fonts& fonts);
 
