@@ -36,6 +36,11 @@ constexpr double kHeldTabTop = 198;
 void DrawCardFace(cairo_t* cr, const Fonts& fonts, int code);
 void DrawCardBack(cairo_t* cr, const Fonts& fonts);
 
+// The application icon, `size` units square, at the origin (icon.cpp). It is written as
+// icon-<N>.png for every N here: the desktop icon theme's sizes and the web manifest's 192 and 512.
+void DrawIcon(cairo_t* cr, const Fonts& fonts, double size);
+inline constexpr std::array<int, 9> kIconSizes = {16, 24, 32, 48, 64, 128, 192, 256, 512};
+
 // Coins are shared by the coin piles and the free-coins tile: a stack of `count` coins whose
 // bottom coin's centre is at (cx, base_y), face radius r.
 void DrawCoinStack(cairo_t* cr, const Fonts& fonts, double cx, double base_y, double r, int count);
