@@ -252,6 +252,36 @@ TEST_F(TextFitTest, PayNamesEndBeforeTheirPays) {
   }
 }
 
+// The variant's title, centred between the two top buttons, ends short of both at every shape.
+TEST_F(TextFitTest, TitlesStayBetweenTheTopButtons) {
+  for (const Shape& shape : kShapes) {
+    WorldOptions options;
+    options.screen = shape.metrics;
+    World world(options);
+    quintaro::Game& game = world.game();
+    for (int variant = 0; variant < engine::GAMES; ++variant) {
+      game.onGame(variant);
+      world.Frame();
+      const toolkit::Element& lobby_button = *game.buttons[1];
+      const toolkit::Element& options_button = *game.buttons[0];
+      const toolkit::Element* title = nullptr;
+      for (const auto& child : lobby_button.parent()->children()) {
+        if (child->text && child->text->text == engine::GameTitle(variant)) title = child.get();
+      }
+      ASSERT_NE(title, nullptr) << engine::GameName(variant);
+      const toolkit::Rect left = lobby_button.ScreenRect();
+      const toolkit::Rect right = options_button.ScreenRect();
+      for (const float scale : kScales) {
+        const Measured m = Measure(*title, scale);
+        EXPECT_GT(m.rect.centre.x - m.width / 2, left.centre.x + left.half.x)
+            << shape.name << " " << title->text->text << " @" << scale;
+        EXPECT_LT(m.rect.centre.x + m.width / 2, right.centre.x - right.half.x)
+            << shape.name << " " << title->text->text << " @" << scale;
+      }
+    }
+  }
+}
+
 // "BET" over "PER HAND" at a line spacing of 0.6: the drawn label shows two bands of ink with
 // clear rows between them.
 TEST(BetLabelTest, TwoLinesOfMixedSizesDoNotTouch) {
