@@ -108,12 +108,16 @@ class TextFitTest : public ::testing::Test {
       if (!m.fits) {
         std::ostringstream what;
         what << '"' << element.text->text << "\" (" << PathOf(element) << ", " << element.text->font
-             << " " << element.text->size << ") needs " << m.width << " x " << m.height << " in "
-             << 2 * m.rect.half.x << " x " << 2 * m.rect.half.y;
+             << " " << element.text->size << ") in " << 2 * m.rect.half.x << " x "
+             << 2 * m.rect.half.y;
         if (element.text->best_fit) {
-          ADD_FAILURE() << where << " @" << scale << "px: best fit overflows: " << what.str();
+          ADD_FAILURE() << where << " @" << scale << "px: best fit overflows: " << what.str()
+                        << " needs " << m.width << " x " << m.height;
         } else {
-          fixed_overflows_[what.str()].insert(where);
+          Overflow& seen = fixed_overflows_[what.str()];
+          seen.screens.insert(where);
+          seen.width = std::max(seen.width, m.width);
+          seen.height = std::max(seen.height, m.height);
         }
       }
     }
@@ -122,7 +126,11 @@ class TextFitTest : public ::testing::Test {
 
   FontCache fonts_{QUINTARO_RESOURCE_DIR};
   TextCache texts_{nullptr, fonts_};
-  std::map<std::string, std::set<std::string>> fixed_overflows_;
+  struct Overflow {
+    std::set<std::string> screens;
+    float width = 0, height = 0;  // the most it needs at any scale, units
+  };
+  std::map<std::string, Overflow> fixed_overflows_;
   int measured_ = 0;
 };
 
@@ -215,9 +223,10 @@ TEST_F(TextFitTest, EveryScreenAtEveryShapeAndVariant) {
   EXPECT_GT(measured_, 10000) << "the walk reached the screens' texts";
 
   // Fixed-size texts are the layout's own; those that overflow are listed for the closing note.
-  for (const auto& [what, where] : fixed_overflows_) {
-    std::cout << "fixed size overflows: " << what << " — " << where.size() << " screens, e.g. "
-              << *where.begin() << "\n";
+  for (const auto& [what, seen] : fixed_overflows_) {
+    std::cout << "fixed size overflows: " << what << " needs up to " << seen.width << " x "
+              << seen.height << " on " << seen.screens.size() << " screens, e.g. "
+              << *seen.screens.begin() << "\n";
   }
 }
 
