@@ -109,6 +109,7 @@ class Session {
     log.SetEnabled(settings_.log_enabled);
     prefs_ = platform::SecurePrefs::Open(files, log, settings_.prefs_key_hex);
 
+    log.Info("resources: " + options.resource_dir);
     const std::string manifest = options.resource_dir + "/manifest.json";
     const auto manifest_text = ReadText(manifest);
     if (!manifest_text || !sprites_.LoadManifest(*manifest_text)) {

@@ -225,8 +225,12 @@ std::optional<Layout> LayOut(const TextParams& p, float size, FontCache& fonts,
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
     Line& line = layout.lines[i];
     CloseLine(line, base);
+    // A line's height follows its largest size, and the step between two lines follows the taller
+    // of them: "BET" over "<size=20>PER HAND" steps by BET's height, so a spacing below 1 brings
+    // the lines closer without the small line rising into the large one.
+    const int step = i == 0 ? 0 : std::max(layout.lines[i - 1].skip, line.skip);
     baseline =
-        i == 0 ? line.ascent : baseline + static_cast<int>(std::lround(line.skip * p.line_spacing));
+        i == 0 ? line.ascent : baseline + static_cast<int>(std::lround(step * p.line_spacing));
     line.baseline = baseline;
     layout.width = std::max(layout.width, line.width);
   }

@@ -6,6 +6,7 @@
 #include "engine/deck.h"
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
+#include "screens/pay_rows.h"
 #include "widgets/number.h"
 #include "widgets/swipe.h"
 
@@ -60,7 +61,7 @@ void Game::StartDeal() {
   SetText(creditText, CreditLabel());
 
   for (toolkit::Element* panel : winPanel) panel->active = false;
-  for (toolkit::Element* count : countText) SetText(count, "");
+  for (toolkit::Element* count : countText) pay_rows::ShowCount(*count, "");
   for (toolkit::Element* button : buttons) SetInteractable(button, false);
 
   idleBoard->active = false;
@@ -196,7 +197,7 @@ void Game::onOpenCardsEnded() {
       playSound(handSound, 1, 0);
       SetText(message, TYPES[static_cast<std::size_t>(reward_type[static_cast<std::size_t>(row)])]);
       messageBoard->active = true;
-      SetText(countText[static_cast<std::size_t>(row)], "1x");
+      pay_rows::ShowCount(*countText[static_cast<std::size_t>(row)], "1x");
     } else if (services_.prefs.GetInt(keys::kPlayCount, 0) <= kHintPlays) {
       SetText(message, "TAP OR SWIPE CARDS TO HOLD");
       messageBoard->active = true;

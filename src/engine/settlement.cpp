@@ -5,6 +5,7 @@
 #include "engine/card.h"
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
+#include "screens/pay_rows.h"
 #include "widgets/number.h"
 
 namespace quintaro {
@@ -25,7 +26,7 @@ std::optional<long long> ParseCount(const std::string& text) {
 
 void Game::ShowResults(const std::vector<std::int32_t>& count) {
   for (std::size_t r = 0; r < count.size() && r < countText.size(); ++r) {
-    SetText(countText[r], count[r] > 0 ? std::to_string(count[r]) + "x" : "");
+    pay_rows::ShowCount(*countText[r], count[r] > 0 ? std::to_string(count[r]) + "x" : "");
   }
   const std::size_t hands = static_cast<std::size_t>(_hand);
   for (std::size_t h = 0; h < hands && h < winPanel.size(); ++h) {
