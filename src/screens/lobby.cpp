@@ -104,6 +104,7 @@ void Game::onGame(int game) {
   timer_idle = 0;
   _idle = 0;
   isPlaying = true;
+  if (isBonus && isBonusReady) ShowBonus(gameView);
 }
 
 void Game::onLobby() {
@@ -136,6 +137,8 @@ void Game::onLobby() {
       done();
     }
   }
+  // At once, not after the ad.
+  if (isBonus && isBonusReady) ShowBonus(mainView);
 }
 
 void Game::ReviewCheck() {
