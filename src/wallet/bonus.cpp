@@ -1,5 +1,7 @@
 // Free-coin bonus: the countdown, collecting it, the bonus-ready dialog; the rewarded video:
 // the service's start-up, the shop's video button and its result.
+#include "wallet/bonus.h"
+
 #include <cstdio>
 #include <string>
 
@@ -19,8 +21,6 @@ constexpr float kCreditDelaySeconds = 0.1f;
 }  // namespace
 
 std::string BonusCountdownText(std::int64_t remaining_ticks) {
-  // Days (only for a day or more), hh:mm:ss, then a seven-digit fraction when not zero; the
-  // label shows the first eight characters.
   const std::int64_t total_seconds = remaining_ticks / platform::kTicksPerSecond;
   const std::int64_t fraction = remaining_ticks % platform::kTicksPerSecond;
   const std::int64_t days = total_seconds / 86400;

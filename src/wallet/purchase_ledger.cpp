@@ -112,13 +112,6 @@ bool PurchaseLedger::Confirm(const std::string& transaction_id) {
   return Write();
 }
 
-void PurchaseLedger::Abandon(const std::string& transaction_id) {
-  entries_.erase(transaction_id);
-  // Left pending on disk if this fails; its balance is not the saved one, so the next start
-  // drops it all the same.
-  Write();
-}
-
 bool PurchaseLedger::Write() {
   const std::string text = EncodeLedger(entries_);
   const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());

@@ -22,6 +22,7 @@ inline constexpr const char* kLedgerFileName = "purchases.dat";
 struct LedgerEntry {
   bool credited = false;
   std::int64_t cash_after = 0;  // cents; meaningful while pending
+  friend bool operator==(const LedgerEntry&, const LedgerEntry&) = default;
 };
 
 using LedgerEntries = std::map<std::string, LedgerEntry>;
@@ -44,10 +45,10 @@ class PurchaseLedger {
   // Records the transaction as pending with the balance it leads to; false when the file could
   // not be written (nothing may be credited then).
   bool Begin(const std::string& transaction_id, std::int64_t cash_after);
-  // The cash file now holds the balance: the transaction is credited.
+  // The cash file now holds the balance: the transaction is credited. When the cash could not
+  // be saved the entry is left pending: a later delivery begins it again, and a start settles
+  // it against the balance the disk really holds.
   bool Confirm(const std::string& transaction_id);
-  // The cash could not be saved: forget the transaction so that its next delivery credits it.
-  void Abandon(const std::string& transaction_id);
 
   const LedgerEntries& entries() const { return entries_; }
 

@@ -222,11 +222,12 @@ bool Game::ResultBuyItem(const std::string& product_id, const std::string& trans
   _cash = cash;
   _credit = _cash / _denom;
   if (!wallet::SaveCash(services_.files, services_.prefs, services_.log, _cash, true)) {
-    // Unsaved coins would be credited again when the store delivers the purchase anew.
+    // The coins are not shown: the store delivers the purchase again. A failed save may still
+    // have put the new balance in place (only the folder sync failed), so the pending entry
+    // stays; the next start settles it against what the disk really holds.
     _cash = before;
     _credit = _cash / _denom;
     SaveCash(false);
-    if (!transaction_id.empty()) purchaseLedger->Abandon(transaction_id);
     services_.log.Warning("ResultBuyItem: the cash cannot be saved; the purchase stays pending");
     return false;
   }

@@ -1,10 +1,14 @@
-// What the player sees of the shop: whether it is on screen, its cash line and its pack rows.
+// What the player sees of the shop (whether it is on screen, its cash line and its pack rows)
+// and the balance its purchases leave in the cash file.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "engine/game.h"
+#include "support/world.h"
+#include "wallet/cash_file.h"
+#include "wallet/cash_store.h"
 #include "widgets/number.h"
 
 namespace quintaro::testing {
@@ -37,6 +41,13 @@ inline std::vector<PackRowTexts> ShopRows(const Game& g) {
                     Game::TextOf(row->Find("PackPrice"))});
   }
   return rows;
+}
+
+// The balance in the world's cash file, or -1 when there is none.
+inline std::int64_t CashFileCents(World& w) {
+  const auto bytes = w.files.ReadAll(wallet::kCashFileName);
+  if (!bytes) return -1;
+  return wallet::DecodeCashFile(*bytes).value_or(-1);
 }
 
 }  // namespace quintaro::testing
