@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "desktop/clock_control.h"
 #include "desktop/renderer.h"
 #include "desktop/script.h"
 #include "desktop/sdl_audio.h"
@@ -114,6 +115,11 @@ class Session {
 
     platform::Clock& clock =
         options.headless ? static_cast<platform::Clock&>(simulated_clock_) : system_clock_;
+    if (!options.now.empty()) {
+      // Checked by the option parser; the local form takes this machine's offset.
+      const auto now = ParseNow(options.now, CurrentUtcOffsetTicks()).value_or(clock.UtcNowTicks());
+      ShiftClock(now - clock.UtcNowTicks());
+    }
     services_ = std::make_unique<platform::Services>(
         platform::Services{clock, random_, *prefs_, files_, audio_, store_, video_, ads_, notices_,
                            url_, log_, settings_, metrics});
@@ -142,6 +148,14 @@ class Session {
     store_.Pump();
     video_.Pump();
     audio_.Update(seconds);
+  }
+
+  void ShiftClock(std::int64_t ticks) {
+    if (options_.headless) {
+      simulated_clock_.Shift(ticks);
+    } else {
+      system_clock_.Shift(ticks);
+    }
   }
 
   toolkit::Scene& scene() { return *scene_; }
@@ -283,6 +297,17 @@ class Headless {
           Fail(where() + "screenshot " + c.argument + " failed: " + why);
           return 1;
         }
+        return 0;
+      }
+      case ScriptOp::kClock: {
+        // Checked by the script parser: a shift, or an instant to jump to.
+        SimulatedClock& clock = session_.simulated_clock();
+        std::optional<std::int64_t> shift = ParseClockShift(c.argument);
+        if (!shift) {
+          const auto at = ParseNow(c.argument, clock.LocalNowTicks() - clock.UtcNowTicks());
+          shift = at.value_or(clock.UtcNowTicks()) - clock.UtcNowTicks();
+        }
+        session_.ShiftClock(*shift);
         return 0;
       }
       case ScriptOp::kDump:

@@ -298,6 +298,7 @@ class Game {
   toolkit::SequenceId StartSequence(toolkit::Sequence sequence);
 
   platform::Services& services() { return services_; }
+  const platform::Services& services() const { return services_; }
   toolkit::App& app() { return app_; }
 
  private:
