@@ -24,8 +24,8 @@
 #include "desktop/system_clock.h"
 #include "desktop/url_opener.h"
 #include "engine/game.h"
-#include "platform/offline_services.h"
 #include "platform/posix_files.h"
+#include "platform/sandbox/service_set.h"
 #include "platform/secure_prefs.h"
 #include "screens/frame.h"
 #include "toolkit/query.h"
@@ -95,11 +95,7 @@ class Session {
         log_(log),
         files_(files),
         random_(options.seed),
-        audio_(options.resource_dir, log, !options.headless),
-        store_(log),
-        video_(log),
-        ads_(log),
-        notices_(log) {
+        audio_(options.resource_dir, log, !options.headless) {
     const std::string settings_path = options.settings_file.empty()
                                           ? options.resource_dir + "/settings.json"
                                           : options.settings_file;
@@ -120,12 +116,14 @@ class Session {
       const auto now = ParseNow(options.now, CurrentUtcOffsetTicks()).value_or(clock.UtcNowTicks());
       ShiftClock(now - clock.UtcNowTicks());
     }
-    services_ = std::make_unique<platform::Services>(
-        platform::Services{clock, random_, *prefs_, files_, audio_, store_, video_, ads_, notices_,
-                           url_, log_, settings_, metrics});
+    devices_ = sandbox::MakeServiceSet(settings_, files_, log_, clock, metrics);
+    services_ = std::make_unique<platform::Services>(platform::Services{
+        clock, random_, *prefs_, files_, audio_, *devices_.store, *devices_.video, *devices_.ads,
+        *devices_.notices, url_, log_, settings_, metrics});
     scene_ = std::make_unique<toolkit::Scene>(sprites_, log_);
     app_ = std::make_unique<toolkit::App>(*scene_);
     quintaro::MakeViews(scene_->root());
+    devices_.attach(*scene_);
     game_ = std::make_unique<quintaro::Game>(*services_, *app_);
     app_->on_update = [this] { game_->Update(); };
     app_->on_pause = [this](bool paused) {
@@ -145,8 +143,7 @@ class Session {
   void Step(double seconds) {
     if (options_.headless) simulated_clock_.AdvanceSeconds(seconds);
     app_->Frame(seconds);
-    store_.Pump();
-    video_.Pump();
+    devices_.pump(seconds);
     audio_.Update(seconds);
   }
 
@@ -174,10 +171,7 @@ class Session {
   SimulatedClock simulated_clock_;
   SeededRandom random_;
   SdlAudio audio_;
-  platform::OfflineStore store_;
-  platform::OfflineVideo video_;
-  platform::OfflineAds ads_;
-  platform::OfflineNotices notices_;
+  sandbox::ServiceSet devices_;  // store, video, ads and notices, as the settings choose
   SystemUrlOpener url_;
   std::unique_ptr<platform::Services> services_;
   std::unique_ptr<toolkit::Scene> scene_;
