@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "desktop/clock_control.h"
+#include "desktop/desktop_notices.h"
 #include "desktop/renderer.h"
 #include "desktop/script.h"
 #include "desktop/sdl_audio.h"
@@ -116,7 +117,14 @@ class Session {
       const auto now = ParseNow(options.now, CurrentUtcOffsetTicks()).value_or(clock.UtcNowTicks());
       ShiftClock(now - clock.UtcNowTicks());
     }
-    devices_ = sandbox::MakeServiceSet(settings_, files_, log_, clock, metrics);
+    // A window on a desktop with a notification service gets real notifications; headless runs
+    // (scripts, tests) record them in the data folder instead.
+    std::unique_ptr<platform::NoticePlugin> desktop_notices;
+    if (!options.headless && settings_.services == "sandbox") {
+      desktop_notices = DesktopNotices::IfAvailable(log_, RunCommand);
+    }
+    devices_ = sandbox::MakeServiceSet(settings_, files_, log_, clock, metrics,
+                                       std::move(desktop_notices));
     services_ = std::make_unique<platform::Services>(platform::Services{
         clock, random_, *prefs_, files_, audio_, *devices_.store, *devices_.video, *devices_.ads,
         *devices_.notices, url_, log_, settings_, metrics});
