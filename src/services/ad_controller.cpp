@@ -25,7 +25,6 @@ void AdController::InitAds(bool smart) {
 }
 
 void AdController::RequestBanner(bool smart) {
-  if (smart) log_.Debug("Show Banner");
   platform::AdEvents events;
   events.on_loaded = [this] { HandleAdLoaded(); };
   events.on_failed_to_load = [this](const std::string& m) { HandleAdFailedToLoad(m); };
@@ -33,6 +32,7 @@ void AdController::RequestBanner(bool smart) {
   events.on_closed = [this] { HandleAdClosed(); };
   events.on_leaving_application = [this] { HandleAdLeftApplication(); };
   sdk_.CreateBanner(banner_unit_id_, smart, std::move(events));
+  if (smart) log_.Debug("Show Banner");
   // The SDK's request is always an empty one: no keywords, targeting or extras.
   sdk_.LoadBanner();
   sdk_.ShowBanner();

@@ -68,6 +68,12 @@ TEST(HeadlessServices, BonusClockAndASandboxPurchase) {
   EXPECT_EQ(dumps[2]["shop"]["rows"][3]["price"], "$ 19.99");
   EXPECT_EQ(dumps[3]["bonus"]["available"], true);
   EXPECT_EQ(dumps[3]["bonus"]["lobby_label"], "BONUS");
+
+  // The next start with the clock 30 hours before that collection: the day form.
+  const auto earlier = Dumps(folder.path(), "wait 1.1\ndump\n", "2026-12-23T04:00:02Z");
+  ASSERT_EQ(earlier.size(), 1u);
+  EXPECT_EQ(earlier[0]["bonus"]["lobby_label"], "NEXT BONUS 1.09:59:");
+  EXPECT_EQ(earlier[0]["wallet"]["cash"], 330500) << "the purchase was saved";
 }
 
 TEST(HeadlessServices, APauseOnChristmasEveAndTheResume) {
