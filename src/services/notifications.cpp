@@ -71,37 +71,30 @@ std::optional<std::int64_t> ParseDate(const std::string& text) {
 }  // namespace
 
 const std::vector<std::string>& HolidayRows() {
+  // One row a line, unwrapped: the messages are the exact texts sent to the device.
+  // clang-format off
   static const std::vector<std::string> rows = {
       "101|xxxx-01-01|★Lucky New Year with ♦️♥️♣️♠️Quintaro!!",
-      "102|xxxx-02-14|★Happy Valentine's Day! Come back & Enjoy "
-      "♦️♥️♣️♠️Quintaro!",
-      "103|xxxx-03-17|★Celebrate St. Patrick's Day!! Come & Play ♦️♥️♣️♠️Quintaro "
-      "now!",
-      "104|xxxx-07-04|★Happy 4th of July! Come & Try ALL AMERICAN with "
-      "♦️♥️♣️♠️Quintaro!!",
-      "105|xxxx-10-31|★Happy Halloween🎃! ♦️♥️♣️♠️Quintaro wishes scary BIG "
-      "win!",
-      "106|xxxx-12-24|★Merry Christmas!! Let's make a big win with "
-      "♦️♥️♣️♠️Quintaro!",
+      "102|xxxx-02-14|★Happy Valentine's Day! Come back & Enjoy ♦️♥️♣️♠️Quintaro!",
+      "103|xxxx-03-17|★Celebrate St. Patrick's Day!! Come & Play ♦️♥️♣️♠️Quintaro now!",
+      "104|xxxx-07-04|★Happy 4th of July! Come & Try ALL AMERICAN with ♦️♥️♣️♠️Quintaro!!",
+      "105|xxxx-10-31|★Happy Halloween🎃! ♦️♥️♣️♠️Quintaro wishes scary BIG win!",
+      "106|xxxx-12-24|★Merry Christmas!! Let's make a big win with ♦️♥️♣️♠️Quintaro!",
       "107|xxxx-12-25|★Lucky Christmas with ♦️♥️♣️♠️Quintaro!!",
-      "184|2018-06-17|★Happy Father's Day!! Time to make a Royal Flush in "
-      "♦️♥️♣️♠️Quintaro!",
+      "184|2018-06-17|★Happy Father's Day!! Time to make a Royal Flush in ♦️♥️♣️♠️Quintaro!",
       "185|2018-11-22|★Happy Thanksgiving! Come and play ♦️♥️♣️♠️Quintaro!",
       "191|2019-02-05|★Happy Lunar New Year with ♦️♥️♣️♠️Quintaro!!",
       "192|2019-04-21|★Happy Easter! Now open and play ♦️♥️♣️♠️Quintaro!!",
-      "193|2019-05-12|★Happy Mother's Day!! Find your lucky QUEENS with "
-      "♦️♥️♣️♠️Quintaro!",
-      "194|2019-06-16|★Happy Father's Day!! Time to make a Royal Flush in "
-      "♦️♥️♣️♠️Quintaro!!",
+      "193|2019-05-12|★Happy Mother's Day!! Find your lucky QUEENS with ♦️♥️♣️♠️Quintaro!",
+      "194|2019-06-16|★Happy Father's Day!! Time to make a Royal Flush in ♦️♥️♣️♠️Quintaro!!",
       "195|2019-11-28|★Happy Thanksgiving! Come and play ♦️♥️♣️♠️Quintaro!!",
       "201|2020-01-25|★Happy Lunar New Year with ♦️♥️♣️♠️Quintaro!!",
       "202|2020-04-12|★Happy Easter! Now open and play ♦️♥️♣️♠️Quintaro!!",
-      "203|2020-05-10|★Happy Mother's Day!! Find your lucky QUEENS with "
-      "♦️♥️♣️♠️Quintaro!",
-      "204|2020-06-21|★Happy Father's Day!! Time to make a Royal Flush in "
-      "♦️♥️♣️♠️Quintaro!!",
+      "203|2020-05-10|★Happy Mother's Day!! Find your lucky QUEENS with ♦️♥️♣️♠️Quintaro!",
+      "204|2020-06-21|★Happy Father's Day!! Time to make a Royal Flush in ♦️♥️♣️♠️Quintaro!!",
       "205|2020-11-26|★Happy Thanksgiving! Come and play ♦️♥️♣️♠️Quintaro!!",
   };
+  // clang-format on
   return rows;
 }
 
