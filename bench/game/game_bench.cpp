@@ -15,6 +15,9 @@ std::unique_ptr<World> TableWorld(int hands) {
   auto world = std::make_unique<World>(options);
   world->prefs.values["Hand"] = std::to_string(hands);
   world->prefs.values["Cash"] = "900000000000";
+  // Collected just now: no bonus-ready dialog joins the table being measured.
+  world->prefs.values["BonusTime"] =
+      platform::FormatIso8601(world->clock.UtcNowTicks() + 4 * platform::kTicksPerHour);
   world->Boot();
   world->game().onGame(engine::jacks_or_better);
   world->Frame();

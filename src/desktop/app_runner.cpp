@@ -16,6 +16,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "desktop/clock_control.h"
+#include "desktop/desktop_notices.h"
 #include "desktop/renderer.h"
 #include "desktop/script.h"
 #include "desktop/sdl_audio.h"
@@ -24,8 +26,8 @@
 #include "desktop/system_clock.h"
 #include "desktop/url_opener.h"
 #include "engine/game.h"
-#include "platform/offline_services.h"
 #include "platform/posix_files.h"
+#include "platform/sandbox/service_set.h"
 #include "platform/secure_prefs.h"
 #include "screens/frame.h"
 #include "toolkit/query.h"
@@ -97,11 +99,7 @@ class Session {
         log_(log),
         files_(files),
         random_(options.seed),
-        audio_(options.resource_dir, log, !options.headless),
-        store_(log),
-        video_(log),
-        ads_(log),
-        notices_(log) {
+        audio_(options.resource_dir, log, !options.headless) {
     const std::string settings_path = options.settings_file.empty()
                                           ? options.resource_dir + "/settings.json"
                                           : options.settings_file;
@@ -118,12 +116,26 @@ class Session {
 
     platform::Clock& clock =
         options.headless ? static_cast<platform::Clock&>(simulated_clock_) : system_clock_;
-    services_ = std::make_unique<platform::Services>(
-        platform::Services{clock, random_, *prefs_, files_, audio_, store_, video_, ads_, notices_,
-                           url_, log_, settings_, metrics});
+    if (!options.now.empty()) {
+      // Checked by the option parser; the local form takes this machine's offset.
+      const auto now = ParseNow(options.now, CurrentUtcOffsetTicks()).value_or(clock.UtcNowTicks());
+      ShiftClock(now - clock.UtcNowTicks());
+    }
+    // A window on a desktop with a notification service gets real notifications; headless runs
+    // (scripts, tests) record them in the data folder instead.
+    std::unique_ptr<platform::NoticePlugin> desktop_notices;
+    if (!options.headless && settings_.services == "sandbox") {
+      desktop_notices = DesktopNotices::IfAvailable(log_, RunCommand);
+    }
+    devices_ = sandbox::MakeServiceSet(settings_, files_, log_, clock, metrics,
+                                       std::move(desktop_notices));
+    services_ = std::make_unique<platform::Services>(platform::Services{
+        clock, random_, *prefs_, files_, audio_, *devices_.store, *devices_.video, *devices_.ads,
+        *devices_.notices, url_, log_, settings_, metrics});
     scene_ = std::make_unique<toolkit::Scene>(sprites_, log_);
     app_ = std::make_unique<toolkit::App>(*scene_);
     quintaro::MakeViews(scene_->root());
+    devices_.attach(*scene_);
     game_ = std::make_unique<quintaro::Game>(*services_, *app_);
     app_->on_update = [this] { game_->Update(); };
     app_->on_pause = [this](bool paused) {
@@ -143,9 +155,16 @@ class Session {
   void Step(double seconds) {
     if (options_.headless) simulated_clock_.AdvanceSeconds(seconds);
     app_->Frame(seconds);
-    store_.Pump();
-    video_.Pump();
+    devices_.pump(seconds);
     audio_.Update(seconds);
+  }
+
+  void ShiftClock(std::int64_t ticks) {
+    if (options_.headless) {
+      simulated_clock_.Shift(ticks);
+    } else {
+      system_clock_.Shift(ticks);
+    }
   }
 
   toolkit::Scene& scene() { return *scene_; }
@@ -164,10 +183,7 @@ class Session {
   SimulatedClock simulated_clock_;
   SeededRandom random_;
   SdlAudio audio_;
-  platform::OfflineStore store_;
-  platform::OfflineVideo video_;
-  platform::OfflineAds ads_;
-  platform::OfflineNotices notices_;
+  sandbox::ServiceSet devices_;  // store, video, ads and notices, as the settings choose
   SystemUrlOpener url_;
   std::unique_ptr<platform::Services> services_;
   std::unique_ptr<toolkit::Scene> scene_;
@@ -291,6 +307,17 @@ class Headless {
           Fail(where() + "screenshot " + c.argument + " failed: " + why);
           return 1;
         }
+        return 0;
+      }
+      case ScriptOp::kClock: {
+        // Checked by the script parser: a shift, or an instant to jump to.
+        SimulatedClock& clock = session_.simulated_clock();
+        std::optional<std::int64_t> shift = ParseClockShift(c.argument);
+        if (!shift) {
+          const auto at = ParseNow(c.argument, clock.LocalNowTicks() - clock.UtcNowTicks());
+          shift = at.value_or(clock.UtcNowTicks()) - clock.UtcNowTicks();
+        }
+        session_.ShiftClock(*shift);
         return 0;
       }
       case ScriptOp::kDump:

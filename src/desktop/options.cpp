@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "desktop/clock_control.h"
+
 namespace desktop {
 
 namespace {
@@ -57,9 +59,12 @@ std::string Usage(const std::string& program) {
          "  --seed N             seed of the random numbers, for a repeatable run\n"
          "  --screenshot FILE    save a PNG after --after SECONDS (default 0) and exit\n"
          "  --after SECONDS\n"
+         "  --now TIME           the game's clock at start: 2026-12-24T10:00:00 local time,\n"
+         "                       or UTC with a final Z\n"
          "  --headless           no window: simulated 1/60 s frames, no waiting\n"
          "  --script FILE        headless commands: tap NAME, tap-at X Y, drag X1 Y1 X2 Y2,\n"
-         "                       wait SECONDS, pause, resume, screenshot FILE, dump\n"
+         "                       wait SECONDS, pause, resume, screenshot FILE, dump,\n"
+         "                       clock +4h|-30h|+15m|+2d|TIME\n"
          "  --log-file           also append the log to <data-dir>/quintaro.log\n"
          "  --verbose            also write the [debug] lines of the log\n"
          "  --help               this text\n";
@@ -99,6 +104,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
       if (arg == "--resources") options.resource_dir = v;
       if (arg == "--script") options.script = v;
       if (arg == "--screenshot") options.screenshot = v;
+    } else if (arg == "--now") {
+      if (!value(v) || !ParseNow(v, 0)) {
+        return fail("--now needs a time such as 2026-12-24T10:00:00 (local) or ...Z (UTC)");
+      }
+      options.now = v;
     } else if (arg == "--size") {
       if (!value(v) || !ParseSize(v, options.width, options.height))
         return fail("--size needs WIDTHxHEIGHT in pixels, e.g. 450x800");

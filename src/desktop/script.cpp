@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "desktop/clock_control.h"
+
 namespace desktop {
 
 namespace {
@@ -28,6 +30,7 @@ constexpr Syntax kSyntax[] = {
     {"resume", ScriptOp::kResume, 0, "resume"},
     {"screenshot", ScriptOp::kScreenshot, -1, "screenshot FILE"},
     {"dump", ScriptOp::kDump, 0, "dump"},
+    {"clock", ScriptOp::kClock, -1, "clock +4h|-30h|+15m|+2d|2026-12-24T10:00:00[Z]"},
 };
 
 // A day of simulated time at most (5,184,000 frames): the frame count of a longer wait may not
@@ -82,6 +85,11 @@ ParsedScript ParseScript(std::string_view text, std::string_view source_name) {
       return fail(std::string("too many arguments: use ") + syntax->shape);
     if (syntax->numbers < 0) {
       command.argument = tokens[1];
+      if (command.op == ScriptOp::kClock && !ParseClockShift(command.argument) &&
+          !ParseNow(command.argument, 0)) {
+        return fail("'" + command.argument + "' is neither a shift nor a time: use " +
+                    syntax->shape);
+      }
     } else {
       for (std::size_t i = 1; i < tokens.size(); ++i) {
         float value = 0;

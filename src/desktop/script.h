@@ -9,12 +9,12 @@
 
 namespace desktop {
 
-enum class ScriptOp { kTap, kTapAt, kDrag, kWait, kPause, kResume, kScreenshot, kDump };
+enum class ScriptOp { kTap, kTapAt, kDrag, kWait, kPause, kResume, kScreenshot, kDump, kClock };
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::kWait;
   int line = 0;                // 1-based, for messages
-  std::string argument;        // tap: element name; screenshot: file
+  std::string argument;        // tap: element name; screenshot: file; clock: shift or time
   std::vector<float> numbers;  // tap-at: x y; drag: x1 y1 x2 y2; wait: seconds
   friend bool operator==(const ScriptCommand&, const ScriptCommand&) = default;
 };

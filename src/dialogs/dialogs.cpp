@@ -136,6 +136,8 @@ void Game::GetAdReward() {
     if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
   } else if (cashNumber_shop != nullptr) {
     cashNumber_shop->SetNumberWithAnimation(_cash, CASH_FORMAT, 2, nullptr);
+    // The lobby under the shop shows the new balance at once rather than at its next change.
+    if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
   }
   SaveCash(true);
 }

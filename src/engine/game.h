@@ -16,11 +16,18 @@
 #include "toolkit/makers.h"
 #include "toolkit/sequence.h"
 
+namespace wallet {
+class PurchaseLedger;
+}
+
 namespace quintaro {
 
+class AdController;
 class Card;
+class IAPManager;
 class Number;
 class Swipe;
+class Utilities;
 
 class Game {
  public:
@@ -121,6 +128,13 @@ class Game {
   std::array<std::int32_t, 6> COINS{};
   std::array<float, 6> BONUS{};
 
+  // ---- Device service components, owned for the whole run ----
+  std::unique_ptr<IAPManager> iapManager;                  // wallet/iap_manager.cpp
+  std::unique_ptr<wallet::PurchaseLedger> purchaseLedger;  // credited store transactions
+  std::unique_ptr<AdController> adController;              // services/ad_controller.cpp
+  std::unique_ptr<Utilities> utilities;                    // services/notifications.cpp
+  std::vector<std::int32_t> resumeCancelled;               // ids withdrawn at the last resume
+
   // ---- Screen frame (screens/frame.cpp) ----
   float S_WIDTH = 0, S_HEIGHT = 0;  // device pixels
   float W_WIDTH = 0, W_HEIGHT = 0;  // virtual units
@@ -210,10 +224,21 @@ class Game {
 
   // ---- Bonus and rewarded video (wallet/bonus.cpp) ----
   void UpdateTimer();
+  void GetBonus();
+  void ShowBonus(toolkit::Element* view);  // the bonus-ready dialog 1.5 s later
+  void onRewardAds();
+  void HandleShowResult(platform::ShowResult result);
   void InitRewardedVideo();
 
   // ---- Shop (wallet/shop.cpp) ----
   void onShop();
+  void initShopView();
+  void CloseShop();
+  // Credits a bought pack. Returns true when the store may complete the purchase: credited and
+  // saved, credited before (the same transaction id), or not a pack of ours; false keeps it
+  // pending for a later delivery.
+  bool ResultBuyItem(const std::string& product_id, const std::string& transaction_id = {});
+  std::int64_t PackCoins(int pack) const;  // cents credited for pack 1..6
   void InitializePurchasing();
   bool ShopBuilt() const { return shopView != nullptr && shopView->ChildCount() > 0; }
 
@@ -273,10 +298,15 @@ class Game {
   toolkit::SequenceId StartSequence(toolkit::Sequence sequence);
 
   platform::Services& services() { return services_; }
+  const platform::Services& services() const { return services_; }
   toolkit::App& app() { return app_; }
 
  private:
   toolkit::Sequence RevealSequence(int speed);
+  toolkit::Sequence BonusSequence(toolkit::Element* view);
+  void BuildShopHeader(toolkit::Element& popup);
+  void BuildPackRow(toolkit::Element& popup, int pack);
+  void BuildShopFooter(toolkit::Element& popup);
 
   platform::Services& services_;
   toolkit::App& app_;

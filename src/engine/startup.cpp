@@ -5,6 +5,10 @@
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
 #include "screens/frame.h"
+#include "services/ad_controller.h"
+#include "services/notifications.h"
+#include "wallet/iap_manager.h"
+#include "wallet/purchase_ledger.h"
 #include "widgets/number.h"
 
 namespace quintaro {
@@ -55,6 +59,9 @@ void Game::Start() {
   prefs.SetString(keys::kBonusTime, platform::FormatIso8601(bonusTime));
 
   LoadCash();
+  // Settles a purchase cut short by the last exit before the store delivers it again.
+  purchaseLedger = std::make_unique<wallet::PurchaseLedger>(services_.files, services_.log);
+  purchaseLedger->Load(_cash);
 
   _denom = prefs.GetLong(keys::kDenom, DENOM);
   if (_denom < 1) {

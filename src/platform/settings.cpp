@@ -37,6 +37,7 @@ std::optional<AppSettings> ParseSettings(const std::string& json_text,
   Take(object, "interstitial_unit_id", settings.interstitial_unit_id, wrong_typed_keys);
   Take(object, "log_enabled", settings.log_enabled, wrong_typed_keys);
   Take(object, "prefs_key", settings.prefs_key_hex, wrong_typed_keys);
+  Take(object, "services", settings.services, wrong_typed_keys);
   Take(object, "sandbox_store", settings.sandbox_store, wrong_typed_keys);
   Take(object, "sandbox_video", settings.sandbox_video, wrong_typed_keys);
   Take(object, "sandbox_ads", settings.sandbox_ads, wrong_typed_keys);
@@ -60,6 +61,11 @@ AppSettings LoadSettings(const std::string& path, Log& log) {
   if (!settings) {
     log.Warning("settings: " + path + " is not a JSON object; using the built-in defaults");
     return AppSettings{};
+  }
+  if (settings->services != "sandbox" && settings->services != "offline") {
+    log.Warning("settings: services \"" + settings->services + "\" in " + path +
+                " is neither \"sandbox\" nor \"offline\"; using offline");
+    settings->services = "offline";
   }
   if (!wrong.empty()) {
     std::string keys;

@@ -20,7 +20,11 @@ struct AppSettings {
   bool log_enabled = true;
   std::string prefs_key_hex;  // 64 hex digits; empty: a per-installation key file is used
 
-  // Sandbox behaviour of the stand-in services: "succeed", "fail" or "slow".
+  // Device services of the desktop: "sandbox" (stand-ins with screens of their own) or
+  // "offline" (every service unavailable). Anything else is taken as "offline".
+  std::string services = "offline";
+  // Sandbox behaviour of the stand-in services: "succeed", "slow" or "fail"; the store also
+  // "fail_init" and "redeliver", the ads also "never_close".
   std::string sandbox_store = "succeed";
   std::string sandbox_video = "succeed";
   std::string sandbox_ads = "succeed";

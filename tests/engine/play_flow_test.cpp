@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "support/shop_view.h"
 #include "table_fixture.h"
 #include "toolkit/query.h"
 
@@ -45,11 +46,13 @@ TEST(PlayFlow, OneCreditShortOpensTheDialogAndTakesNothing) {
     EXPECT_EQ(w->game()._credit, 34);
     EXPECT_EQ(w->audio.OneShots(w->game().dealSound), 1) << "the deal sound has played";
     ASSERT_TRUE(DialogOpen(*w, "NOT ENOUGH CREDIT"));
-    const int shop_lines = w->log.Count("onShop");
     ASSERT_TRUE(w->TapLabel(get_coins ? "GET COINS" : "CLOSE"));
     w->Frame();
     EXPECT_FALSE(DialogOpen(*w, "NOT ENOUGH CREDIT"));
-    EXPECT_EQ(w->log.Count("onShop") - shop_lines, get_coins ? 1 : 0);
+    EXPECT_EQ(ShopShown(w->game()), get_coins);
+    if (get_coins) {
+      EXPECT_EQ(ShopCashText(w->game()), "CASH: $1.70");
+    }
     EXPECT_EQ(w->game()._cash, 170);
   }
 }

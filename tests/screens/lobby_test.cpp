@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "support/shop_view.h"
 #include "support/world.h"
 #include "toolkit/query.h"
 #include "widgets/number.h"
@@ -109,9 +110,12 @@ TEST(LobbyControls, CashLineBonusLabelAndShopButtons) {
   int shop_buttons = 0;
   for (const auto& child : lobby.children()) {
     if (!child->button || child->position.y != g.BottomRowY()) continue;
-    const int before = w.log.Count("onShop");
+    ASSERT_FALSE(ShopShown(g));
     w.TapElement(*child);
-    EXPECT_EQ(w.log.Count("onShop"), before + 1) << Text(child->Child(0));
+    EXPECT_TRUE(ShopShown(g)) << Text(child->Child(0));
+    EXPECT_EQ(ShopCashText(g), "CASH: $300.00");
+    ASSERT_TRUE(w.Tap("ShopCloseButton"));  // no ad loaded: hidden at once
+    EXPECT_FALSE(ShopShown(g));
     ++shop_buttons;
   }
   EXPECT_EQ(shop_buttons, 3);
