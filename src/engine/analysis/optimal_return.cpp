@@ -1,0 +1,174 @@
+// Deals are walked with their top four cards fixed in the outer loops and the lowest card
+// innermost. The sixteen subsets of the top four cards are looked up and transformed once per
+// outer step; the inner step adds only the sixteen subsets that contain the lowest card. Every
+// hold's total is scaled to a common denominator (the least common multiple of the draw counts)
+// so the best hold is found, and summed, in exact integers.
+#include "engine/analysis/optimal_return.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <numeric>
+#include <vector>
+
+#include "engine/analysis/parallel.h"
+
+namespace engine::analysis {
+namespace {
+
+constexpr int kQuad = 16;  // subsets of the top four cards
+
+// x[T] becomes the sum over U ⊇ T of (-1)^|U - T| x[U], for T, U ⊆ four cards.
+inline void Exclude(std::array<std::int64_t, kQuad>& x) {
+  for (int bit = 0; bit < 4; ++bit) {
+    for (int mask = 0; mask < kQuad; ++mask) {
+      if (!(mask >> bit & 1))
+        x[static_cast<std::size_t>(mask)] -= x[static_cast<std::size_t>(mask | 1 << bit)];
+    }
+  }
+}
+
+struct Levels {
+  std::array<std::vector<std::int64_t>, kHandCards> totals;  // pay totals per k-set, k < 5
+  std::array<std::int32_t, 256> hand_pay{};                  // pay per row code (kNoRow pays 0)
+  std::array<std::int64_t, kHandCards + 1> weight{};         // per held count: lcm / draws
+};
+
+// The best scaled hold value, summed over all deals whose top card is `top`.
+std::int64_t SumForTop(const DrawTable& table, const Levels& levels, int top) {
+  const int e = top;
+  std::int64_t sum = 0;
+  std::array<int, 4> cards{};
+  std::array<std::uint32_t, kQuad> hi{};  // SubsetIndex of {a} + T, less a
+  std::array<int, kQuad> size{};
+  for (int mask = 0; mask < kQuad; ++mask)
+    size[static_cast<std::size_t>(mask)] = std::popcount(static_cast<unsigned>(mask));
+  std::array<std::int64_t, kQuad> without{};  // hold values of T, before removing the a-draws
+  std::array<std::int64_t, kQuad> with{};
+  std::array<std::int64_t, kQuad> weight_without{};
+  std::array<std::int64_t, kQuad> weight_with{};
+  for (int mask = 0; mask < kQuad; ++mask) {
+    weight_without[static_cast<std::size_t>(mask)] =
+        levels.weight[static_cast<std::size_t>(size[static_cast<std::size_t>(mask)])];
+    weight_with[static_cast<std::size_t>(mask)] =
+        levels.weight[static_cast<std::size_t>(size[static_cast<std::size_t>(mask)] + 1)];
+  }
+  std::array<const std::int64_t*, kQuad> level_with{};  // the table of {a} + T
+  for (int mask = 0; mask + 1 < kQuad; ++mask) {
+    level_with[static_cast<std::size_t>(mask)] =
+        levels.totals[static_cast<std::size_t>(size[static_cast<std::size_t>(mask)] + 1)].data();
+  }
+  cards[3] = e;
+  for (int d = 3; d < e; ++d) {
+    cards[2] = d;
+    for (int c = 2; c < d; ++c) {
+      cards[1] = c;
+      for (int b = 1; b < c; ++b) {
+        cards[0] = b;
+        for (int mask = 0; mask < kQuad; ++mask) {
+          std::uint32_t low = 0, high = 0;
+          int i = 0;
+          for (int bit = 0; bit < 4; ++bit) {
+            if (!(mask >> bit & 1)) continue;
+            low += static_cast<std::uint32_t>(Choose(cards[static_cast<std::size_t>(bit)], i + 1));
+            high += static_cast<std::uint32_t>(Choose(cards[static_cast<std::size_t>(bit)], i + 2));
+            ++i;
+          }
+          hi[static_cast<std::size_t>(mask)] = high;
+          without[static_cast<std::size_t>(mask)] = levels.totals[static_cast<std::size_t>(i)][low];
+        }
+        Exclude(without);
+        for (int a = 0; a < b; ++a) {
+          const auto ua = static_cast<std::uint32_t>(a);
+          for (std::size_t mask = 0; mask + 1 < kQuad; ++mask) {
+            with[mask] = level_with[mask][ua + hi[mask]];
+          }
+          with[kQuad - 1] = levels.hand_pay[table.RowOfHand(ua + hi[kQuad - 1])];
+          Exclude(with);
+          std::int64_t best = 0;
+          for (std::size_t mask = 0; mask < kQuad; ++mask) {
+            best = std::max(best, (without[mask] - with[mask]) * weight_without[mask]);
+            best = std::max(best, with[mask] * weight_with[mask]);
+          }
+          sum += best;
+        }
+      }
+    }
+  }
+  return sum;
+}
+
+}  // namespace
+
+ExactReturn OptimalReturn(const DrawTable& table, std::span<const std::int32_t> pays, int bet,
+                          unsigned threads) {
+  assert(bet >= 1 && pays.size() >= static_cast<std::size_t>(table.Rows()));
+  const int n = table.DeckSize();
+  Levels levels;
+  levels.totals = table.PayTotals(pays);
+  for (int r = 0; r < table.Rows(); ++r)
+    levels.hand_pay[static_cast<std::size_t>(r)] = pays[static_cast<std::size_t>(r)];
+  std::int64_t lcm = 1;
+  for (int drawn = 0; drawn <= kHandCards; ++drawn)
+    lcm = std::lcm(lcm, Choose(n - kHandCards, drawn));
+  for (int held = 0; held <= kHandCards; ++held) {
+    levels.weight[static_cast<std::size_t>(held)] = lcm / Choose(n - kHandCards, kHandCards - held);
+  }
+
+  const int tops = n - 4;
+  std::vector<std::int64_t> sums(Workers(tops, threads), 0);
+  RunTasks(tops, threads, [&](int task, unsigned worker) {
+    sums[worker] += SumForTop(table, levels, n - 1 - task);
+  });
+
+  ExactReturn value;
+  value.deals = Choose(n, kHandCards);
+  value.numerator = std::accumulate(sums.begin(), sums.end(), std::int64_t{0});
+  value.denominator = lcm * value.deals * bet;
+  const std::int64_t common = std::gcd(value.numerator, value.denominator);
+  if (common > 1) {
+    value.numerator /= common;
+    value.denominator /= common;
+  }
+  return value;
+}
+
+std::string Decimal(std::int64_t numerator, std::int64_t denominator, int decimals) {
+  assert(denominator > 0 && numerator >= 0 && decimals >= 0 && decimals <= 30);
+  // Round half up at the last digit: add half a unit of it first, in 128-bit arithmetic.
+  __extension__ using Wide = unsigned __int128;
+  Wide scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  Wide scaled = (static_cast<Wide>(numerator) * scale * 2 + static_cast<Wide>(denominator)) /
+                (static_cast<Wide>(denominator) * 2);
+  // Digits from the last one backwards, the point after `decimals` of them.
+  char reversed[80];
+  int length = 0;
+  do {
+    if (length == decimals && decimals > 0) reversed[length++] = '.';
+    reversed[length++] = static_cast<char>('0' + static_cast<int>(scaled % 10));
+    scaled /= 10;
+  } while (scaled > 0 || length <= decimals + (decimals > 0 ? 1 : 0));
+  std::string text(static_cast<std::size_t>(length), '0');
+  for (int i = 0; i < length; ++i) text[static_cast<std::size_t>(i)] = reversed[length - 1 - i];
+  return text;
+}
+
+std::string Percent(const ExactReturn& value, int decimals) {
+  // numerator x 100 can pass 64 bits: split off the whole part first, so only the remainder
+  // (below the denominator) is scaled, in 128 bits.
+  const std::int64_t whole = value.numerator / value.denominator;
+  const std::int64_t rest = value.numerator % value.denominator;
+  __extension__ using Wide = __int128;
+  const Wide scaled_rest = static_cast<Wide>(rest) * 100;
+  const auto extra = static_cast<std::int64_t>(scaled_rest / value.denominator);
+  const auto remainder = static_cast<std::int64_t>(scaled_rest % value.denominator);
+  // whole x 100 + extra + remainder / denominator, the last part below one (it may round up).
+  const std::string fraction = Decimal(remainder, value.denominator, decimals);
+  const std::int64_t units = whole * 100 + extra + (fraction[0] == '1' ? 1 : 0);
+  std::string text = std::to_string(units);
+  text.append(fraction, 1, std::string::npos);
+  return text;
+}
+
+}  // namespace engine::analysis

@@ -1,0 +1,33 @@
+// The exact return of a pay table played perfectly: every deal of the play deck, each with the
+// hold of the highest expected value, as one fraction.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "engine/analysis/draw_table.h"
+
+namespace engine::analysis {
+
+// numerator / denominator is the average pay per credit bet (1 is an even game).
+struct ExactReturn {
+  std::int64_t numerator = 0;
+  std::int64_t denominator = 1;
+  std::int64_t deals = 0;  // C(deck, 5)
+  double Ratio() const { return static_cast<double>(numerator) / static_cast<double>(denominator); }
+};
+
+// pays: the credits per hand of each row at `bet` (PaysAt). threads = 0 uses one per hardware
+// thread; the result does not depend on it.
+ExactReturn OptimalReturn(const DrawTable& table, std::span<const std::int32_t> pays, int bet,
+                          unsigned threads = 0);
+
+// numerator / denominator written out with `decimals` digits after the point, rounded half up;
+// denominator > 0, numerator >= 0.
+std::string Decimal(std::int64_t numerator, std::int64_t denominator, int decimals);
+
+// The return as a percentage with the given decimals, e.g. "99.54" for 2.
+std::string Percent(const ExactReturn& value, int decimals);
+
+}  // namespace engine::analysis
