@@ -93,61 +93,76 @@ std::uint32_t SubsetIndex(std::span<const int> ascending) {
   return index;
 }
 
-DrawTable::DrawTable(const Variant& variant, unsigned threads)
+DrawTable::DrawTable(const Variant& variant, Unbuilt)
     : deck_(PlayDeck(variant.deuces, variant.jokers)) {
   for (const PayRow& row : variant.rows) types_.push_back(row.type);
   rows_ = static_cast<int>(types_.size());
   assert(rows_ <= kMaxRows);
   const int n = DeckSize();
   const auto rows = static_cast<std::size_t>(rows_);
-
-  // Every hand's row; tasks are the top cards, largest (most hands) first.
   hand_rows_.assign(static_cast<std::size_t>(Choose(n, 5)), kNoRow);
-  const int tops = n - 4;
-  RunTasks(tops, threads, [&](int task, unsigned) {
-    const int top = n - 1 - task;
+  four_.assign(static_cast<std::size_t>(Choose(n, 4)) * rows, 0);
+  for (int k = 0; k < 4; ++k) {
+    small_[static_cast<std::size_t>(k)].assign(static_cast<std::size_t>(Choose(n, k)) * rows, 0);
+  }
+}
+
+DrawTable::DrawTable(const Variant& variant, unsigned threads) : DrawTable(variant, Unbuilt{}) {
+  for (int phase = 0; phase < kPhases; ++phase) {
+    RunTasks(Tasks(phase), threads, [&](int task, unsigned) { RunTask(phase, task); });
+  }
+}
+
+// Phase 0: the hands; 1: the 4-sets; 2 to 5: the 3-, 2-, 1- and 0-sets. A task is one top
+// card, the largest (with the most sets) first.
+int DrawTable::Tasks(int phase) const {
+  const int k = kHandCards - phase;
+  return k == 0 ? 1 : DeckSize() - k + 1;
+}
+
+void DrawTable::RunTask(int phase, int task) {
+  const int n = DeckSize();
+  const auto rows = static_cast<std::size_t>(rows_);
+  const int k = kHandCards - phase;
+  const int top = n - 1 - task;
+  if (k == 5) {
     Hand hand{};
     ForEachSetWithTop(5, top, [&](std::span<const int> set, std::uint32_t index) {
       for (std::size_t i = 0; i < 5; ++i) hand[i] = deck_[static_cast<std::size_t>(set[i])];
       const int row = CheckHand(hand, types_);
       hand_rows_[index] = row < 0 ? kNoRow : static_cast<std::uint8_t>(row);
     });
-  });
-
-  four_.assign(static_cast<std::size_t>(Choose(n, 4)) * rows, 0);
-  RunTasks(n - 3, threads, [&](int task, unsigned) {
-    ForEachSetWithTop(4, n - 1 - task, [&](std::span<const int> set, std::uint32_t index) {
+    return;
+  }
+  if (k == 4) {
+    ForEachSetWithTop(4, top, [&](std::span<const int> set, std::uint32_t index) {
       std::uint8_t* counts = &four_[index * rows];
       ForEachSuperset(set, n, [&](std::uint32_t hand) {
         const std::uint8_t row = hand_rows_[hand];
         if (row != kNoRow) ++counts[row];
       });
     });
-  });
-
-  for (int k = 3; k >= 0; --k) {
-    std::vector<std::uint32_t>& level = small_[static_cast<std::size_t>(k)];
-    level.assign(static_cast<std::size_t>(Choose(n, k)) * rows, 0);
-    const auto reached = static_cast<std::uint32_t>(kHandCards - k);
-    auto gather = [&](std::span<const int> set, std::uint32_t index) {
-      std::uint32_t* counts = &level[index * rows];
-      ForEachSuperset(set, n, [&](std::uint32_t super) {
-        for (std::size_t r = 0; r < rows; ++r) {
-          counts[r] += k == 3 ? four_[super * rows + r]
-                              : small_[static_cast<std::size_t>(k + 1)][super * rows + r];
-        }
-      });
+    return;
+  }
+  std::vector<std::uint32_t>& level = small_[static_cast<std::size_t>(k)];
+  const auto reached = static_cast<std::uint32_t>(kHandCards - k);
+  auto gather = [&](std::span<const int> set, std::uint32_t index) {
+    std::uint32_t* counts = &level[index * rows];
+    ForEachSuperset(set, n, [&](std::uint32_t super) {
       for (std::size_t r = 0; r < rows; ++r) {
-        assert(counts[r] % reached == 0);
-        counts[r] /= reached;
+        counts[r] += k == 3 ? four_[super * rows + r]
+                            : small_[static_cast<std::size_t>(k + 1)][super * rows + r];
       }
-    };
-    if (k == 0) {
-      gather({}, 0);
-    } else {
-      RunTasks(n - k + 1, threads,
-               [&](int task, unsigned) { ForEachSetWithTop(k, n - 1 - task, gather); });
+    });
+    for (std::size_t r = 0; r < rows; ++r) {
+      assert(counts[r] % reached == 0);
+      counts[r] /= reached;
     }
+  };
+  if (k == 0) {
+    gather({}, 0);
+  } else {
+    ForEachSetWithTop(k, top, gather);
   }
 }
 
@@ -189,6 +204,23 @@ std::size_t DrawTable::MemoryBytes() const {
   std::size_t bytes = deck_.size() * sizeof(std::int32_t) + hand_rows_.size() + four_.size();
   for (const auto& level : small_) bytes += level.size() * sizeof(std::uint32_t);
   return bytes;
+}
+
+DrawTableBuild::DrawTableBuild(const Variant& variant) : table_(variant, DrawTable::Unbuilt{}) {}
+
+bool DrawTableBuild::Step() {
+  if (Done()) return true;
+  table_.RunTask(phase_, task_);
+  if (++task_ >= table_.Tasks(phase_)) {
+    ++phase_;
+    task_ = 0;
+  }
+  return Done();
+}
+
+DrawTable DrawTableBuild::Take() {
+  assert(Done());
+  return std::move(table_);
 }
 
 }  // namespace engine::analysis

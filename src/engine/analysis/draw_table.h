@@ -52,12 +52,38 @@ class DrawTable {
   std::size_t MemoryBytes() const;
 
  private:
+  friend class DrawTableBuild;
+  // The build in phases (the hands, then the 4-sets, 3-sets ... the empty set), each a list of
+  // tasks that may run in parallel; a phase needs the one before it complete.
+  static constexpr int kPhases = 6;
+  struct Unbuilt {};
+  DrawTable(const Variant& variant, Unbuilt);
+  int Tasks(int phase) const;
+  void RunTask(int phase, int task);
+
   std::vector<std::int32_t> deck_;
   std::vector<std::int32_t> types_;
   int rows_ = 0;
   std::vector<std::uint8_t> hand_rows_;  // per five-card hand
   std::vector<std::uint8_t> four_;       // per 4-set, rows_ counts (at most deck - 4 each)
   std::array<std::vector<std::uint32_t>, 4> small_;  // per k-set for k = 0 to 3, rows_ counts
+};
+
+// The same build one task at a time, for a caller that slices the work between frames: each
+// Step() is at most about C(deck - 1, 4) hand evaluations (a few milliseconds).
+class DrawTableBuild {
+ public:
+  explicit DrawTableBuild(const Variant& variant);
+  // Does one task; true once the table is complete.
+  bool Step();
+  bool Done() const { return phase_ >= DrawTable::kPhases; }
+  // The finished table; Done() must be true. Leaves this object empty.
+  DrawTable Take();
+
+ private:
+  DrawTable table_;
+  int phase_ = 0;
+  int task_ = 0;
 };
 
 }  // namespace engine::analysis

@@ -28,15 +28,31 @@ inline void Exclude(std::array<std::int64_t, kQuad>& x) {
   }
 }
 
-struct Levels {
-  std::array<std::vector<std::int64_t>, kHandCards> totals;  // pay totals per k-set, k < 5
-  std::array<std::int32_t, 256> hand_pay{};                  // pay per row code (kNoRow pays 0)
-  std::array<std::int64_t, kHandCards + 1> weight{};         // per held count: lcm / draws
-};
+}  // namespace
 
-// The best scaled hold value, summed over all deals whose top card is `top`.
-std::int64_t SumForTop(const DrawTable& table, const Levels& levels, int top) {
-  const int e = top;
+OptimalReturnCount::OptimalReturnCount(const DrawTable& table, std::span<const std::int32_t> pays,
+                                       int bet)
+    : table_(table), bet_(bet), totals_(table.PayTotals(pays)) {
+  assert(bet >= 1 && pays.size() >= static_cast<std::size_t>(table.Rows()));
+  const int n = table.DeckSize();
+  for (int r = 0; r < table.Rows(); ++r) {
+    hand_pay_[static_cast<std::size_t>(r)] = pays[static_cast<std::size_t>(r)];
+  }
+  for (int drawn = 0; drawn <= kHandCards; ++drawn) {
+    lcm_ = std::lcm(lcm_, Choose(n - kHandCards, drawn));
+  }
+  for (int held = 0; held <= kHandCards; ++held) {
+    weight_[static_cast<std::size_t>(held)] = lcm_ / Choose(n - kHandCards, kHandCards - held);
+  }
+}
+
+int OptimalReturnCount::Tops() const {
+  return table_.DeckSize() - 4;
+}
+
+// The best scaled hold value, summed over all deals whose top card is deck - 1 - task.
+std::int64_t OptimalReturnCount::SumForTop(int task) const {
+  const int e = table_.DeckSize() - 1 - task;
   std::int64_t sum = 0;
   std::array<int, 4> cards{};
   std::array<std::uint32_t, kQuad> hi{};  // SubsetIndex of {a} + T, less a
@@ -49,14 +65,14 @@ std::int64_t SumForTop(const DrawTable& table, const Levels& levels, int top) {
   std::array<std::int64_t, kQuad> weight_with{};
   for (int mask = 0; mask < kQuad; ++mask) {
     weight_without[static_cast<std::size_t>(mask)] =
-        levels.weight[static_cast<std::size_t>(size[static_cast<std::size_t>(mask)])];
+        weight_[static_cast<std::size_t>(size[static_cast<std::size_t>(mask)])];
     weight_with[static_cast<std::size_t>(mask)] =
-        levels.weight[static_cast<std::size_t>(size[static_cast<std::size_t>(mask)] + 1)];
+        weight_[static_cast<std::size_t>(size[static_cast<std::size_t>(mask)] + 1)];
   }
   std::array<const std::int64_t*, kQuad> level_with{};  // the table of {a} + T
   for (int mask = 0; mask + 1 < kQuad; ++mask) {
     level_with[static_cast<std::size_t>(mask)] =
-        levels.totals[static_cast<std::size_t>(size[static_cast<std::size_t>(mask)] + 1)].data();
+        totals_[static_cast<std::size_t>(size[static_cast<std::size_t>(mask)] + 1)].data();
   }
   cards[3] = e;
   for (int d = 3; d < e; ++d) {
@@ -75,7 +91,7 @@ std::int64_t SumForTop(const DrawTable& table, const Levels& levels, int top) {
             ++i;
           }
           hi[static_cast<std::size_t>(mask)] = high;
-          without[static_cast<std::size_t>(mask)] = levels.totals[static_cast<std::size_t>(i)][low];
+          without[static_cast<std::size_t>(mask)] = totals_[static_cast<std::size_t>(i)][low];
         }
         Exclude(without);
         for (int a = 0; a < b; ++a) {
@@ -83,7 +99,7 @@ std::int64_t SumForTop(const DrawTable& table, const Levels& levels, int top) {
           for (std::size_t mask = 0; mask + 1 < kQuad; ++mask) {
             with[mask] = level_with[mask][ua + hi[mask]];
           }
-          with[kQuad - 1] = levels.hand_pay[table.RowOfHand(ua + hi[kQuad - 1])];
+          with[kQuad - 1] = hand_pay_[table_.RowOfHand(ua + hi[kQuad - 1])];
           Exclude(with);
           std::int64_t best = 0;
           for (std::size_t mask = 0; mask < kQuad; ++mask) {
@@ -98,39 +114,26 @@ std::int64_t SumForTop(const DrawTable& table, const Levels& levels, int top) {
   return sum;
 }
 
-}  // namespace
-
-ExactReturn OptimalReturn(const DrawTable& table, std::span<const std::int32_t> pays, int bet,
-                          unsigned threads) {
-  assert(bet >= 1 && pays.size() >= static_cast<std::size_t>(table.Rows()));
-  const int n = table.DeckSize();
-  Levels levels;
-  levels.totals = table.PayTotals(pays);
-  for (int r = 0; r < table.Rows(); ++r)
-    levels.hand_pay[static_cast<std::size_t>(r)] = pays[static_cast<std::size_t>(r)];
-  std::int64_t lcm = 1;
-  for (int drawn = 0; drawn <= kHandCards; ++drawn)
-    lcm = std::lcm(lcm, Choose(n - kHandCards, drawn));
-  for (int held = 0; held <= kHandCards; ++held) {
-    levels.weight[static_cast<std::size_t>(held)] = lcm / Choose(n - kHandCards, kHandCards - held);
-  }
-
-  const int tops = n - 4;
-  std::vector<std::int64_t> sums(Workers(tops, threads), 0);
-  RunTasks(tops, threads, [&](int task, unsigned worker) {
-    sums[worker] += SumForTop(table, levels, n - 1 - task);
-  });
-
+ExactReturn OptimalReturnCount::Result(std::int64_t sum) const {
   ExactReturn value;
-  value.deals = Choose(n, kHandCards);
-  value.numerator = std::accumulate(sums.begin(), sums.end(), std::int64_t{0});
-  value.denominator = lcm * value.deals * bet;
+  value.deals = Choose(table_.DeckSize(), kHandCards);
+  value.numerator = sum;
+  value.denominator = lcm_ * value.deals * bet_;
   const std::int64_t common = std::gcd(value.numerator, value.denominator);
   if (common > 1) {
     value.numerator /= common;
     value.denominator /= common;
   }
   return value;
+}
+
+ExactReturn OptimalReturn(const DrawTable& table, std::span<const std::int32_t> pays, int bet,
+                          unsigned threads) {
+  const OptimalReturnCount count(table, pays, bet);
+  std::vector<std::int64_t> sums(Workers(count.Tops(), threads), 0);
+  RunTasks(count.Tops(), threads,
+           [&](int task, unsigned worker) { sums[worker] += count.SumForTop(task); });
+  return count.Result(std::accumulate(sums.begin(), sums.end(), std::int64_t{0}));
 }
 
 std::string Decimal(std::int64_t numerator, std::int64_t denominator, int decimals) {

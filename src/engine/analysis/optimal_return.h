@@ -2,9 +2,11 @@
 // hold of the highest expected value, as one fraction.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/analysis/draw_table.h"
 
@@ -16,6 +18,25 @@ struct ExactReturn {
   std::int64_t denominator = 1;
   std::int64_t deals = 0;  // C(deck, 5)
   double Ratio() const { return static_cast<double>(numerator) / static_cast<double>(denominator); }
+};
+
+// The return counted one top card at a time, for a caller that slices the work between
+// frames: Add(SumForTop(t)) for every t in 0 .. Tops() - 1, in any order, then Result().
+class OptimalReturnCount {
+ public:
+  // The table must outlive this object. pays as for OptimalReturn.
+  OptimalReturnCount(const DrawTable& table, std::span<const std::int32_t> pays, int bet);
+  int Tops() const;
+  std::int64_t SumForTop(int task) const;  // thread-safe
+  ExactReturn Result(std::int64_t sum) const;
+
+ private:
+  const DrawTable& table_;
+  int bet_;
+  std::array<std::vector<std::int64_t>, kHandCards> totals_;  // pay totals per k-set, k < 5
+  std::array<std::int32_t, 256> hand_pay_{};                  // pay per row (kNoRow pays 0)
+  std::array<std::int64_t, kHandCards + 1> weight_{};         // per held count: lcm / draws
+  std::int64_t lcm_ = 1;
 };
 
 // pays: the credits per hand of each row at `bet` (PaysAt). threads = 0 uses one per hardware

@@ -71,12 +71,17 @@ TEST(OptimalReturnTest, BelowMaximumBetPaysInProportionAndTheRoyalBonusIsLost) {
   EXPECT_EQ(returns[0].deals, 2598960);
 }
 
-TEST(OptimalReturnTest, DoesNotDependOnTheNumberOfThreads) {
+// One thread, several, and the sliced build (one task per Step, as between frames) agree.
+TEST(OptimalReturnTest, DoesNotDependOnThreadsOrSlicing) {
   const Variant& variant = VariantOf(double_joker_poker);
-  const DrawTable one(variant, 1);
   const DrawTable many(variant, 5);
+  DrawTableBuild build(variant);
+  int steps = 1;
+  while (!build.Step()) ++steps;
+  const DrawTable sliced = build.Take();
+  EXPECT_GT(steps, 100);  // the work really is cut into pieces
   const auto pays = PaysAt(variant, kMaxBet);
-  const ExactReturn a = OptimalReturn(one, PaysOf(variant, pays), kMaxBet, 1);
+  const ExactReturn a = OptimalReturn(sliced, PaysOf(variant, pays), kMaxBet, 1);
   const ExactReturn b = OptimalReturn(many, PaysOf(variant, pays), kMaxBet, 3);
   EXPECT_EQ(a.numerator, b.numerator);
   EXPECT_EQ(a.denominator, b.denominator);
