@@ -35,6 +35,7 @@ namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60;
 constexpr int kDragSteps = 10;
+constexpr int kHeadlessAnalysisSteps = 1 << 30;  // no limit
 
 std::optional<std::string> ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -121,6 +122,11 @@ class Session {
     app_ = std::make_unique<toolkit::App>(*scene_);
     quintaro::MakeViews(scene_->root());
     game_ = std::make_unique<quintaro::Game>(*services_, *app_);
+    // Headless runs are scripted on a simulated clock: the analysis runs whole between two
+    // frames so that every run of a script sees its results at the same frame.
+    if (options.headless) {
+      game_->SetOddsWorker(std::make_unique<toolkit::SlicedWorker>(kHeadlessAnalysisSteps));
+    }
     app_->on_update = [this] { game_->Update(); };
     app_->on_pause = [this](bool paused) {
       audio_.SetPaused(paused);

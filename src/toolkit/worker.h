@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -78,5 +79,9 @@ class SlicedWorker final : public Worker {
   std::deque<Job> jobs_;
   int steps_per_drain_;
 };
+
+// A ThreadWorker, or a SlicedWorker where the build has no threads (a web build without
+// cross-origin isolation).
+std::unique_ptr<Worker> MakeDefaultWorker();
 
 }  // namespace toolkit
