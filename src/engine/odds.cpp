@@ -38,6 +38,7 @@ struct ReturnJob {
   std::optional<analysis::ExactReturn> low, full;
 
   bool Step() {
+    if (shared->cancelled || !shared->table) return true;
     if (!count) {
       const int bet = bet_index == 0 ? 1 : engine::kMaxBet;
       const auto pays = analysis::PaysAt(*variant, bet);
@@ -122,6 +123,7 @@ void Game::BuildOddsView(toolkit::Element& table, int game) {
 
 void Game::StartVariantAnalysis(int game) {
   ++odds->generation;
+  if (odds->shared) odds->shared->cancelled = true;
   odds->table.reset();
   odds->return_low.reset();
   odds->return_full.reset();
@@ -135,6 +137,7 @@ void Game::StartVariantAnalysis(int game) {
 
   oddsWorker->Post(
       [shared] {
+        if (shared->cancelled) return true;
         if (!shared->build->Step()) return false;
         shared->table = std::make_shared<const analysis::DrawTable>(shared->build->Take());
         shared->build.reset();
@@ -199,7 +202,8 @@ void Game::OnDealShown() {
   const engine::Hand hand = play.hand;
   oddsWorker->Post(
       [shared, hand, result] {
-        *result = analysis::CountHolds(*shared->table, hand);
+        if (!shared->cancelled && shared->table)
+          *result = analysis::CountHolds(*shared->table, hand);
         return true;
       },
       [this, id, generation, result] {

@@ -3,6 +3,7 @@
 // Everything here belongs to the main thread except OddsShared, which the worker's steps use.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -22,6 +23,9 @@ namespace quintaro {
 struct OddsShared {
   std::optional<engine::analysis::DrawTableBuild> build;
   std::shared_ptr<const engine::analysis::DrawTable> table;
+  // Set by the main thread when another variant is entered: the remaining steps of this
+  // variant's jobs are skipped (the table may then never be complete).
+  std::atomic<bool> cancelled{false};
 };
 
 // One play from its deal until both its hold analysis and its settlement are in.

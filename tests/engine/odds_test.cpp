@@ -104,6 +104,22 @@ TEST(OddsTest, ResultsArriveFramesLaterWhenTheWorkIsSliced) {
   EXPECT_EQ(Shown(w.game().returnText).rfind("RETURN ", 0), 0u);
 }
 
+TEST(OddsTest, EnteringAnotherVariantDropsTheWorkLeftForTheFirst) {
+  auto alone = AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1);
+  const int frames_alone =
+      alone->world->RunUntil([&] { return alone->world->game().returnText->active; });
+
+  auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 7, nullptr, 1);
+  World& w = *table->world;
+  w.RunFrames(50);
+  w.game().onGame(engine::joker_poker);
+  const int frames = w.RunUntil([&] { return w.game().returnText->active; });
+  // A cancelled job still costs its next step (one frame each here); finishing the first
+  // variant's work would cost some 300.
+  EXPECT_LE(frames, frames_alone + 5);
+  EXPECT_EQ(Shown(w.game().returnText), "RETURN 98.09 %");
+}
+
 TEST(OddsTest, HintMarksTheBestHoldUntilTheDraw) {
   auto table = AtOddsTable(engine::jacks_or_better, true, false, false);
   World& w = *table->world;
