@@ -157,6 +157,23 @@ std::string Decimal(std::int64_t numerator, std::int64_t denominator, int decima
   return text;
 }
 
+std::string Significant(std::int64_t numerator, std::int64_t denominator, int digits) {
+  assert(denominator > 0 && numerator >= 0 && digits > 0);
+  if (numerator == 0) return Decimal(0, denominator, digits);
+  // Digits of the whole part, or zeros after the point before the first significant digit.
+  int whole_digits = 0;
+  for (std::int64_t whole = numerator / denominator; whole > 0; whole /= 10) ++whole_digits;
+  int decimals = digits - whole_digits;
+  if (whole_digits == 0) {
+    __extension__ using Wide = unsigned __int128;
+    Wide scaled = static_cast<Wide>(numerator) * 10;
+    for (decimals = digits; scaled < static_cast<Wide>(denominator) && decimals < 30; ++decimals) {
+      scaled *= 10;
+    }
+  }
+  return Decimal(numerator, denominator, std::max(decimals, 0));
+}
+
 std::string Percent(const ExactReturn& value, int decimals) {
   // numerator x 100 can pass 64 bits: split off the whole part first, so only the remainder
   // (below the denominator) is scaled, in 128 bits.

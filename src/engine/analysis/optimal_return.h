@@ -48,6 +48,10 @@ ExactReturn OptimalReturn(const DrawTable& table, std::span<const std::int32_t> 
 // denominator > 0, numerator >= 0.
 std::string Decimal(std::int64_t numerator, std::int64_t denominator, int decimals);
 
+// The same with at least `digits` significant digits (and no fewer than `digits` decimals below
+// one): "92.12765957", "0.0006382978723".
+std::string Significant(std::int64_t numerator, std::int64_t denominator, int digits);
+
 // The return as a percentage with the given decimals, e.g. "99.54" for 2.
 std::string Percent(const ExactReturn& value, int decimals);
 

@@ -53,7 +53,7 @@ nlohmann::ordered_json HoldsJson(int game, int bet, std::span<const std::int32_t
     holds.push_back({
         {"held", held},
         {"cards", cards},
-        {"expected_value", analysis::Decimal(value.total, value.draws, kDecimals)},
+        {"expected_value", analysis::Significant(value.total, value.draws, kDecimals)},
         {"total_pay", value.total},
         {"draws", value.draws},
         {"rows", rows},

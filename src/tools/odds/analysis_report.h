@@ -10,7 +10,7 @@
 
 namespace odds {
 
-// Decimals printed for returns and expected values; enough for 9 significant digits and more.
+// Decimals of a return, and significant digits of an expected value (at least 9 are wanted).
 inline constexpr int kDecimals = 10;
 
 nlohmann::ordered_json ReturnJson(int game, int bet, const engine::analysis::ExactReturn& value);

@@ -215,6 +215,18 @@ TEST(DecimalTest, ExactDigitsRoundedHalfUp) {
     EXPECT_EQ(Decimal(c.numerator, c.denominator, c.decimals), c.text)
         << c.numerator << "/" << c.denominator;
   }
+  const Case significant[] = {
+      {4330, 47, 10, "92.12765957"},
+      {3, 4700, 10, "0.0006382978723"},
+      {4000, 1, 10, "4000.000000"},
+      {0, 5, 10, "0.0000000000"},
+      {1, 1, 3, "1.00"},
+      {123456, 1, 3, "123456"},
+  };
+  for (const Case& c : significant) {
+    EXPECT_EQ(Significant(c.numerator, c.denominator, c.decimals), c.text)
+        << c.numerator << "/" << c.denominator;
+  }
   ExactReturn value;
   value.numerator = 99543904;
   value.denominator = 100000000;
