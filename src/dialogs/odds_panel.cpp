@@ -108,10 +108,14 @@ void Game::ShowOddsPanel(toolkit::Element* view) {
 }
 
 void Game::ShowStats(toolkit::Element* view) {
-  if (view == nullptr) return;
+  if (!odds) LoadOdds();
+  ShowStatsOf(view, StatsGame(*this));
+}
+
+void Game::ShowStatsOf(toolkit::Element* view, int game) {
+  if (view == nullptr || !engine::IsGame(game)) return;
   playSound(buttonSound, 1, 0);
   if (!odds) LoadOdds();
-  const int game = StatsGame(*this);
   const std::string name(engine::GameName(game));
   const auto found = odds->stats.variants.find(name);
   const wallet::VariantStats stats =
@@ -125,8 +129,22 @@ void Game::ShowStats(toolkit::Element* view) {
   const float top = kStatsSize.y / 2;
   toolkit::TextStyle title = Style(COMMON_FONT, 34, palette::kGold);
   title.best_fit = true;
-  toolkit::Text(backdrop, "STATS: " + engine::GameTitle(game), title, {0, top - 55}, {480, 60},
+  toolkit::Text(backdrop, "STATS: " + engine::GameTitle(game), title, {0, top - 55}, {420, 60},
                 "Title");
+  // The previous and next variant, in catalogue order; this panel gives way to theirs.
+  toolkit::TextStyle arrow = Style(COMMON_FONT, 30, palette::kWhite);
+  arrow.outline = palette::kBlack;
+  for (const int step : {-1, 1}) {
+    const int next = (game + step + engine::GAMES) % engine::GAMES;
+    toolkit::Element& button = toolkit::Button(
+        backdrop, kGreenSprite, {step * (kStatsSize.x / 2 - 45), top - 55}, {50, 50},
+        [this, view, next, &backdrop] {
+          backdrop.Destroy();
+          ShowStatsOf(view, next);
+        },
+        step < 0 ? "StatsPrevious" : "StatsNext");
+    toolkit::Label(button, step < 0 ? "<" : ">", arrow, {50, 50});
+  }
 
   const toolkit::TextStyle line = Style(COMMON_FONT, 26, palette::kWhite, toolkit::Align::kLeft);
   const float left = -kStatsSize.x / 2 + 40;

@@ -294,7 +294,8 @@ class Game {
   void OnHoldsChosen();                                   // the draw starts
   void OnPlaySettled(const std::vector<std::int32_t>& count);
   void ShowOddsPanel(toolkit::Element* view);
-  void ShowStats(toolkit::Element* view);
+  void ShowStats(toolkit::Element* view);  // the variant on the table, else the first played
+  void ShowStatsOf(toolkit::Element* view, int game);
 
   platform::Services& services() { return services_; }
   toolkit::App& app() { return app_; }

@@ -181,6 +181,11 @@ TEST(OddsTest, AFiftyHandPlayIsOneAnalysisAndItsStatisticsAreKept) {
   w.game().ShowStats(w.game().gameView);
   w.Frame();
   EXPECT_EQ(Shown(w.Find("StatsPlays")), "PLAYS 1    HANDS 50");
+  // The next variant has none yet.
+  ASSERT_TRUE(w.Tap("StatsNext"));
+  w.Frame();
+  EXPECT_EQ(Shown(w.Find("Title")), "STATS: TENS OR BETTER");
+  EXPECT_EQ(Shown(w.Find("StatsPlays")), "PLAYS 0    HANDS 0");
 }
 
 TEST(OddsTest, DamagedStatisticsFileIsKeptAsideLoggedOnceAndTheGameStarts) {
