@@ -40,6 +40,7 @@ namespace {
 constexpr double kHeadlessFrame = 1.0 / 60;
 constexpr int kDragSteps = 10;
 constexpr int kSettleFrames = 120;  // 2 s at most for the start-up motion to end
+constexpr int kHeadlessAnalysisSteps = 1 << 30;  // no limit
 
 std::optional<std::string> ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -137,6 +138,11 @@ class Session {
     quintaro::MakeViews(scene_->root());
     devices_.attach(*scene_);
     game_ = std::make_unique<quintaro::Game>(*services_, *app_);
+    // Headless runs are scripted on a simulated clock: the analysis runs whole between two
+    // frames so that every run of a script sees its results at the same frame.
+    if (options.headless) {
+      game_->SetOddsWorker(std::make_unique<toolkit::SlicedWorker>(kHeadlessAnalysisSteps));
+    }
     app_->on_update = [this] { game_->Update(); };
     app_->on_pause = [this](bool paused) {
       audio_.SetPaused(paused);

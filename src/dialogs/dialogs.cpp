@@ -192,6 +192,14 @@ void Game::ShowOptions(toolkit::Element* view) {
   speedText = &toolkit::Label(speed, "SPEED " + std::string(static_cast<std::size_t>(_speed), '>'),
                               speed_label, {150, 50}, {}, "SpeedText");
 
+  // Odds, hint, strategy check and statistics: one row opening their own panel
+  // (dialogs/odds_panel.cpp), in the band between the speed row and the rating text.
+  toolkit::Text(backdrop, "ODDS", row, {0, 50}, {300, 80});
+  toolkit::Element& odds_button = toolkit::Button(
+      backdrop, kGreenSprite, {80, 50}, {160, 50}, [this, view] { ShowOddsPanel(view); },
+      "OddsButton");
+  toolkit::Label(odds_button, "ODDS >", speed_label, {150, 50});
+
   const std::string product = UpperCase(PROJECT_NAME);
   toolkit::Text(backdrop, "Are you enjoying\n'" + product + "'?\nPlease rate'" + product + "'!",
                 Style(COMMON_FONT, 30, palette::kWhite), {0, -130}, {520, 200}, "RatingText");

@@ -15,6 +15,7 @@
 #include "toolkit/element.h"
 #include "toolkit/makers.h"
 #include "toolkit/sequence.h"
+#include "toolkit/worker.h"
 
 namespace wallet {
 class PurchaseLedger;
@@ -28,6 +29,8 @@ class IAPManager;
 class Number;
 class Swipe;
 class Utilities;
+struct OddsState;
+struct OddsPlay;
 
 class Game {
  public:
@@ -297,6 +300,28 @@ class Game {
   void SetInteractable(toolkit::Element* button, bool interactable);
   toolkit::SequenceId StartSequence(toolkit::Sequence sequence);
 
+  // ---- Odds: exact return, hint, strategy check, statistics (engine/odds.cpp,
+  //      dialogs/odds_panel.cpp; pure parts in engine/analysis/ and wallet/play_stats) ----
+  std::unique_ptr<toolkit::Worker> oddsWorker;   // analysis off the frame; drained in Update
+  std::unique_ptr<OddsState> odds;               // results, pending plays, statistics
+  bool isReturn = true;                          // show the pay table's exact return
+  bool isHint = false;                           // mark the best hold after the deal
+  bool isCheck = false;                          // after the draw, say what a worse hold cost
+  bool isStats = false;                          // keep the player's statistics
+  toolkit::Element* returnText = nullptr;        // under the title
+  toolkit::Element* strategyBoard = nullptr;     // the hint and check messages
+  std::array<toolkit::Element*, 5> hintMarks{};  // over the main hand's cards
+  void SetOddsWorker(std::unique_ptr<toolkit::Worker> worker);
+  void LoadOdds();                                        // Start: switches and stats file
+  void BuildOddsView(toolkit::Element& table, int game);  // initGameView: labels, analysis
+  void UpdateOdds();                                      // per frame
+  void OnDealShown();                                     // the dealt hand is face up
+  void OnHoldsChosen();                                   // the draw starts
+  void OnPlaySettled(const std::vector<std::int32_t>& count);
+  void ShowOddsPanel(toolkit::Element* view);
+  void ShowStats(toolkit::Element* view);  // the variant on the table, else the first played
+  void ShowStatsOf(toolkit::Element* view, int game);
+
   platform::Services& services() { return services_; }
   const platform::Services& services() const { return services_; }
   toolkit::App& app() { return app_; }
@@ -307,6 +332,11 @@ class Game {
   void BuildShopHeader(toolkit::Element& popup);
   void BuildPackRow(toolkit::Element& popup, int pack);
   void BuildShopFooter(toolkit::Element& popup);
+  void StartVariantAnalysis(int game);
+  void FinishOddsPlay(long long id);
+  void ShowReturn();
+  void ShowHint(const OddsPlay& play);
+  void ShowStrategyMessage(const std::string& text);
 
   platform::Services& services_;
   toolkit::App& app_;

@@ -121,6 +121,7 @@ void Game::HoldCard(int index) {
 }
 
 void Game::StartDraw() {
+  OnHoldsChosen();
   playSound(dealSound, 1, 0);
   _state = -2;
   cardPanel->Get<Swipe>()->SetEnable(false);
@@ -206,6 +207,7 @@ void Game::onOpenCardsEnded() {
     dealText->text->color = {0, 0, 0, 1};
     cardPanel->Get<Swipe>()->SetEnable(true);
     _state = 1;
+    OnDealShown();
   } else if (_state == -2) {
     SetText(dealText, "DEAL");
     messageBoard->active = false;
@@ -227,6 +229,7 @@ void Game::onOpenCardsEnded() {
       if (cards0[static_cast<std::size_t>(i)]->isHeld) HoldCard(i);
     }
     UpdateResult(count);
+    OnPlaySettled(count);
     for (toolkit::Element* button : buttons) SetInteractable(button, true);
     _state = 0;
   } else if (_state == -5) {

@@ -3,6 +3,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/game.h"
+#include "engine/odds.h"
 #include "engine/prefs_keys.h"
 #include "screens/frame.h"
 #include "services/ad_controller.h"
@@ -104,9 +105,11 @@ void Game::Start() {
   if (isAmbient) ambientSource->PlayDelayed(kAmbientDelaySeconds);
 
   InitRewardedVideo();
+  LoadOdds();
 }
 
 void Game::Update() {
+  UpdateOdds();
   if (!isBonus) {
     const std::int64_t now = services_.clock.UtcNowTicks();
     if (ticks / platform::kTicksPerSecond < now / platform::kTicksPerSecond) UpdateTimer();

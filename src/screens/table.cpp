@@ -269,6 +269,7 @@ void Game::initGameView(int game) {
   denomText = &toolkit::Label(denom, DenomLabel(_denom), denom_style, {130, 100});
 
   buttons = {&options, &lobby, dealButton, plusObject, doubleObject, &hand, &bet, &denom};
+  BuildOddsView(table, game);  // the return label, hint marks and messages (engine/odds.cpp)
 }
 
 void Game::ChangeHand(int hand) {
