@@ -27,9 +27,10 @@ struct LoadedCash {
 };
 
 // Reads the balance, in this order: the current file; the older file (its path is logged); the
-// preference "Cash"; the default. Writes nothing itself, except that a current file which
-// exists but cannot be read or decoded is logged and renamed aside
-// ("playerinfolong.dat.bad-<n>"), never deleted, before falling back.
+// preference "Cash"; the default. When the current file exists but cannot be read or decoded,
+// "Cash" (written at every save) comes before the older file (never written after the
+// migration). Writes nothing itself, except that such an unreadable current file is logged and
+// renamed aside ("playerinfolong.dat.bad-<n>"), never deleted, before falling back.
 LoadedCash LoadCash(platform::Files& files, platform::Prefs& prefs, platform::Log& log);
 
 // Stores "Cash" first, then, when `persistent`, replaces the cash file atomically. A failed
