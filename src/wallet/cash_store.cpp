@@ -9,7 +9,7 @@ namespace wallet {
 
 LoadedCash LoadCash(platform::Files& files, platform::Prefs& prefs, platform::Log& log) {
   if (files.Exists(kCashFileName)) {
-    const auto bytes = files.ReadAll(kCashFileName);
+    const auto bytes = files.ReadAll(kCashFileName, kMaxCashFileBytes);
     if (const auto cash = bytes ? DecodeCashFile(*bytes) : std::nullopt) {
       return {*cash, LoadedCash::kCurrentFile};
     }
@@ -22,7 +22,7 @@ LoadedCash LoadCash(platform::Files& files, platform::Prefs& prefs, platform::Lo
     if (const auto backup = prefs.FindLong(kCashPrefKey)) return {*backup, LoadedCash::kBackup};
   }
   if (files.Exists(kOldCashFileName)) {
-    const auto bytes = files.ReadAll(kOldCashFileName);
+    const auto bytes = files.ReadAll(kOldCashFileName, kMaxCashFileBytes);
     if (const auto cash = bytes ? DecodeOldCashFile(*bytes) : std::nullopt) {
       log.Info("cash: migrating the balance from " + files.PathOf(kOldCashFileName));
       return {*cash, LoadedCash::kOldFile};

@@ -2,6 +2,7 @@
 // the preference "Cash" its backup, the older "playerinfo.dat" is only ever read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/files.h"
@@ -14,6 +15,8 @@ inline constexpr std::int64_t kDefaultCash = 30000;  // cents: $300.00 for a new
 inline constexpr const char* kCashFileName = "playerinfolong.dat";
 inline constexpr const char* kOldCashFileName = "playerinfo.dat";
 inline constexpr const char* kCashPrefKey = "Cash";
+// Largest cash file read: a record is about 130 bytes, any library name included under 1 KiB.
+inline constexpr std::size_t kMaxCashFileBytes = 1024;
 
 struct LoadedCash {
   enum Source { kCurrentFile, kOldFile, kBackup, kDefault };

@@ -3,6 +3,8 @@
 #include "wallet/cash_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/faulty_files.h"
 #include "platform/posix_files.h"
@@ -143,6 +145,24 @@ TEST(CashStoreTest, UnreadableFilesFallBackAndAreKeptAside) {
     // The older file is only looked at (and its use logged) when the backup cannot stand in.
     const bool old_read = c.old_file && !(c.current && c.backup);
     EXPECT_EQ(run.log.lines.size(), (c.current ? 1u : 0u) + (old_read ? 1u : 0u)) << run.log.All();
+  }
+}
+
+TEST(CashStoreTest, ACashFileThatIsNoRegularFileFallsBackWithoutWaitingOrGrowing) {
+  for (const char* what : {"fifo", "/dev/zero"}) {
+    SCOPED_TRACE(what);
+    TempFolder folder;
+    GameRun(folder).prefs->SetLong("Cash", 29950);
+    const std::string path = folder.PathOf(kCashFileName);
+    ASSERT_EQ(
+        what == std::string("fifo") ? ::mkfifo(path.c_str(), 0600) : ::symlink(what, path.c_str()),
+        0);
+    GameRun run(folder);
+    const LoadedCash loaded = run.Load();
+    EXPECT_EQ(loaded.cash, 29950);
+    EXPECT_EQ(loaded.source, LoadedCash::kBackup);
+    EXPECT_EQ(CashFileOf(folder), 29950) << "a regular file takes its place";
+    EXPECT_TRUE(folder.Has(std::string(kCashFileName) + ".bad-1")) << "kept aside, not deleted";
   }
 }
 
