@@ -565,8 +565,9 @@ int RunApp(const Options& options) {
     log.Warning("the data folder " + data_dir +
                 " cannot be locked; a second game on it is not refused");
   }
-  if (options.log_file && !log.OpenFile(data_dir + "/quintaro.log")) {
-    log.Warning("cannot open the log file in " + data_dir);
+  if (options.log_file) {
+    const std::optional<int> fd = files.OpenForAppend("quintaro.log");
+    if (!fd || !log.AttachFile(*fd)) log.Warning("cannot open the log file in " + data_dir);
   }
   return options.headless ? RunHeadless(options, log, files) : RunWindowed(options, log, files);
 }

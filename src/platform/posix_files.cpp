@@ -171,6 +171,21 @@ std::optional<Files::Handle> PosixFiles::Create(const std::string& name) {
   return fd;
 }
 
+std::optional<int> PosixFiles::OpenForAppend(const std::string& name) {
+  if (!IsPlainName(name) || folder_fd_ < 0) return std::nullopt;
+  // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting for one.
+  const int fd = ::openat(
+      folder_fd_, name.c_str(),
+      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, kFileMode);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {  // a FIFO or device is no log
+    ::close(fd);
+    return std::nullopt;
+  }
+  return fd;
+}
+
 bool PosixFiles::Write(Handle handle, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {

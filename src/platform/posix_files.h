@@ -50,6 +50,10 @@ class PosixFiles final : public Files {
   bool SyncFolder() override;
   std::string PathOf(const std::string& name) const override;
 
+  // Opens the file for appending, creating it (mode 0600) when missing; never through a link.
+  // The caller closes the descriptor.
+  std::optional<int> OpenForAppend(const std::string& name);
+
   // A plain file name: not empty, no '/', no "..", no NUL.
   static bool IsPlainName(const std::string& name);
 

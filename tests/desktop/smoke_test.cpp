@@ -133,6 +133,16 @@ TEST_F(SmokeTest, UnwritableDataFolderIsReportedInOneLine) {
   EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
 }
 
+TEST_F(SmokeTest, APlantedLinkAtTheLogFileIsNotWrittenThrough) {
+  folder_.Write("victim", "precious");
+  std::filesystem::create_directory(folder_.PathOf("data"));
+  std::filesystem::create_symlink(folder_.PathOf("victim"), folder_.PathOf("data/quintaro.log"));
+  const Outcome run = RunCommand(Game("--headless --log-file"));
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(folder_.Read("victim"), "precious");
+  EXPECT_NE(run.output.find("cannot open the log file"), std::string::npos) << run.output;
+}
+
 TEST_F(SmokeTest, ASecondGameOnTheSameDataFolderSaysSoInOneLineAndExits1) {
   platform::PosixFiles running(folder_.PathOf("data"));  // stands for the first game
   ASSERT_EQ(running.LockFolder(), platform::PosixFiles::Lock::kHeld);

@@ -167,6 +167,25 @@ TEST(PosixFilesTest, PlantedLinksAreNeverWrittenThrough) {
   victim.ExpectUntouched(root);
 }
 
+TEST(PosixFilesTest, AppendingNeverGoesThroughALink) {
+  TempFolder root;
+  TempFolder folder;
+  const Victim victim(root);
+  victim.Plant(folder, "quintaro.log");
+  ASSERT_EQ(::mkfifo(folder.PathOf("fifo.log").c_str(), 0600), 0);
+  PosixFiles files(folder.path());
+  EXPECT_FALSE(files.OpenForAppend("quintaro.log").has_value());
+  EXPECT_FALSE(files.OpenForAppend("fifo.log").has_value());
+  victim.ExpectUntouched(root);
+
+  folder.Write("own.log", "first\n");
+  const std::optional<int> fd = files.OpenForAppend("own.log");
+  ASSERT_TRUE(fd.has_value());
+  EXPECT_EQ(::write(*fd, "second\n", 7), 7);
+  ::close(*fd);
+  EXPECT_EQ(folder.Read("own.log"), "first\nsecond\n");
+}
+
 TEST(PosixFilesTest, FilesStayInTheFolderOpenedAtTheStartWhenItsPathIsSwapped) {
   TempFolder root;
   const std::string data = root.PathOf("data");
