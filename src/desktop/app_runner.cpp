@@ -630,8 +630,20 @@ int RunApp(const Options& options) {
     Fail(why);
     return 1;
   }
-  if (options.log_file && !log.OpenFile(data_dir + "/quintaro.log")) {
-    log.Warning("cannot open the log file in " + data_dir);
+  // Held until the end of the run: a second game on the folder would overwrite this one's
+  // balance with its own at its next save.
+  const platform::PosixFiles::Lock lock = files.LockFolder();
+  if (lock == platform::PosixFiles::Lock::kBusy) {
+    Fail("the game is already running on the data folder " + data_dir);
+    return 1;
+  }
+  if (lock == platform::PosixFiles::Lock::kUnsupported) {
+    log.Warning("the data folder " + data_dir +
+                " cannot be locked; a second game on it is not refused");
+  }
+  if (options.log_file) {
+    const std::optional<int> fd = files.OpenForAppend("quintaro.log");
+    if (!fd || !log.AttachFile(*fd)) log.Warning("cannot open the log file in " + data_dir);
   }
   return options.headless ? RunHeadless(options, log, files) : RunWindowed(options, log, files);
 }

@@ -1,6 +1,7 @@
 // Settings supplied with the application (resources/settings.json, --settings FILE).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +39,11 @@ std::optional<AppSettings> ParseSettings(const std::string& json_text);
 std::optional<AppSettings> ParseSettings(const std::string& json_text,
                                          std::vector<std::string>* wrong_typed_keys);
 
-// Reads the file; a missing or malformed file gives the defaults and one log line.
+// Largest settings file read.
+inline constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
+
+// Reads the file; a missing, malformed or unreadable one (not a regular file, or larger than
+// kMaxSettingsBytes) gives the defaults and one log line. Never waits on a FIFO or a device.
 AppSettings LoadSettings(const std::string& path, Log& log);
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "desktop/sdl_fixture.h"
+#include "platform/posix_files.h"
 #include "platform/temp_folder.h"
 
 namespace desktop {
@@ -165,6 +166,25 @@ TEST_F(SmokeTest, UnwritableDataFolderIsReportedInOneLine) {
                  " --headless --data-dir " + Quote(folder_.PathOf("file") + "/sub"));
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+}
+
+TEST_F(SmokeTest, APlantedLinkAtTheLogFileIsNotWrittenThrough) {
+  folder_.Write("victim", "precious");
+  std::filesystem::create_directory(folder_.PathOf("data"));
+  std::filesystem::create_symlink(folder_.PathOf("victim"), folder_.PathOf("data/quintaro.log"));
+  const Outcome run = RunCommand(Game("--headless --log-file"));
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(folder_.Read("victim"), "precious");
+  EXPECT_NE(run.output.find("cannot open the log file"), std::string::npos) << run.output;
+}
+
+TEST_F(SmokeTest, ASecondGameOnTheSameDataFolderSaysSoInOneLineAndExits1) {
+  platform::PosixFiles running(folder_.PathOf("data"));  // stands for the first game
+  ASSERT_EQ(running.LockFolder(), platform::PosixFiles::Lock::kHeld);
+  const Outcome second = RunCommand(Game("--headless"));
+  EXPECT_EQ(second.exit_code, 1);
+  EXPECT_EQ(second.output, "quintaro: the game is already running on the data folder " +
+                               folder_.PathOf("data") + "\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Double-up: the comparison, the money moved by each gamble, chains, displays and sounds.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "table_fixture.h"
 
 namespace quintaro::testing {
@@ -142,6 +144,22 @@ TEST(DoubleUp, NotOfferedWithoutAWinOrDuringAPlay) {
   g._win = 5;
   g.onDouble();
   EXPECT_EQ(g._state, 1);
+}
+
+TEST(DoubleUp, WinTotalStopsAtItsLimitsInsteadOfWrapping) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "lost");
+    auto w = AtTable({.hands = 3, .bet = 5, .denom = 25});
+    Game& g = w->game();
+    WinPlay(*w, {kJacks, kLoser, kLoser});
+    w->prefs.values["WinTotal"] = std::to_string(won ? kMax - 1 : kMin + 1);
+    const std::int64_t cash = g._cash;
+    Gamble(*w, C(5, 1), won ? C(A, 2) : C(3, 2));
+    EXPECT_EQ(g._cash, cash + (won ? 5 : -5) * 25);
+    EXPECT_EQ(w->prefs.values["WinTotal"], std::to_string(won ? kMax : kMin));
+  }
 }
 
 TEST(DoubleUp, ChainEndsBeforeTheMoneyWouldOverflow) {

@@ -2,6 +2,7 @@
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/temp_folder.h"
 
@@ -63,6 +64,23 @@ TEST(SettingsTest, MissingOrMalformedFileGivesDefaultsWithOneLogLine) {
     const AppSettings settings = LoadSettings(folder.PathOf(name), log);
     EXPECT_EQ(settings.android_game_id, AppSettings{}.android_game_id);
     EXPECT_EQ(log.lines.size(), 1u) << name;
+  }
+}
+
+TEST(SettingsTest, OnlyARegularFileOfBoundedSizeIsRead) {
+  TempFolder folder;
+  ASSERT_EQ(::mkfifo(folder.PathOf("fifo.json").c_str(), 0600), 0);  // would wait for a writer
+  // Valid JSON, padded past the cap.
+  folder.Write("huge.json", "{\"android_game_id\": \"1\"}" + std::string(2 << 20, ' '));
+  const std::string paths[] = {folder.PathOf("fifo.json"), "/dev/zero", folder.path(),
+                               folder.PathOf("huge.json")};
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    RecordingLog log;
+    const AppSettings settings = LoadSettings(path, log);
+    EXPECT_EQ(settings.android_game_id, AppSettings{}.android_game_id);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(path + " cannot be read"), std::string::npos) << log.lines[0];
   }
 }
 

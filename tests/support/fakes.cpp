@@ -93,14 +93,16 @@ int RecordingAudio::OneShots(const std::string& clip) const {
   }));
 }
 
-std::optional<std::vector<std::uint8_t>> MemoryFiles::ReadAll(const std::string& name) {
+std::optional<std::vector<std::uint8_t>> MemoryFiles::ReadAll(const std::string& name,
+                                                              std::size_t max_bytes) {
   const auto it = files.find(name);
-  if (it == files.end()) return std::nullopt;
+  if (it == files.end() || it->second.size() > max_bytes) return std::nullopt;
   return it->second;
 }
 
 std::optional<platform::Files::Handle> MemoryFiles::Create(const std::string& name) {
-  files[name].clear();
+  if (files.count(name) > 0) return std::nullopt;  // exclusive, as on a real folder
+  files[name];
   open_[next_] = name;
   return next_++;
 }

@@ -81,7 +81,9 @@ class RecordingAudio : public platform::Audio {
 class MemoryFiles : public platform::Files {
  public:
   bool Exists(const std::string& name) override { return files.count(name) > 0; }
-  std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name) override;
+  using platform::Files::ReadAll;
+  std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name,
+                                                   std::size_t max_bytes) override;
   std::optional<Handle> Create(const std::string& name) override;
   bool Write(Handle handle, std::span<const std::uint8_t> bytes) override;
   bool Sync(Handle) override { return true; }
