@@ -1,5 +1,5 @@
 // The README's two commands, scripts/test and scripts/play, run on a copy of themselves with
-// stand-ins for cmake, ctest, nproc, the deps script and the game, which record their arguments.
+// stand-ins for cmake, ctest, nproc, the deps and fuzz scripts and the game, which record their arguments.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -28,6 +28,7 @@ class BuildScriptsTest : public ::testing::Test {
     const std::string record =
         "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> " + folder_.PathOf("calls") + "\n";
     Tool("scripts/deps.sh", record);
+    Tool("scripts/fuzz", record);
     Tool("build/bin/quintaro", record);
     Tool("tools/cmake", record);
     Tool("tools/ctest", record);
