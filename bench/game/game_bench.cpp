@@ -4,6 +4,7 @@
 
 #include "engine/card.h"
 #include "engine/catalogue.h"
+#include "engine/play_state.h"
 #include "support/world.h"
 #include "toolkit/worker.h"
 
@@ -66,11 +67,11 @@ void BM_FiftyHandPlayLogic(benchmark::State& state) {
   Game& g = world->game();
   for (auto _ : state) {
     g.onDeal();
-    SkipWaits(*world, 1);
+    SkipWaits(*world, play_state::kHolding);
     g.onCard(0);
     g.onCard(3);
     g.onDeal();
-    SkipWaits(*world, 0);
+    SkipWaits(*world, play_state::kReady);
     state.PauseTiming();
     world->scene().FlushDestroyed();  // the held marks released at the end of the draw
     state.ResumeTiming();
@@ -100,7 +101,7 @@ void BM_FiftyHandPlayLogicWithOdds(benchmark::State& state) {
   g.UpdateOdds();
   for (auto _ : state) {
     g.onDeal();
-    SkipWaits(*world, 1);
+    SkipWaits(*world, play_state::kHolding);
     state.PauseTiming();
     worker.WaitUntilFinished();
     state.ResumeTiming();
@@ -108,7 +109,7 @@ void BM_FiftyHandPlayLogicWithOdds(benchmark::State& state) {
     g.onCard(0);
     g.onCard(3);
     g.onDeal();
-    SkipWaits(*world, 0);
+    SkipWaits(*world, play_state::kReady);
     g.UpdateOdds();
     state.PauseTiming();
     world->scene().FlushDestroyed();

@@ -4,6 +4,7 @@
 #include "engine/card.h"
 #include "engine/deck.h"
 #include "engine/game.h"
+#include "engine/play_state.h"
 #include "engine/prefs_keys.h"
 #include "wallet/saturating.h"
 #include "widgets/number.h"
@@ -26,7 +27,7 @@ std::optional<std::int64_t> Stake(std::int32_t win, std::int32_t gamble) {
 }  // namespace
 
 void Game::onDouble() {
-  if (_win > 0 && _state == 0 && NextGambleFits()) StartDouble();
+  if (_win > 0 && _state == play_state::kReady && NextGambleFits()) StartDouble();
 }
 
 bool Game::NextGambleFits() const {
@@ -39,7 +40,7 @@ bool Game::NextGambleFits() const {
 
 void Game::StartDouble() {
   playSound(dealSound, 1, 0);
-  _state = -3;
+  _state = play_state::kDealerTurning;
   ++_double;
   timer_idle = 0;
 
@@ -63,17 +64,17 @@ void Game::StartDouble() {
 
 void Game::OpenCard(int index) {
   playSound(flipSound, 0.5f, 0);
-  _state = -4;
+  _state = play_state::kPickTurning;
   cards0[static_cast<std::size_t>(index)]->Open(_speed);
   HoldCard(index);
 }
 
 void Game::onCardOpenEnded() {
-  if (_state == -4) {
-    _state = -5;
+  if (_state == play_state::kPickTurning) {
+    _state = play_state::kGambleReveal;
     OpenCards(3);
-  } else if (_state == -3) {
-    _state = 2;
+  } else if (_state == play_state::kDealerTurning) {
+    _state = play_state::kPicking;
   }
 }
 
@@ -106,7 +107,7 @@ void Game::FinishDouble() {
     plusObject->active = true;
   }
   for (toolkit::Element* button : buttons) SetInteractable(button, true);
-  _state = 0;
+  _state = play_state::kReady;
 }
 
 void Game::UpdateDoubleResult(bool result) {

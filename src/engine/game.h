@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/play_state.h"
 #include "platform/services.h"
 #include "toolkit/app.h"
 #include "toolkit/element.h"
@@ -61,8 +62,7 @@ class Game {
   static constexpr const char* WIN_FORMAT = "{0:#,###0}";
 
   // ---- Poker engine: play state, cards, pay table (engine/) ----
-  int _state = 0;       // 0 ready, -1 dealing, 1 holding, -2 drawing, -3 dealer card turning,
-                        // 2 picking, -4 pick turning, -5 gamble reveal
+  int _state = play_state::kReady;  // a play_state value (engine/play_state.h)
   int _state_card = 0;  // 1 once a reveal has ended: the next one first turns down open cards
   int _game = -1;       // GAME value on the table; -1 before the first
   std::vector<std::int32_t> _deck;  // cards left after the deal, or the gamble's deck

@@ -10,6 +10,7 @@
 #include "engine/card.h"
 #include "engine/catalogue.h"
 #include "engine/game.h"
+#include "engine/play_state.h"
 #include "engine/prefs_keys.h"
 #include "wallet/stats_store.h"
 
@@ -165,7 +166,7 @@ void Game::UpdateOdds() {
   if (returnText == nullptr) return;
   const int wanted = isReturn && odds->return_low ? (_bet >= MAXBET ? 1 : 0) : -1;
   if (wanted != odds->shown) ShowReturn();
-  if (_state == -1 && strategyBoard->active) strategyBoard->active = false;
+  if (_state == play_state::kDealing && strategyBoard->active) strategyBoard->active = false;
 }
 
 void Game::ShowReturn() {
@@ -211,7 +212,7 @@ void Game::OnDealShown() {
         for (OddsPlay& waiting : odds->plays) {
           if (waiting.id != id) continue;
           waiting.counts = *result;
-          if (isHint && _state == 1 && id == odds->next_play) ShowHint(waiting);
+          if (isHint && _state == play_state::kHolding && id == odds->next_play) ShowHint(waiting);
           FinishOddsPlay(id);
           return;
         }
@@ -279,7 +280,8 @@ void Game::FinishOddsPlay(long long id) {
   }
   // Only while the table still shows this play: at its settlement (state -2, just before the
   // ready state) or after it, never once the next deal has begun.
-  const bool shown = play.id == odds->next_play && (_state == 0 || _state == -2);
+  const bool shown = play.id == odds->next_play &&
+                     (_state == play_state::kReady || _state == play_state::kDrawing);
   if (play.check && shown) {
     const auto pays = analysis::PaysAt(variant, play.bet);
     const std::span<const std::int32_t> row_pays(pays.data(), variant.rows.size());

@@ -5,6 +5,7 @@
 #include "engine/card.h"
 #include "engine/deck.h"
 #include "engine/game.h"
+#include "engine/play_state.h"
 #include "engine/prefs_keys.h"
 #include "screens/pay_rows.h"
 #include "widgets/number.h"
@@ -29,9 +30,9 @@ toolkit::Element* HeldMark(toolkit::Element& card) {
 }  // namespace
 
 void Game::onDeal() {
-  if (_state == 0) {
+  if (_state == play_state::kReady) {
     StartDeal();
-  } else if (_state == 1) {
+  } else if (_state == play_state::kHolding) {
     StartDraw();
   }
 }
@@ -49,7 +50,7 @@ void Game::StartDeal() {
         gameView);
     return;
   }
-  _state = -1;
+  _state = play_state::kDealing;
   _credit -= stake;
   _cash -= stake * _denom;
   _win = 0;
@@ -93,9 +94,9 @@ void Game::DealMainHand() {
 }
 
 void Game::onCard(int index) {
-  if (_state == 2) {
+  if (_state == play_state::kPicking) {
     if (index >= 1) OpenCard(index);  // the face-up dealer card cannot be picked
-  } else if (_state == 1) {
+  } else if (_state == play_state::kHolding) {
     HoldHands(index);
   }
 }
@@ -115,7 +116,7 @@ void Game::HoldCard(int index) {
     playSound(cardSound, 1, 0);
     toolkit::Element& mark =
         toolkit::Image(element, kHeldSprite, toolkit::ImageMode::kNative, {0, 0}, {});
-    if (_state <= -3) mark.active = false;  // the gamble's holds are not shown
+    if (play_state::InGamble(_state)) mark.active = false;  // the gamble's holds are not shown
   }
   card->isHeld = !card->isHeld;
 }
@@ -123,7 +124,7 @@ void Game::HoldCard(int index) {
 void Game::StartDraw() {
   OnHoldsChosen();
   playSound(dealSound, 1, 0);
-  _state = -2;
+  _state = play_state::kDrawing;
   cardPanel->Get<Swipe>()->SetEnable(false);
   dealButton->button->interactable = false;
   dealText->text->color = {0, 0, 0, 0.5f};
@@ -174,7 +175,7 @@ toolkit::Sequence Game::RevealSequence(int speed) {
     co_return;
   }
 
-  if (_state != -2) {
+  if (_state != play_state::kDrawing) {
     onOpenCardsEnded();
     co_return;
   }
@@ -190,7 +191,7 @@ toolkit::Sequence Game::RevealSequence(int speed) {
 
 void Game::onOpenCardsEnded() {
   _state_card = 1;
-  if (_state == -1) {
+  if (_state == play_state::kDealing) {
     SetText(dealText, "DRAW");
     const int row = CheckHand(0);
     toolkit::Element* message = messageBoard->FirstTextElement();
@@ -206,9 +207,9 @@ void Game::onOpenCardsEnded() {
     dealButton->button->interactable = true;
     dealText->text->color = {0, 0, 0, 1};
     cardPanel->Get<Swipe>()->SetEnable(true);
-    _state = 1;
+    _state = play_state::kHolding;
     OnDealShown();
-  } else if (_state == -2) {
+  } else if (_state == play_state::kDrawing) {
     SetText(dealText, "DEAL");
     messageBoard->active = false;
     std::vector<std::int32_t> count(reward_type.size(), 0);
@@ -231,8 +232,8 @@ void Game::onOpenCardsEnded() {
     UpdateResult(count);
     OnPlaySettled(count);
     for (toolkit::Element* button : buttons) SetInteractable(button, true);
-    _state = 0;
-  } else if (_state == -5) {
+    _state = play_state::kReady;
+  } else if (_state == play_state::kGambleReveal) {
     FinishDouble();
   }
 }

@@ -7,6 +7,7 @@
 #include "engine/catalogue.h"
 #include "engine/game.h"
 #include "engine/odds.h"
+#include "engine/play_state.h"
 #include "engine/prefs_keys.h"
 #include "screens/frame.h"
 #include "services/ad_controller.h"
@@ -134,7 +135,7 @@ void Game::Update() {
     if (ticks / platform::kTicksPerSecond < now / platform::kTicksPerSecond) UpdateTimer();
   }
 
-  if (!isPlaying || _state != 0) return;
+  if (!isPlaying || _state != play_state::kReady) return;
   ++timer_idle;
   if (timer_idle < kIdleFirstFrame || (timer_idle - kIdleFirstFrame) % kIdleEveryFrames != 0)
     return;

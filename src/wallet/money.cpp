@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/game.h"
+#include "engine/play_state.h"
 #include "engine/prefs_keys.h"
 #include "wallet/saturating.h"
 #include "wallet/stake_options.h"
@@ -46,7 +47,7 @@ std::string Game::DenomLabel(std::int64_t denom) {
 }
 
 void Game::onBet() {
-  if (_state != 0) return;  // the stake is fixed while a play or a gamble is open
+  if (_state != play_state::kReady) return;  // the stake is fixed while a play or a gamble is open
   playSound(buttonSound, 1, 0);
   _bet = StepUp(_bet, MAXBET);
   SetText(betText, std::to_string(_bet));
@@ -69,7 +70,7 @@ void Game::onBet5() {
 }
 
 void Game::SetBetLabelled(int bet) {
-  if (_state != 0) return;
+  if (_state != play_state::kReady) return;
   playSound(buttonSound, 1, 0);
   _bet = bet;
   SetText(betText, "BET " + std::to_string(_bet));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/play_state.h"
 #include "engine/table_fixture.h"
 #include "support/shop_view.h"
 #include "wallet/cash_file.h"
@@ -101,7 +102,7 @@ TEST(Confirm, BlocksTheTableUnderIt) {
   for (const char* name : {"DealButton", "BetButton", "HandButton", "DenomButton", "Card1"}) {
     ASSERT_TRUE(w->Tap(name)) << name << " is on the table";
   }
-  EXPECT_EQ(g._state, 0);
+  EXPECT_EQ(g._state, play_state::kReady);
   EXPECT_EQ(g._bet, 5);
   EXPECT_EQ(g.gameView->Find("HandSelector"), nullptr);
   EXPECT_TRUE(w->audio.events.empty());

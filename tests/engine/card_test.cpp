@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/play_state.h"
 #include "support/world.h"
 #include "toolkit/makers.h"
 
@@ -42,9 +43,9 @@ TEST(Card, FastSpeedsTurnAtOnceAndNotifyBeforeTheCardCountsAsOpen) {
     Game& g = f.world.game();
     // In the dealer-reveal state the notice moves the play to picking; record what the card
     // looked like at that moment.
-    g._state = -3;
+    g._state = play_state::kDealerTurning;
     f.card->Open(speed);
-    EXPECT_EQ(g._state, 2) << "the controller was told";
+    EXPECT_EQ(g._state, play_state::kPicking) << "the controller was told";
     EXPECT_TRUE(f.card->isOpen);
     EXPECT_FALSE(f.card->isOpening);
     EXPECT_EQ(f.sprite(), "Images/Cards/02_13");
@@ -56,11 +57,11 @@ TEST(Card, NotifiesWhileStillClosedInTheInstantCase) {
   Game& g = f.world.game();
   // A pick at speed 4 starts the gamble reveal from inside the notice. The reveal looks for
   // main-hand cards still face down; it must find this one, so it waits instead of ending.
-  g._state = -4;
+  g._state = play_state::kPickTurning;
   g._state_card = 0;
   g.cards0 = {f.card, f.card, f.card, f.card, f.card};
   f.card->Open(4);
-  EXPECT_EQ(g._state, -5);
+  EXPECT_EQ(g._state, play_state::kGambleReveal);
   EXPECT_EQ(g.app().sequences().RunningCount(), 1u);
   EXPECT_TRUE(f.card->isOpen);
 }
@@ -69,19 +70,19 @@ TEST(Card, SlowSpeedsFlipInAboutAThirdOfASecond) {
   for (int speed : {1, 2, 3}) {
     CardFixture f;
     Game& g = f.world.game();
-    g._state = -3;
+    g._state = play_state::kDealerTurning;
     f.card->Open(speed);
     EXPECT_TRUE(f.card->isOpen);
     EXPECT_TRUE(f.card->isOpening);
     EXPECT_EQ(f.sprite(), Card::kBackSprite) << "the back shows during the first half";
     int frames = 0;
     bool saw_face_at_edge = false;
-    while (g._state == -3 && frames < 60) {
+    while (g._state == play_state::kDealerTurning && frames < 60) {
       f.world.Frame();
       ++frames;
       if (f.card->isFlipped && f.card->element().rotation_y == 270) saw_face_at_edge = true;
     }
-    EXPECT_EQ(g._state, 2);
+    EXPECT_EQ(g._state, play_state::kPicking);
     // 180 degrees at 600 per second: 0.3 s, rounded up to whole frames at 60 fps.
     EXPECT_GE(frames, 18) << speed;
     EXPECT_LE(frames, 20) << speed;

@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "engine/play_state.h"
 #include "table_fixture.h"
 
 namespace quintaro::testing {
@@ -31,9 +32,10 @@ void Gamble(World& w, std::int32_t dealer, std::int32_t pick) {
   }
   w.ScriptDoubleUp(five);
   ASSERT_TRUE(w.Tap("DoubleButton"));
-  ASSERT_GE(w.RunUntil([&] { return w.game()._state == 2; }), 0) << "the dealer card turned";
+  ASSERT_GE(w.RunUntil([&] { return w.game()._state == play_state::kPicking; }), 0)
+      << "the dealer card turned";
   w.TapElement(w.game().cards0[1]->element());
-  w.RunUntil([&] { return w.game()._state == 0; });
+  w.RunUntil([&] { return w.game()._state == play_state::kReady; });
 }
 
 std::string Message(World& w) {
@@ -125,13 +127,13 @@ TEST(DoubleUp, DisplaysLeaveTheWinOutWhileTheGambleRuns) {
   WinPlay(*w, {kTwoPair, kTwoPair, kTwoPair, kTwoPair, kTwoPair});
   w->ScriptDoubleUp({C(2, 1), C(9, 2), C(3, 4), C(4, 4), C(5, 4)});
   w->Tap("DoubleButton");
-  EXPECT_EQ(g._state, -3);
+  EXPECT_EQ(g._state, play_state::kDealerTurning);
   EXPECT_EQ(Shown(g.creditText), "CREDIT: " + std::to_string(g._credit - g._win));
   EXPECT_EQ(Message(*w), "SELECT HIGHER CARD");
   for (std::int32_t code : g._cards[0]) EXPECT_GE(code % 100, 2) << "natural cards only";
-  w->RunUntil([&] { return g._state == 2; });
+  w->RunUntil([&] { return g._state == play_state::kPicking; });
   w->TapElement(g.cards0[0]->element());
-  EXPECT_EQ(g._state, 2) << "the face-up dealer card cannot be picked";
+  EXPECT_EQ(g._state, play_state::kPicking) << "the face-up dealer card cannot be picked";
   for (toolkit::Element* button : g.buttons) EXPECT_FALSE(button->button->interactable);
 }
 
@@ -139,11 +141,11 @@ TEST(DoubleUp, NotOfferedWithoutAWinOrDuringAPlay) {
   auto w = AtTable({.hands = 3, .bet = 1});
   Game& g = w->game();
   g.onDouble();
-  EXPECT_EQ(g._state, 0);
+  EXPECT_EQ(g._state, play_state::kReady);
   Deal(*w, kDealt);
   g._win = 5;
   g.onDouble();
-  EXPECT_EQ(g._state, 1);
+  EXPECT_EQ(g._state, play_state::kHolding);
 }
 
 TEST(DoubleUp, WinTotalStopsAtItsLimitsInsteadOfWrapping) {
@@ -184,7 +186,7 @@ TEST(DoubleUp, ChainEndsBeforeTheMoneyWouldOverflow) {
   EXPECT_GT(gambles, 10);
   EXPECT_TRUE(g.plusObject->active);
   g.onDouble();
-  EXPECT_EQ(g._state, 0) << "no further gamble can start";
+  EXPECT_EQ(g._state, play_state::kReady) << "no further gamble can start";
 }
 
 TEST(DoubleUp, AQuickDoubleAfterAWonGambleShowsEveryFace) {
@@ -198,17 +200,17 @@ TEST(DoubleUp, AQuickDoubleAfterAWonGambleShowsEveryFace) {
     WinPlay(*w, {kTwoPair, kTwoPair, kTwoPair, kTwoPair, kTwoPair});
     w->ScriptDoubleUp(first);
     ASSERT_TRUE(w->Tap("DoubleButton"));
-    ASSERT_GE(w->RunUntil([&] { return g._state == 2; }), 0);
+    ASSERT_GE(w->RunUntil([&] { return g._state == play_state::kPicking; }), 0);
     w->TapElement(g.cards0[1]->element());
-    ASSERT_GE(w->RunUntil([&] { return g._state == 0; }), 0);
+    ASSERT_GE(w->RunUntil([&] { return g._state == play_state::kReady; }), 0);
     ASSERT_EQ(Message(*w), "YOU WIN");
 
     w->RunFrames(frames_after_gamble);
     w->ScriptDoubleUp(second);
     ASSERT_TRUE(w->Tap("DoubleButton"));
-    ASSERT_GE(w->RunUntil([&] { return g._state == 2; }), 0);
+    ASSERT_GE(w->RunUntil([&] { return g._state == play_state::kPicking; }), 0);
     w->TapElement(g.cards0[4]->element());
-    ASSERT_GE(w->RunUntil([&] { return g._state == 0; }), 0);
+    ASSERT_GE(w->RunUntil([&] { return g._state == play_state::kReady; }), 0);
     w->RunFor(0.5);  // every flip has ended
     EXPECT_EQ(Message(*w), "YOU WIN");
     for (std::size_t i = 0; i < 5; ++i) {

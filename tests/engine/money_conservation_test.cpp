@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/evaluator.h"
+#include "engine/play_state.h"
 #include "table_fixture.h"
 
 namespace quintaro::testing {
@@ -34,14 +35,14 @@ TEST(MoneyConservation, RandomPlaysHoldsBetsHandsAndGambles) {
 
       const std::int64_t stake = static_cast<std::int64_t>(g._bet) * g._hand * g._denom;
       w->Tap("DealButton");
-      w->RunUntil([&] { return g._state == 1; });
+      w->RunUntil([&] { return g._state == play_state::kHolding; });
       expected -= stake;
       ASSERT_EQ(g._cash, expected);
       for (int i = 0; i < 5; ++i) {
         if (roll(2) == 1) w->TapElement(g.cards0[static_cast<std::size_t>(i)]->element());
       }
       w->Tap("DealButton");
-      w->RunUntil([&] { return g._state == 0; });
+      w->RunUntil([&] { return g._state == play_state::kReady; });
 
       // The pay, recomputed from the cards with the evaluator and the pay table.
       const engine::Variant& variant = engine::VariantOf(game);
@@ -59,10 +60,10 @@ TEST(MoneyConservation, RandomPlaysHoldsBetsHandsAndGambles) {
       for (int gamble = 0; gamble < 3 && g._win > 0 && g.doubleObject->active && roll(2);
            ++gamble) {
         w->Tap("DoubleButton");
-        w->RunUntil([&] { return g._state == 2; });
+        w->RunUntil([&] { return g._state == play_state::kPicking; });
         const int pick = 1 + roll(4);
         w->TapElement(g.cards0[static_cast<std::size_t>(pick)]->element());
-        w->RunUntil([&] { return g._state == 0; });
+        w->RunUntil([&] { return g._state == play_state::kReady; });
         const std::int32_t dealer = g._cards[0][0] % 100;
         const std::int32_t picked = g._cards[0][static_cast<std::size_t>(pick)] % 100;
         const std::int64_t at_stake = static_cast<std::int64_t>(g._win) << (g._double - 1);

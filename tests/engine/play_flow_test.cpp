@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/play_state.h"
 #include "support/shop_view.h"
 #include "table_fixture.h"
 #include "toolkit/query.h"
@@ -31,7 +32,7 @@ TEST(PlayFlow, StakeEqualToTheCreditDealsAndLeavesNothing) {
   auto w = AtTable({.hands = 7, .bet = 5, .denom = 5, .cash = 175});  // 35 credits
   ASSERT_EQ(w->game()._credit, 35);
   Deal(*w, kNothing);
-  EXPECT_EQ(w->game()._state, 1);
+  EXPECT_EQ(w->game()._state, play_state::kHolding);
   EXPECT_EQ(w->game()._credit, 0);
   EXPECT_EQ(w->game()._cash, 0);
   EXPECT_EQ(Shown(w->game().creditText), "CREDIT: 0");
@@ -41,7 +42,7 @@ TEST(PlayFlow, OneCreditShortOpensTheDialogAndTakesNothing) {
   for (bool get_coins : {true, false}) {
     auto w = AtTable({.hands = 7, .bet = 5, .denom = 5, .cash = 170});  // 34 credits
     w->Tap("DealButton");
-    EXPECT_EQ(w->game()._state, 0);
+    EXPECT_EQ(w->game()._state, play_state::kReady);
     EXPECT_EQ(w->game()._cash, 170);
     EXPECT_EQ(w->game()._credit, 34);
     EXPECT_EQ(w->audio.OneShots(w->game().dealSound), 1) << "the deal sound has played";
@@ -158,7 +159,7 @@ TEST(PlayFlow, RevealTimingFollowsTheSpeed) {
     auto w = AtTable({.hands = 7, .speed = speed});
     w->ScriptDeal(kNothing);
     w->Tap("DealButton");  // waits count from the frame of the tap
-    const int frames = w->RunUntil([&] { return w->game()._state == 1; });
+    const int frames = w->RunUntil([&] { return w->game()._state == play_state::kHolding; });
     const int per_card = Frames(0.07) + Frames((5 - speed) * 0.07);
     EXPECT_EQ(frames, 5 * per_card) << "speed " << speed;
   }
@@ -171,7 +172,7 @@ TEST(PlayFlow, DrawAtSpeedFourTurnsTheMainCardsThenTheOtherHands) {
   w->Tap("DealButton");
   // The closing pass turns the three unheld cards down at once, then each takes 0.14 s.
   const int main_frames = 3 * (Frames(0.07) + Frames(0.07));
-  const int frames = w->RunUntil([&] { return w->game()._state == 0; });
+  const int frames = w->RunUntil([&] { return w->game()._state == play_state::kReady; });
   const int others = 6 * Frames((7 * 0.01 + 0.5) / 7);
   EXPECT_EQ(frames, main_frames + others + Frames(0.1));
 }
@@ -216,11 +217,11 @@ TEST(PlayFlow, TheNextDealHidesTheWinForGoodAndEndsItsLoop) {
   w->Tap("DealButton");
   EXPECT_FALSE(g.audioSource->IsPlaying()) << "the loop ends with the hidden count";
   const toolkit::Element* label = g.winNumber->element().FirstTextElement();
-  for (int frame = 0; frame < 240 && g._state != 1; ++frame) {
+  for (int frame = 0; frame < 240 && g._state != play_state::kHolding; ++frame) {
     w->Frame();
     ASSERT_EQ(Shown(label), "") << "frame " << frame << " of the next deal";
   }
-  EXPECT_EQ(g._state, 1);
+  EXPECT_EQ(g._state, play_state::kHolding);
 }
 
 TEST(PlayFlow, ControlsAreDisabledDuringAPlayAndRestoredAfter) {

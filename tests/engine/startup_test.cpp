@@ -1,6 +1,7 @@
 // Start-up values, stored settings read back, the per-frame bonus tick and the idle prompts.
 #include <gtest/gtest.h>
 
+#include "engine/play_state.h"
 #include "engine/prefs_keys.h"
 #include "table_fixture.h"
 
@@ -20,7 +21,7 @@ TEST(Startup, FirstLaunchHasTheDefaults) {
   EXPECT_EQ(g._cash, 30000);
   EXPECT_EQ(g._credit, 6000);
   EXPECT_EQ(g._game, -1);
-  EXPECT_EQ(g._state, 0);
+  EXPECT_EQ(g._state, play_state::kReady);
   ASSERT_EQ(g.gamePlayed.size(), 22u);
   for (const auto& entry : g.gamePlayed) EXPECT_EQ(entry, "");
   EXPECT_EQ(g.TYPES.size(), 43u);
@@ -101,7 +102,7 @@ TEST(Startup, StoredStakesOutsideTheirSetsFallBackWithOneLogLine) {
     w.Frame();
     const std::int64_t before = g._cash;
     w.Tap("DealButton");
-    w.RunUntil([&] { return g._state == 1; });
+    w.RunUntil([&] { return g._state == play_state::kHolding; });
     EXPECT_EQ(g._cash, before - 7 * 5 * 5) << "the deal takes the default stake";
   }
 }

@@ -6,6 +6,7 @@
 
 #include "engine/card.h"
 #include "engine/catalogue.h"
+#include "engine/play_state.h"
 #include "support/world.h"
 #include "widgets/number.h"
 
@@ -54,7 +55,7 @@ inline std::unique_ptr<World> AtTable(const TableSetup& setup) {
 inline void Deal(World& w, const std::vector<std::int32_t>& codes) {
   w.ScriptDeal(codes);
   w.Tap("DealButton");
-  w.RunUntil([&] { return w.game()._state == 1; });
+  w.RunUntil([&] { return w.game()._state == play_state::kHolding; });
 }
 
 // Holds the given main-hand positions by tapping the cards.
@@ -66,7 +67,7 @@ inline void Hold(World& w, std::initializer_list<int> positions) {
 inline void Draw(World& w, const std::vector<std::vector<std::int32_t>>& per_hand = {}) {
   w.ScriptDraw(per_hand);
   w.Tap("DealButton");
-  w.RunUntil([&] { return w.game()._state == 0; });
+  w.RunUntil([&] { return w.game()._state == play_state::kReady; });
 }
 
 inline std::string Shown(const toolkit::Element* text) {

@@ -10,6 +10,7 @@
 
 #include "engine/card.h"
 #include "engine/catalogue.h"
+#include "engine/play_state.h"
 #include "support/world.h"
 #include "widgets/number.h"
 #include "widgets/swipe.h"
@@ -243,7 +244,7 @@ TEST(MainHand, FiveTappableCardsOverTheSwipeArea) {
 
   // Tapping a card holds it; a drag across cards holds every card it enters.
   w->Tap("DealButton");
-  w->RunUntil([&] { return g._state == 1; });
+  w->RunUntil([&] { return g._state == play_state::kHolding; });
   w->TapElement(g.cards0[0]->element());
   EXPECT_TRUE(g.cards0[0]->isHeld);
   const auto centre = [&](int k) {
@@ -338,7 +339,7 @@ TEST(HandGrid, RebuildsReplaceTheOldHandsAtTheEnd) {
   g._hand = 5;
   w->Frame();
   w->Tap("DealButton");
-  w->RunUntil([&] { return g._state == 1; });
+  w->RunUntil([&] { return g._state == play_state::kHolding; });
   EXPECT_EQ(g._cards.size(), 5u);
 }
 

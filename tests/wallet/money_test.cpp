@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/play_state.h"
 #include "engine/table_fixture.h"
 #include "support/shop_view.h"
 
@@ -74,7 +75,7 @@ TEST(BetStep, DoesNothingDuringAPlayNotEvenTheClick) {
   auto w = AtTable({.bet = 3});
   Game& g = w->game();
   Deal(*w, kNothing);
-  ASSERT_EQ(g._state, 1);
+  ASSERT_EQ(g._state, play_state::kHolding);
   w->audio.Clear();
   const auto stored = w->prefs.values;
   g.onBet();
@@ -218,7 +219,7 @@ TEST(DenomSelector, BlocksTheTableAndClosesWithoutAChoice) {
   w->audio.Clear();
   ASSERT_TRUE(w->Tap("DealButton"));  // under the scrim
   ASSERT_TRUE(w->Tap("BetButton"));
-  EXPECT_EQ(g._state, 0);
+  EXPECT_EQ(g._state, play_state::kReady);
   EXPECT_EQ(g._bet, 5);
   EXPECT_TRUE(w->audio.events.empty());
 
@@ -272,7 +273,7 @@ TEST(HandsSelector, ListsTheSixCountsAndTakesAnyWithoutACreditCheck) {
 
   // The stake is checked at the deal, not here.
   ASSERT_TRUE(w->Tap("DealButton"));
-  EXPECT_EQ(g._state, 0);
+  EXPECT_EQ(g._state, play_state::kReady);
   EXPECT_NE(w->game().gameView->Find("Dialog"), nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/play_state.h"
 #include "engine/table_fixture.h"
 #include "platform/posix_files.h"
 #include "platform/secure_prefs.h"
@@ -152,7 +153,7 @@ TEST(Persistence, EveryStepOfASaveFailingOrCrashingLeavesTheOldOrTheNewBalance) 
          g.onGame(engine::jacks_or_better);
          w.Frame();
          Deal(w, kNothing);
-         ASSERT_EQ(g._state, 1);
+         ASSERT_EQ(g._state, play_state::kHolding);
          w.app().sequences().CancelAll();  // nothing left over from the deal
        }},
       {"a video reward", [](World&) {}},
@@ -180,9 +181,9 @@ TEST(Persistence, EveryStepOfASaveFailingOrCrashingLeavesTheOldOrTheNewBalance) 
             breaking.Arm(k, crash);
             const std::size_t log_lines = w->log.lines.size();
             const std::size_t prefs_log_lines = storage.prefs_log().lines.size();
-            if (g._state == 1) {
+            if (g._state == play_state::kHolding) {
               w->Tap("DealButton");  // the draw; the settlement saves
-              w->RunUntil([&] { return g._state == 0; });
+              w->RunUntil([&] { return g._state == play_state::kReady; });
             } else {
               g.GetAdReward();
             }
