@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/game.h"
-#include "widgets/number.h"
+#include "wallet/saturating.h"
 
 namespace quintaro {
 
@@ -120,25 +120,16 @@ void Game::ResultConfirmView(const std::string& arg) {
 }
 
 void Game::GetAdReward() {
-  std::int64_t cash = 0;
-  if (__builtin_add_overflow(_cash, std::int64_t{AD_REWARD}, &cash)) {
+  const auto cash = wallet::CheckedAdd(_cash, std::int64_t{AD_REWARD});
+  if (!cash) {
     services_.log.Warning("video reward not credited: the balance is at its limit");
     return;
   }
-  _cash = cash;
+  _cash = *cash;
   _credit = _cash / _denom;
-  if (_game >= 0) {
-    if (cashNumber != nullptr) cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
-    SetText(creditText, CreditLabel());
-  }
-  if (!ShopBuilt()) {
-    playSound(creditSound, 1, kCreditDelaySeconds);
-    if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
-  } else if (cashNumber_shop != nullptr) {
-    cashNumber_shop->SetNumberWithAnimation(_cash, CASH_FORMAT, 2, nullptr);
-    // The lobby under the shop shows the new balance at once rather than at its next change.
-    if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
-  }
+  // The shop's count-up ticks as it goes; without a shop the credit clip says it instead.
+  if (!ShopBuilt()) playSound(creditSound, 1, kCreditDelaySeconds);
+  RefreshCashDisplays(MoneyShown::kCountInShop);
   SaveCash(true);
 }
 

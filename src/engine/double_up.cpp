@@ -17,12 +17,7 @@ constexpr int kAce = 14;
 // Amount at stake in gamble d, in credits: _win x 2^(d - 1); nothing when it overflows.
 std::optional<std::int64_t> Stake(std::int32_t win, std::int32_t gamble) {
   if (gamble < 1 || gamble > 62) return std::nullopt;
-  std::int64_t stake = 0;
-  if (__builtin_mul_overflow(static_cast<std::int64_t>(win), std::int64_t{1} << (gamble - 1),
-                             &stake)) {
-    return std::nullopt;
-  }
-  return stake;
+  return wallet::CheckedMul(std::int64_t{win}, std::int64_t{1} << (gamble - 1));
 }
 }  // namespace
 
@@ -33,9 +28,9 @@ void Game::onDouble() {
 bool Game::NextGambleFits() const {
   // Winning the next gamble adds its stake in cents to the cash and shows twice the stake.
   const auto stake = Stake(_win, _double + 1);
-  std::int64_t cents = 0, cash = 0, shown = 0;
-  return stake && !__builtin_mul_overflow(*stake, _denom, &cents) &&
-         !__builtin_add_overflow(_cash, cents, &cash) && !__builtin_mul_overflow(*stake, 2, &shown);
+  if (!stake) return false;
+  const auto cents = wallet::CheckedMul(*stake, _denom);
+  return cents && wallet::CheckedAdd(_cash, *cents) && wallet::CheckedMul(*stake, std::int64_t{2});
 }
 
 void Game::StartDouble() {
@@ -45,8 +40,7 @@ void Game::StartDouble() {
   timer_idle = 0;
 
   // The displays leave the play's win out until the gamble is decided.
-  cashNumber->SetNumber(_cash - _win * _denom, CASH_FORMAT, 2);
-  SetText(creditText, "CREDIT: " + std::to_string(_credit - _win));
+  RefreshCashDisplays(MoneyShown::kTable, _win);
   winNumber->Invisible();
   SetText(messageBoard->FirstTextElement(), "SELECT HIGHER CARD");
   messageBoard->active = true;
@@ -123,7 +117,7 @@ void Game::UpdateDoubleResult(bool result) {
   platform::Prefs& prefs = services_.prefs;
   prefs.SetLong(keys::kWinTotal,
                 wallet::SaturatingAdd(prefs.GetLong(keys::kWinTotal, 0), delta * _denom));
-  RefreshCashDisplays();  // the table's, the shop's and the lobby's
+  RefreshCashDisplays();
   if (result) {
     const bool big = stake > 3;
     winNumber->SetNumber(stake, WIN_FORMAT, 0);

@@ -200,8 +200,10 @@ class Game {
   void FinishDouble();          // the end of a gamble's reveal
   bool NextGambleFits() const;  // the next stake, in cents, fits 64-bit money
 
-  // ---- Variant selection (engine/variant.cpp) ----
+  // ---- Variant selection and its pay table (engine/variant.cpp) ----
   void SelectVariant(int game);
+  std::int64_t PayAt(std::size_t row) const;          // credits a hand in `row` wins at the bet
+  const std::string& RowName(std::size_t row) const;  // the category name of `row`
 
   // ---- Money and bet controls (wallet/money.cpp) ----
   void onBet();
@@ -217,8 +219,15 @@ class Game {
   void SetBetLabelled(int bet);  // onBet1 and onBet5 after their choice of bet
   void WithdrawDoubleOffer();
   toolkit::Element& BuildSelector(const std::string& name, const std::string& title);
-  void RefreshCashDisplays();  // table, shop and lobby cash lines, without saving
-  std::string CreditLabel() const;
+  // Where a change of money is shown. kTable: the table's cash and credit lines only (the deal,
+  // a change of denomination, a gamble's start); kEverywhere: also the shop's and the lobby's
+  // cash lines, set at once (settlement, double-up); kCountInShop: as kEverywhere, but the
+  // shop's line counts up to the new balance (bonus, video reward, purchase).
+  enum class MoneyShown { kTable, kEverywhere, kCountInShop };
+  // The one way the cash and credit lines are brought up to date; never saves. held_out:
+  // credits of a win the table leaves out of both lines until a gamble is decided.
+  void RefreshCashDisplays(MoneyShown where = MoneyShown::kEverywhere, std::int64_t held_out = 0);
+  static std::string CreditLabel(std::int64_t credit);
   static std::string DenomLabel(std::int64_t denom);
 
   // ---- Persistence (wallet/persistence.cpp) ----

@@ -58,8 +58,8 @@ void Game::StartDeal() {
   timer_idle = 0;
 
   winNumber->Invisible();
-  cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
-  SetText(creditText, CreditLabel());
+  RefreshCashDisplays(
+      MoneyShown::kTable);  // the cash is saved with the settlement, not at the deal
 
   for (toolkit::Element* panel : winPanel) panel->active = false;
   for (toolkit::Element* count : countText) pay_rows::ShowCount(*count, "");
@@ -126,8 +126,7 @@ void Game::StartDraw() {
   playSound(dealSound, 1, 0);
   _state = play_state::kDrawing;
   cardPanel->Get<Swipe>()->SetEnable(false);
-  dealButton->button->interactable = false;
-  dealText->text->color = {0, 0, 0, 0.5f};
+  SetInteractable(dealButton, false);
 
   for (std::size_t h = 0; h < static_cast<std::size_t>(_hand) && h < cards.size(); ++h) {
     std::vector<std::int32_t> copy = _deck;  // every hand draws from its own full copy
@@ -197,15 +196,14 @@ void Game::onOpenCardsEnded() {
     toolkit::Element* message = messageBoard->FirstTextElement();
     if (row >= 0) {
       playSound(handSound, 1, 0);
-      SetText(message, TYPES[static_cast<std::size_t>(reward_type[static_cast<std::size_t>(row)])]);
+      SetText(message, RowName(static_cast<std::size_t>(row)));
       messageBoard->active = true;
       pay_rows::ShowCount(*countText[static_cast<std::size_t>(row)], "1x");
     } else if (services_.prefs.GetInt(keys::kPlayCount, 0) <= kHintPlays) {
       SetText(message, "TAP OR SWIPE CARDS TO HOLD");
       messageBoard->active = true;
     }
-    dealButton->button->interactable = true;
-    dealText->text->color = {0, 0, 0, 1};
+    SetInteractable(dealButton, true);
     cardPanel->Get<Swipe>()->SetEnable(true);
     _state = play_state::kHolding;
     OnDealShown();

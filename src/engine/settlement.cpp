@@ -36,9 +36,7 @@ void Game::ShowResults(const std::vector<std::int32_t>& count) {
     const int row = _result[h];
     if (h == 0 || hands <= kMaxLabelledHands) {
       SetText(panel->FirstTextElement(),
-              row < 0
-                  ? "NOT A WINNING HAND"
-                  : TYPES[static_cast<std::size_t>(reward_type[static_cast<std::size_t>(row)])]);
+              row < 0 ? "NOT A WINNING HAND" : RowName(static_cast<std::size_t>(row)));
     }
     panel->image->tint = row < 0
                              ? kLosingPanel
@@ -47,15 +45,12 @@ void Game::ShowResults(const std::vector<std::int32_t>& count) {
 }
 
 void Game::UpdateResult(const std::vector<std::int32_t>& count) {
-  std::int32_t win = 0;
-  for (std::size_t r = 0; r < count.size(); ++r) {
-    const std::int32_t pay = _bet < MAXBET ? _bet * reward_unit[r] : reward_full[r];
-    win += pay * count[r];
-  }
-  _win = win;
+  std::int64_t win = 0;
+  for (std::size_t r = 0; r < count.size(); ++r) win += PayAt(r) * count[r];
+  _win = static_cast<std::int32_t>(win);  // at most 50 hands of the top row: 500000 credits
   // At most 500000 credits x 50000000 cents; only the sum with the balance can overflow, and
   // then the balance stops at its largest value.
-  const std::int64_t won_cents = std::int64_t{win} * _denom;
+  const std::int64_t won_cents = win * _denom;
   const std::int64_t cash = wallet::SaturatingAdd(_cash, won_cents);
   if (cash - _cash != won_cents) {
     services_.log.Warning("settlement: the balance is at its limit; part of the win is not added");

@@ -1,5 +1,5 @@
-// Variant selection: pay table and wild settings of the variant entering the table, and the
-// check of a hand against that pay table.
+// Variant selection: pay table and wild settings of the variant entering the table, the pay and
+// name of a row, and the check of a hand against that pay table.
 #include "engine/catalogue.h"
 #include "engine/evaluator.h"
 #include "engine/game.h"
@@ -23,6 +23,14 @@ void Game::SelectVariant(int game) {
   isJoker = variant.jokers;
   str_idle = {"GOOD LUCK", "TAP DEAL TO START", engine::GameTitle(game), "BET 5 CREDITS"};
   _idle = 0;
+}
+
+std::int64_t Game::PayAt(std::size_t row) const {
+  return _bet >= MAXBET ? reward_full[row] : std::int64_t{_bet} * reward_unit[row];
+}
+
+const std::string& Game::RowName(std::size_t row) const {
+  return TYPES[static_cast<std::size_t>(reward_type[row])];
 }
 
 int Game::CheckHand(int index) const {

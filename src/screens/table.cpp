@@ -133,19 +133,17 @@ void Game::initGameView(int game) {
     const float place = static_cast<float>(i % half);
     Element& row =
         toolkit::Panel(table, {x, y0 - layout.step * place}, {row_width, layout.height}, colors[i]);
-    const std::int32_t type = reward_type[i];
     // The name keeps its start and shrinks, when it is long, to end before the widest pay.
     const float name_width = pay_rows::NameWidth(
         row_width, pay_width, std::max<std::int64_t>(4LL * reward_unit[i], reward_full[i]));
     toolkit::TextStyle name_style = pay_style;
     name_style.align = Align::kLeft;
     name_style.best_fit = true;
-    toolkit::Text(row, ReplaceAll(TYPES[static_cast<std::size_t>(type)], "WITH", "W/"), name_style,
+    toolkit::Text(row, ReplaceAll(RowName(i), "WITH", "W/"), name_style,
                   {pay_rows::kNameInset - (row_width - name_width) / 2, 0},
                   {name_width, pay_rows::kTextHeight});
-    const std::int32_t pay = _bet < MAXBET ? _bet * reward_unit[i] : reward_full[i];
     pay_style.align = Align::kRight;
-    rewardText.push_back(&toolkit::Text(row, std::to_string(pay), pay_style, {0, 0},
+    rewardText.push_back(&toolkit::Text(row, std::to_string(PayAt(i)), pay_style, {0, 0},
                                         {pay_width, pay_rows::kTextHeight}));
     Element& box = toolkit::Panel(row, {-(row_width / 2 - 20), 0}, {34, 30},
                                   pay_rows::CountBoxTint(colors[i], false));
@@ -219,8 +217,8 @@ void Game::initGameView(int game) {
 
   // Money line. The table's cash display is set, never counted, so it carries no tick sound.
   money_style.align = Align::kRight;
-  creditText = &toolkit::Text(table, CreditLabel(), money_style, {W / 2 - 210, money}, {400, 60},
-                              "CreditText");
+  creditText = &toolkit::Text(table, CreditLabel(_credit), money_style, {W / 2 - 210, money},
+                              {400, 60}, "CreditText");
   money_style.align = Align::kLeft;
   Element& cash = toolkit::Text(table, "CASH: $" + widgets::FormatPattern("#,##0.00", _cash, 2),
                                 money_style, {210 - W / 2, money}, {400, 60}, "CashText");

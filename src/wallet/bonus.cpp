@@ -7,7 +7,7 @@
 
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
-#include "widgets/number.h"
+#include "wallet/saturating.h"
 
 namespace quintaro {
 
@@ -67,21 +67,13 @@ void Game::GetBonus() {
   const std::int64_t now = services_.clock.UtcNowTicks();
   bonusTime = platform::AddHours(now, kBonusIntervalHours);
   services_.prefs.SetString(keys::kBonusTime, platform::FormatIso8601(bonusTime));
-  std::int64_t cash = 0;
-  if (__builtin_add_overflow(_cash, std::int64_t{FREE_BONUS}, &cash)) {
-    services_.log.Warning("bonus not credited: the balance is at its limit");
-  } else {
-    _cash = cash;
+  if (const auto cash = wallet::CheckedAdd(_cash, std::int64_t{FREE_BONUS})) {
+    _cash = *cash;
     _credit = _cash / _denom;
+  } else {
+    services_.log.Warning("bonus not credited: the balance is at its limit");
   }
-  if (_game >= 0) {
-    if (cashNumber != nullptr) cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
-    SetText(creditText, CreditLabel());
-  }
-  if (ShopBuilt() && cashNumber_shop != nullptr) {
-    cashNumber_shop->SetNumberWithAnimation(_cash, CASH_FORMAT, 2, nullptr);
-  }
-  if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
+  RefreshCashDisplays(MoneyShown::kCountInShop);
   SaveCash(true);
   isBonus = false;
   isBonusReady = false;

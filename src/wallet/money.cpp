@@ -34,8 +34,8 @@ int StepUp(int value, int n) {
 
 }  // namespace
 
-std::string Game::CreditLabel() const {
-  return "CREDIT: " + std::to_string(_credit);
+std::string Game::CreditLabel(std::int64_t credit) {
+  return "CREDIT: " + std::to_string(credit);
 }
 
 std::string Game::DenomLabel(std::int64_t denom) {
@@ -53,9 +53,7 @@ void Game::onBet() {
   SetText(betText, std::to_string(_bet));
   SetText(totalText, std::to_string(wallet::SaturatingMul<std::int64_t>(_bet, _hand)));
   for (std::size_t j = 0; j < reward_type.size() && j < rewardText.size(); ++j) {
-    const std::int64_t pay =
-        _bet == MAXBET ? reward_full[j] : static_cast<std::int64_t>(reward_unit[j]) * _bet;
-    SetText(rewardText[j], std::to_string(pay));
+    SetText(rewardText[j], std::to_string(PayAt(j)));
   }
   services_.prefs.SetInt(keys::kBet, _bet);
   WithdrawDoubleOffer();
@@ -140,7 +138,9 @@ void Game::ShowDenom() {
         {160 * column - 160, 80 * (2 - row) + 10}, {150, 60},
         [this, d, &selector] { ChooseDenom(d, &selector); }, "Denom_" + std::to_string(d));
     button.button->press_tint = false;
-    button.button->interactable = available;
+    // Before the label exists: an unavailable denomination shows by its gray sprite, its label
+    // keeps full colour.
+    SetInteractable(&button, available);
     // Gold: a bet of 1 fits at d but the current bet does not, so the choice lowers the bet.
     const bool lowers_bet =
         _cash >= need && _cash < wallet::SaturatingMul<std::int64_t>(need, _bet);
@@ -174,7 +174,7 @@ void Game::ChooseDenom(std::int64_t denom, toolkit::Element* selector) {
   _denom = denom;
   _credit = _cash / _denom;
   SetText(denomText, DenomLabel(_denom));
-  SetText(creditText, CreditLabel());
+  RefreshCashDisplays(MoneyShown::kTable);
   services_.prefs.SetLong(keys::kDenom, _denom);
   if (selector != nullptr) selector->Destroy();
 }
@@ -205,12 +205,21 @@ void Game::ChooseHand(int hand, toolkit::Element* selector) {
   if (selector != nullptr) selector->Destroy();
 }
 
-void Game::RefreshCashDisplays() {
-  if (_game >= 0) {
-    if (cashNumber != nullptr) cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
-    SetText(creditText, CreditLabel());
+void Game::RefreshCashDisplays(MoneyShown where, std::int64_t held_out) {
+  if (_game >= 0) {  // the table has been built
+    if (cashNumber != nullptr) cashNumber->SetNumber(_cash - held_out * _denom, CASH_FORMAT, 2);
+    SetText(creditText, CreditLabel(_credit - held_out));
   }
-  if (ShopBuilt() && cashNumber_shop != nullptr) cashNumber_shop->SetNumber(_cash, CASH_FORMAT, 2);
+  // The deal leaves the other screens alone: they catch up at the settlement, and a count-up
+  // still running in the shop is not cut short.
+  if (where == MoneyShown::kTable) return;
+  if (ShopBuilt() && cashNumber_shop != nullptr) {
+    if (where == MoneyShown::kCountInShop) {
+      cashNumber_shop->SetNumberWithAnimation(_cash, CASH_FORMAT, 2, nullptr);
+    } else {
+      cashNumber_shop->SetNumber(_cash, CASH_FORMAT, 2);
+    }
+  }
   if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/analysis/draw_table.h"
 #include "engine/catalogue.h"
+#include "wallet/saturating.h"
 
 namespace wallet {
 namespace {
@@ -14,10 +15,9 @@ namespace {
 constexpr int kFormatVersion = 1;
 
 bool Add(std::int64_t& total, std::int64_t amount) {
-  std::int64_t sum = 0;
-  if (__builtin_add_overflow(total, amount, &sum)) return false;
-  total = sum;
-  return true;
+  const auto sum = CheckedAdd(total, amount);
+  if (sum) total = *sum;
+  return sum.has_value();
 }
 
 int DeckSizeOf(int game) {
@@ -78,9 +78,9 @@ std::optional<VariantStats> VariantOfJson(int game, const nlohmann::json& json) 
     return std::nullopt;
   }
   stats.nothing = *nothing;
-  std::int64_t all_expected = 0;
-  if (__builtin_mul_overflow(stats.hands, stats.scale, &all_expected)) return std::nullopt;
-  if (hits != stats.hands || expected != all_expected || stats.plays > stats.hands) {
+  const auto all_expected = CheckedMul(stats.hands, stats.scale);
+  if (!all_expected) return std::nullopt;
+  if (hits != stats.hands || expected != *all_expected || stats.plays > stats.hands) {
     return std::nullopt;
   }
   return stats;

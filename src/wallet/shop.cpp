@@ -9,6 +9,7 @@
 #include "wallet/cash_store.h"
 #include "wallet/iap_manager.h"
 #include "wallet/purchase_ledger.h"
+#include "wallet/saturating.h"
 #include "widgets/number.h"
 #include "widgets/number_format.h"
 
@@ -207,11 +208,12 @@ bool Game::ResultBuyItem(const std::string& product_id, const std::string& trans
     return true;
   }
 
-  std::int64_t cash = 0;
-  if (__builtin_add_overflow(_cash, PackCoins(*pack), &cash)) {
+  const auto paid = wallet::CheckedAdd(_cash, PackCoins(*pack));
+  if (!paid) {
     services_.log.Warning("ResultBuyItem: the balance is at its limit; the purchase stays pending");
     return false;
   }
+  const std::int64_t cash = *paid;
   // Pending first, then the cash, then credited: a process killed anywhere in between is
   // settled at the next start (see PurchaseLedger).
   if (!transaction_id.empty() && !purchaseLedger->Begin(transaction_id, cash)) {
@@ -233,14 +235,7 @@ bool Game::ResultBuyItem(const std::string& product_id, const std::string& trans
   }
   if (!transaction_id.empty()) purchaseLedger->Confirm(transaction_id);
 
-  if (_game >= 0) {
-    if (cashNumber != nullptr) cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
-    SetText(creditText, CreditLabel());
-  }
-  if (ShopBuilt() && cashNumber_shop != nullptr) {
-    cashNumber_shop->SetNumberWithAnimation(_cash, CASH_FORMAT, 2, nullptr);
-  }
-  if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
+  RefreshCashDisplays(MoneyShown::kCountInShop);
   return true;
 }
 
