@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/game.h"
+#include "screens/styles.h"
 #include "wallet/saturating.h"
 
 namespace quintaro {
@@ -26,6 +27,12 @@ constexpr float kCreditDelaySeconds = 0.1f;
 constexpr toolkit::Vec2 kDialogSize{540, 320};
 constexpr toolkit::Vec2 kDialogButtonSize{220, 60};
 constexpr toolkit::Vec2 kOptionsSize{540, 740};
+// The names of the options panel's rows.
+const toolkit::TextStyle kOptionRow{.font = Game::COMMON_FONT,
+                                    .size = 35,
+                                    .color = palette::kWhite,
+                                    .align = toolkit::Align::kLeft,
+                                    .outline = std::nullopt};
 
 std::string UpperCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -39,10 +46,8 @@ toolkit::Element& DialogFrame(Game& game, toolkit::Element& view, const std::str
   toolkit::Element& backdrop = toolkit::Scrim(view, {game.W_WIDTH, game.W_HEIGHT}, palette::kScrim);
   backdrop.name = "Dialog";
   toolkit::Image(backdrop, kPopupSprite, toolkit::ImageMode::kSliced, {0, 0}, kDialogSize);
-  toolkit::Text(backdrop, title, game.Style(Game::COMMON_FONT, 40, palette::kGold), {0, 100},
-                {500, 200}, "Title");
-  toolkit::Text(backdrop, body, game.Style(Game::COMMON_FONT, 30, palette::kWhite), {0, 10},
-                {500, 200}, "Body");
+  toolkit::Text(backdrop, title, styles::kTitle, {0, 100}, {500, 200}, "Title");
+  toolkit::Text(backdrop, body, styles::kBody, {0, 10}, {500, 200}, "Body");
   return backdrop;
 }
 
@@ -58,9 +63,7 @@ void DialogButton(Game& game, toolkit::Element& backdrop, const char* sprite, to
         backdrop.Destroy();
       },
       std::move(name));
-  toolkit::TextStyle label = game.Style(Game::COMMON_FONT, 35, palette::kWhite);
-  label.outline = palette::kBlack;
-  toolkit::Label(button, text, label, {240, 100});
+  toolkit::Label(button, text, styles::kButtonLabel, {240, 100});
 }
 
 }  // namespace
@@ -144,7 +147,15 @@ void Game::ShowOptions(toolkit::Element* view) {
     services_.log.Warning("options panel has no view to open over");
     return;
   }
-  toolkit::Element& backdrop = toolkit::Scrim(*view, {W_WIDTH, W_HEIGHT}, palette::kScrim);
+  toolkit::Element& backdrop = BuildOptionsFrame(*view);
+  BuildSoundRows(backdrop);
+  BuildSpeedAndOddsRows(backdrop, view);
+  BuildRatingRows(backdrop);
+}
+
+toolkit::Element& Game::BuildOptionsFrame(toolkit::Element& view) {
+  // The scrim, the frame, its close button and the title; the panel lives on the scrim.
+  toolkit::Element& backdrop = toolkit::Scrim(view, {W_WIDTH, W_HEIGHT}, palette::kScrim);
   backdrop.name = "OptionsPanel";
   toolkit::Image(backdrop, kPopupSprite, toolkit::ImageMode::kSliced, {0, 0}, kOptionsSize);
 
@@ -159,10 +170,12 @@ void Game::ShowOptions(toolkit::Element* view) {
     backdrop.Destroy();
   };
 
-  toolkit::Text(backdrop, "OPTIONS", Style(COMMON_FONT, 40, palette::kGold), {0, 310}, {500, 200},
-                "Title");
+  toolkit::Text(backdrop, "OPTIONS", styles::kTitle, {0, 310}, {500, 200}, "Title");
+  return backdrop;
+}
 
-  const toolkit::TextStyle row = Style(COMMON_FONT, 35, palette::kWhite, toolkit::Align::kLeft);
+void Game::BuildSoundRows(toolkit::Element& backdrop) {
+  const toolkit::TextStyle& row = kOptionRow;
   toolkit::Text(backdrop, "SOUND", row, {0, 230}, {300, 80});
   toolkit::Button(
       backdrop, isSound ? kCheckOnSprite : kGraySprite, {135, 230}, {50, 50},
@@ -171,14 +184,16 @@ void Game::ShowOptions(toolkit::Element* view) {
   toolkit::Button(
       backdrop, isAmbient ? kCheckOnSprite : kGraySprite, {135, 170}, {50, 50},
       [this] { onAmbientSetting(); }, "AmbientButton");
+}
 
+void Game::BuildSpeedAndOddsRows(toolkit::Element& backdrop, toolkit::Element* view) {
   // Reveal speed, one row pitch (60) below the ambient row, in the free band above the rating
   // text; the button's right edge lines up with the check boxes'.
+  const toolkit::TextStyle& row = kOptionRow;
   toolkit::Text(backdrop, "SPEED", row, {0, 110}, {300, 80});
   toolkit::Element& speed = toolkit::Button(
       backdrop, kGreenSprite, {80, 110}, {160, 50}, [this] { onSpeed(); }, "SpeedButton");
-  toolkit::TextStyle speed_label = Style(COMMON_FONT, 30, palette::kWhite);
-  speed_label.outline = palette::kBlack;
+  toolkit::TextStyle speed_label = styles::kSmallButtonLabel;
   speed_label.best_fit = true;
   speedText = &toolkit::Label(speed, "SPEED " + std::string(static_cast<std::size_t>(_speed), '>'),
                               speed_label, {150, 50}, {}, "SpeedText");
@@ -190,19 +205,20 @@ void Game::ShowOptions(toolkit::Element* view) {
       backdrop, kGreenSprite, {80, 50}, {160, 50}, [this, view] { ShowOddsPanel(view); },
       "OddsButton");
   toolkit::Label(odds_button, "ODDS >", speed_label, {150, 50});
+}
 
+void Game::BuildRatingRows(toolkit::Element& backdrop) {
+  // The invitation to rate, five stars, the rate button and the version.
   const std::string product = UpperCase(PROJECT_NAME);
   toolkit::Text(backdrop, "Are you enjoying\n'" + product + "'?\nPlease rate'" + product + "'!",
-                Style(COMMON_FONT, 30, palette::kWhite), {0, -130}, {520, 200}, "RatingText");
+                styles::kBody, {0, -130}, {520, 200}, "RatingText");
   for (const float x : {100.0f, 50.0f, 0.0f, -50.0f, -100.0f}) {
     toolkit::Image(backdrop, kStarSprite, toolkit::ImageMode::kNative, {x, -210}, {});
   }
 
   toolkit::Element& rate = toolkit::Button(
       backdrop, kGreenSprite, {0, -280}, {316, 60}, [this] { RateAction(); }, "RateButton");
-  toolkit::TextStyle rate_label = Style(COMMON_FONT, 35, palette::kWhite);
-  rate_label.outline = palette::kBlack;
-  toolkit::Label(rate, "RATE NOW", rate_label, {400, 100});
+  toolkit::Label(rate, "RATE NOW", styles::kButtonLabel, {400, 100});
 
   toolkit::Text(backdrop, kVersion, Style(COMMON_FONT, 25, palette::kWhite, toolkit::Align::kRight),
                 {kOptionsSize.x / 2 - 75, 35 - kOptionsSize.y / 2}, {100, 40}, "Version");

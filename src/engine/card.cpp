@@ -3,8 +3,7 @@
 
 #include <array>
 #include <cstdio>
-
-#include "engine/game.h"
+#include <utility>
 
 namespace quintaro {
 
@@ -27,9 +26,9 @@ const std::string& Card::FaceSprite(std::int32_t code, bool by_flip) {
   return kNames[static_cast<std::size_t>(code)];
 }
 
-Card& Card::Init(Game& game) {
+Card& Card::Init(std::function<void()> on_open_ended) {
   _image = &element();
-  _game = &game;
+  _on_open_ended = std::move(on_open_ended);
   return *this;
 }
 
@@ -49,7 +48,7 @@ void Card::Open(int speed) {
   if (speed >= 4) {
     _image->image->sprite = FaceSprite(_face, false);
     // The controller hears of the turn before the card counts as open.
-    _game->onCardOpenEnded();
+    if (_on_open_ended) _on_open_ended();
     isOpen = true;
     return;
   }
@@ -84,7 +83,7 @@ void Card::Update(float frame_seconds) {
     e.rotation_y = 0;
     isOpening = false;
     isFlipped = false;
-    _game->onCardOpenEnded();
+    if (_on_open_ended) _on_open_ended();
   } else {
     e.rotation_y += step;
   }

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "toolkit/element.h"
 
 namespace quintaro {
-
-class Game;
 
 class Card : public toolkit::Behaviour {
  public:
@@ -22,9 +21,11 @@ class Card : public toolkit::Behaviour {
   bool isOpening = false;  // a flip is running
   bool isFlipped = false;  // the running flip is past half-way and shows the face
   toolkit::Element* _image = nullptr;
-  Game* _game = nullptr;
+  std::function<void()> _on_open_ended;  // told when a turn face up has ended
 
-  Card& Init(Game& game);
+  // The callback hears of every turn face up: at once before the card counts as open (speeds 4
+  // and 5), or when the flip ends (1 to 3).
+  Card& Init(std::function<void()> on_open_ended);
   void SetCard(std::int32_t face) { _face = face; }
   void Close();          // also ends a running flip
   void Open(int speed);  // speeds 4 and 5 turn at once, 1 to 3 flip

@@ -41,11 +41,11 @@ class Game {
   Game& operator=(const Game&) = delete;
 
   // ---- Entry points called by the frame loop (engine/startup.cpp) ----
-  void Awake();   // first start-up stage
-  void Start();   // second start-up stage, before the first frame
-  void Update();  // once per frame
-  void OnApplicationPause(bool paused);
-  std::string DumpState() const;  // engine/dump.cpp: wallet, settings, play, texts as JSON
+  void Awake();                          // first start-up stage
+  void Start();                          // second start-up stage, before the first frame
+  void Update();                         // once per frame
+  void OnApplicationPause(bool paused);  // services/notifications.cpp
+  std::string DumpState() const;         // engine/dump.cpp: wallet, settings, play, texts as JSON
 
   // ---- Constants ----
   static constexpr std::int64_t CASH = 30000;  // cents of a new player ($300.00)
@@ -172,9 +172,6 @@ class Game {
   Number* cashNumber_main = nullptr;  // lobby (screens/lobby.cpp)
   Number* cashNumber_shop = nullptr;  // shop (wallet/shop.cpp)
 
-  // ---- Cards (engine/card.cpp) ----
-  void onCardOpenEnded();
-
   // ---- Play flow (engine/play_flow.cpp) ----
   void onDeal();
   void StartDeal();
@@ -182,19 +179,17 @@ class Game {
   void onCard(int index);
   void HoldHands(int index);
   void HoldCard(int index);
-  void OpenCard(int index);
   void OpenCards(int speed);  // starts the reveal sequence
   void onOpenCardsEnded();
   void DealMainHand();  // five cards from _deck onto the main hand, mirrored face down
-
-  // ---- Evaluator (engine/evaluator_bridge.cpp) ----
-  int CheckHand(int index) const;
 
   // ---- Settlement and double-up (engine/settlement.cpp, engine/double_up.cpp) ----
   void ShowResults(const std::vector<std::int32_t>& count);  // count texts and win panels
   void UpdateResult(const std::vector<std::int32_t>& count);
   void onDouble();
   void StartDouble();
+  void OpenCard(int index);  // the pick of a gamble
+  void onCardOpenEnded();    // every Card's callback: a card has turned face up
   bool CheckDoubleWin() const;
   void UpdateDoubleResult(bool result);
   void FinishDouble();          // the end of a gamble's reveal
@@ -202,6 +197,7 @@ class Game {
 
   // ---- Variant selection and its pay table (engine/variant.cpp) ----
   void SelectVariant(int game);
+  int CheckHand(int index) const;                     // the pay table row hand `index` wins, or -1
   std::int64_t PayAt(std::size_t row) const;          // credits a hand in `row` wins at the bet
   const std::string& RowName(std::size_t row) const;  // the category name of `row`
 
@@ -271,6 +267,7 @@ class Game {
   // ---- Game table (screens/table.cpp) ----
   void initGameView(int game);
   void ChangeHand(int hand);
+  Card& AddCard(toolkit::Element& slot);  // a Card that reports to onCardOpenEnded
 
   // ---- Lobby (screens/lobby.cpp) ----
   void initMainView();
@@ -301,7 +298,7 @@ class Game {
   void StartWinSound(bool big);  // the win loop of a count-up, or the short win clip
   void StopWinLoop(bool big);
 
-  // ---- Helpers shared by the screens ----
+  // ---- Helpers shared by the screens (screens/elements.cpp) ----
   toolkit::TextStyle Style(const char* font, float size, toolkit::Color colour,
                            toolkit::Align align = toolkit::Align::kCenter) const;
   static void SetText(toolkit::Element* element, const std::string& text);
@@ -336,11 +333,29 @@ class Game {
   toolkit::App& app() { return app_; }
 
  private:
-  toolkit::Sequence RevealSequence(int speed);
-  toolkit::Sequence BonusSequence(toolkit::Element* view);
-  void BuildShopHeader(toolkit::Element& popup);
+  // The sections of the screen builders, in building order.
+  void BuildPayTable(toolkit::Element& table);  // screens/table.cpp
+  void BuildTableTopBand(toolkit::Element& table, int game);
+  void BuildMainHand(toolkit::Element& table);
+  void BuildTableBoards(toolkit::Element& table);
+  void BuildTableBottomRow(toolkit::Element& table);
+  void BuildTableMoneyLine(toolkit::Element& table);
+  void BuildStakeButtons(toolkit::Element& table);
+  void BuildBetAndWinBoxes(toolkit::Element& table);
+  void BuildDenomButton(toolkit::Element& table);
+  void BuildLobbyTiles(toolkit::Element& lobby);  // screens/lobby.cpp
+  void BuildLobbyMoneyLine(toolkit::Element& lobby);
+  void BuildLobbyBottomRow(toolkit::Element& lobby);
+  toolkit::Element& BuildOptionsFrame(toolkit::Element& view);  // dialogs/dialogs.cpp
+  void BuildSoundRows(toolkit::Element& backdrop);
+  void BuildSpeedAndOddsRows(toolkit::Element& backdrop, toolkit::Element* view);
+  void BuildRatingRows(toolkit::Element& backdrop);
+  void BuildShopHeader(toolkit::Element& popup);  // wallet/shop.cpp
   void BuildPackRow(toolkit::Element& popup, int pack);
   void BuildShopFooter(toolkit::Element& popup);
+
+  toolkit::Sequence RevealSequence(int speed);
+  toolkit::Sequence BonusSequence(toolkit::Element* view);
   void StartVariantAnalysis(int game);
   void FinishOddsPlay(long long id);
   void ShowReturn();
@@ -350,18 +365,5 @@ class Game {
   platform::Services& services_;
   toolkit::App& app_;
 };
-
-// Named colours of the screens.
-namespace palette {
-inline constexpr toolkit::Color kBlack{0, 0, 0, 1};
-inline constexpr toolkit::Color kWhite{1, 1, 1, 1};
-inline constexpr toolkit::Color kGold{1, 0.92156863f, 0.015686275f, 1};
-inline constexpr toolkit::Color kPureYellow{1, 1, 0, 1};
-inline constexpr toolkit::Color kRed{1, 0, 0, 1};
-inline constexpr toolkit::Color kShade{0.19607843f, 0.19607843f, 0.19607843f, 1};
-inline constexpr toolkit::Color kTableBlue{0, 0, 0.7f, 1};
-inline constexpr toolkit::Color kScrim{0, 0, 0, 0.5f};
-inline constexpr toolkit::Color kClear{1, 1, 1, 0};
-}  // namespace palette
 
 }  // namespace quintaro

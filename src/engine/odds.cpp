@@ -12,6 +12,7 @@
 #include "engine/game.h"
 #include "engine/play_state.h"
 #include "engine/prefs_keys.h"
+#include "screens/palette.h"
 #include "wallet/stats_store.h"
 
 namespace quintaro {

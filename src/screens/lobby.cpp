@@ -5,6 +5,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/game.h"
+#include "screens/styles.h"
 #include "widgets/number.h"
 #include "widgets/number_format.h"
 
@@ -26,23 +27,24 @@ constexpr const char* kVideoPlacement = "video";
 }  // namespace
 
 void Game::initMainView() {
-  const float W = W_WIDTH;
-  const float H = W_HEIGHT;
-  const float bottom = BottomRowY();
-
-  Element& lobby = toolkit::Panel(*mainView, {0, 0}, {W, H}, palette::kTableBlue);
-
-  toolkit::Image(lobby, "Images/title", ImageMode::kNative, {0, (H * 0.5f + 380) * 0.5f}, {});
-
+  Element& lobby = toolkit::Panel(*mainView, {0, 0}, {W_WIDTH, W_HEIGHT}, palette::kTableBlue);
+  toolkit::Image(lobby, "Images/title", ImageMode::kNative, {0, (W_HEIGHT * 0.5f + 380) * 0.5f},
+                 {});
   Element& options = toolkit::Button(
-      lobby, "Images/bt_yellow", {W / 2 - 70, H / 2 - 40}, {120, 50},
+      lobby, "Images/bt_yellow", {W_WIDTH / 2 - 70, W_HEIGHT / 2 - 40}, {120, 50},
       [this] { onOptions(mainView); }, "OptionsButton");
-  toolkit::Label(options, "OPTIONS", Style(COMMON_FONT, 23, palette::kBlack), {140, 100});
+  toolkit::Label(options, "OPTIONS", styles::kTopButtonLabel, {140, 100});
+  BuildLobbyTiles(lobby);
+  BuildLobbyMoneyLine(lobby);
+  BuildLobbyBottomRow(lobby);
+  ShowLobby(true);
+}
 
-  // Tile list: two columns of 200-unit rows, the variants first, then the two extra tiles.
+void Game::BuildLobbyTiles(Element& lobby) {
+  // Two columns of 200-unit rows, the variants first, then the two extra tiles.
   const float games = static_cast<float>(GAMES);
   Element& content =
-      toolkit::ScrollView(lobby, {0, 50}, {W, 660}, {W, games * 100 + 300},
+      toolkit::ScrollView(lobby, {0, 50}, {W_WIDTH, 660}, {W_WIDTH, games * 100 + 300},
                           {0, (-100 * games - 100) / 2}, kTileListTint, "ScrollView");
   const auto tile_centre = [games](int t) {
     return Vec2{static_cast<float>(t % 2) * 2 * kTileColumnX - kTileColumnX,
@@ -57,11 +59,14 @@ void Game::initMainView() {
                   [this] { onCompany(); });
   toolkit::Button(content, "Images/g_free_coins", tile_centre(GAMES + 1), kExtraTileSize,
                   [this] { onShop(); });
+}
 
-  toolkit::TextStyle money_style = Style(COMMON_FONT, 30, palette::kGold, toolkit::Align::kLeft);
-  money_style.outline = palette::kShade;
+void Game::BuildLobbyMoneyLine(Element& lobby) {
+  // Its tick sound is the credit clip while the sound setting is on.
+  toolkit::TextStyle money_style = styles::kMoneyLine;
+  money_style.align = toolkit::Align::kLeft;
   Element& cash = toolkit::Text(lobby, "CASH: $" + widgets::FormatPattern("#,##0.00", _cash, 2),
-                                money_style, {210 - W / 2, MoneyLineY(true)}, {400, 100});
+                                money_style, {210 - W_WIDTH / 2, MoneyLineY(true)}, {400, 100});
   cashNumber_main = &cash.AddBehaviour<Number>();
   if (isSound) {
     cashNumber_main->SetAudio(audioSource.get(), creditSound);
@@ -69,8 +74,12 @@ void Game::initMainView() {
     cashNumber_main->SetAudio(nullptr, "");
   }
   cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
+}
 
+void Game::BuildLobbyBottomRow(Element& lobby) {
   // All three bottom buttons open the shop, where the bonus and the video coins are collected.
+  const float W = W_WIDTH;
+  const float bottom = BottomRowY();
   toolkit::TextStyle fitted = Style(COMMON_FONT, toolkit::kBestFitMax, palette::kBlack);
   fitted.best_fit = true;
   fitted.line_spacing = 0.8f;
@@ -81,13 +90,11 @@ void Game::initMainView() {
   Element& plus = toolkit::Button(
       lobby, "Images/bt_green", {W / 2 - 240, bottom}, {80, 70}, [this] { onShop(); },
       "LobbyPlusButton");
-  toolkit::Label(plus, "+", Style(COMMON_FONT, 45, palette::kBlack), {80, 100});
+  toolkit::Label(plus, "+", styles::kBottomButtonLabel, {80, 100});
   Element& video = toolkit::Button(
       lobby, "Images/bt_yellow", {100 - W / 2, bottom}, {180, 70}, [this] { onShop(); },
       "LobbyVideoButton");
   toolkit::Label(video, "FREE COINS VIDEO", fitted, {164, 80});
-
-  ShowLobby(true);
 }
 
 void Game::onGame(int game) {
@@ -121,10 +128,7 @@ void Game::onLobby() {
   if (!isNoAD) {
     // The cover blocks the lobby until the ad has closed.
     Element& cover = toolkit::Scrim(*mainView, {W_WIDTH, W_HEIGHT}, palette::kScrim);
-    toolkit::TextStyle loading;
-    loading.font = COMMON_FONT;
-    loading.size = 45;
-    toolkit::Text(cover, "Loading...", loading, {0, 0}, {200, 100});
+    toolkit::Text(cover, "Loading...", styles::kLoading, {0, 0}, {200, 100});
 
     // A service that answered twice must not reach a cover that is already gone.
     auto finished = std::make_shared<bool>(false);

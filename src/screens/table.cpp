@@ -8,6 +8,7 @@
 #include "engine/catalogue.h"
 #include "engine/game.h"
 #include "screens/pay_rows.h"
+#include "screens/styles.h"
 #include "widgets/number.h"
 #include "widgets/number_format.h"
 #include "widgets/swipe.h"
@@ -99,25 +100,31 @@ void Game::initGameView(int game) {
   SelectVariant(game);
   colors = kRowColours;
 
-  const float W = W_WIDTH;
-  const float H = W_HEIGHT;
-  const float bottom = BottomRowY();
-  const float money = MoneyLineY(false);
-  const toolkit::TextStyle black_label = Style(COMMON_FONT, 30, palette::kBlack);
-  const toolkit::TextStyle value = Style(COMMON_FONT, 30, palette::kWhite);
-  toolkit::TextStyle money_style = Style(COMMON_FONT, 30, palette::kGold);
-  money_style.outline = palette::kShade;
-
   // The previous table, if any, was destroyed whole by the caller; nothing may point into it.
+  // Each builder below adds its buttons to `buttons`, those disabled together during a play.
   countText.clear();
   rewardText.clear();
   buttons.clear();
   cards.clear();
   winPanel.clear();
 
-  Element& table = toolkit::Panel(*gameView, {0, 0}, {W, H}, palette::kTableBlue);
+  Element& table = toolkit::Panel(*gameView, {0, 0}, {W_WIDTH, W_HEIGHT}, palette::kTableBlue);
+  BuildPayTable(table);
+  BuildTableTopBand(table, game);
+  BuildMainHand(table);
+  ChangeHand(_hand);
+  BuildTableBoards(table);
+  BuildTableBottomRow(table);
+  BuildTableMoneyLine(table);
+  BuildStakeButtons(table);
+  BuildBetAndWinBoxes(table);
+  BuildDenomButton(table);
+  BuildOddsView(table, game);  // the return label, hint marks and messages (engine/odds.cpp)
+}
 
-  // Pay table: two columns filled from the top, the left one taking the odd row.
+void Game::BuildPayTable(Element& table) {
+  // Two columns filled from the top, the left one taking the odd row.
+  const float W = W_WIDTH;
   const std::size_t rows = reward_type.size();
   const std::size_t half = (rows + 1) / 2;
   const PayRows layout = PayRowsFor(rows);
@@ -151,20 +158,26 @@ void Game::initGameView(int game) {
     count_style.best_fit = true;  // "50x" narrows to its box
     countText.push_back(&toolkit::Text(box, "", count_style, {0, 0}, {32, 30}));
   }
+}
 
-  // Top band.
+void Game::BuildTableTopBand(Element& table, int game) {
+  const float W = W_WIDTH;
+  const float H = W_HEIGHT;
   Element& options = toolkit::Button(
       table, "Images/bt_yellow", {W / 2 - 70, H / 2 - 40}, {120, 50},
       [this] { onOptions(gameView); }, "OptionsButton");
-  toolkit::Label(options, "OPTIONS", Style(COMMON_FONT, 23, palette::kBlack), {140, 100});
+  toolkit::Label(options, "OPTIONS", styles::kTopButtonLabel, {140, 100});
   Element& lobby = toolkit::Button(table, "Images/bt_yellow", {85 - W / 2, H / 2 - 40}, {150, 50},
                                    [this] { onLobby(); });
   toolkit::Label(lobby, "MORE GAMES", Style(NARROW_FONT, 24, palette::kBlack), {180, 100});
+  buttons.insert(buttons.end(), {&options, &lobby});
   toolkit::TextStyle title_style = Style(COMMON_FONT, 25, palette::kPureYellow);
   title_style.outline = palette::kShade;
   toolkit::Text(table, engine::GameTitle(game), title_style, {10, H / 2 - 40}, {400, 100});
+}
 
-  // Main hand: five tappable cards over the swipe area, and the main win panel.
+void Game::BuildMainHand(Element& table) {
+  // Five tappable cards over the swipe area, and the main win panel.
   cardPanel = &toolkit::Panel(table, {0, -150}, {625, 180}, palette::kClear);
   for (int k = 0; k < 5; ++k) {
     Element& card = toolkit::Image(*cardPanel, Card::kBackSprite, ImageMode::kNative,
@@ -172,7 +185,7 @@ void Game::initGameView(int game) {
                                    "Card" + std::to_string(k + 1));
     card.scale = {kMainCardScale, kMainCardScale};
     card.button = toolkit::ButtonPart{[this, k] { onCard(k); }};
-    cards0[static_cast<std::size_t>(k)] = &card.AddBehaviour<Card>().Init(*this);
+    cards0[static_cast<std::size_t>(k)] = &AddCard(card);
   }
   winPanel0 = &toolkit::Panel(*cardPanel, {0, -39}, {616, 78}, palette::kClear);
   winPanel0->active = false;
@@ -182,10 +195,10 @@ void Game::initGameView(int game) {
   cardPanel->AddBehaviour<Swipe>(services_.log).SetList(5, kMainCardStep, [this](int index) {
     HoldHands(index);
   });
+}
 
-  ChangeHand(_hand);
-
-  // Idle board and message strip, both hidden until used.
+void Game::BuildTableBoards(Element& table) {
+  // The idle board and the message strip, both hidden until used.
   idleBoard = &toolkit::Image(table, "Images/rect", ImageMode::kSliced, {0, -50}, {500, 70},
                               kIdleTint, "IdleBoard");
   idleBoard->image->outline = palette::kPureYellow;
@@ -193,29 +206,39 @@ void Game::initGameView(int game) {
   toolkit::Text(*idleBoard, "THREE OF A KIND", Style(COMMON_FONT, 40, palette::kGold), {0, 0},
                 {600, 100}, "IdleText");
   idleBoard->active = false;
-  messageBoard = &toolkit::Panel(table, {0, -20}, {W, 50}, kMessageTint, "MessageBoard");
+  messageBoard = &toolkit::Panel(table, {0, -20}, {W_WIDTH, 50}, kMessageTint, "MessageBoard");
   toolkit::TextStyle message_style = Style(COMMON_FONT, 35, palette::kGold);
   message_style.outline = palette::kShade;
   toolkit::Text(*messageBoard, "", message_style, {0, 0}, {600, 50}, "MessageText");
   messageBoard->active = false;
+}
 
-  // Bottom row: deal, plus or double.
+void Game::BuildTableBottomRow(Element& table) {
+  // Deal, and in the same place either plus or double.
+  const float W = W_WIDTH;
+  const float bottom = BottomRowY();
   dealButton = &toolkit::Button(
       table, "Images/bt_yellow", {W / 2 - 100, bottom}, {180, 70}, [this] { onDeal(); },
       "DealButton");
-  dealText = &toolkit::Label(*dealButton, "DEAL", Style(COMMON_FONT, 45, palette::kBlack),
-                             {180, 100}, {}, "DealText");
+  dealText =
+      &toolkit::Label(*dealButton, "DEAL", styles::kBottomButtonLabel, {180, 100}, {}, "DealText");
   plusObject = &toolkit::Button(
       table, "Images/bt_green", {W / 2 - 240, bottom}, {80, 70}, [this] { onShop(); },
       "PlusButton");
-  toolkit::Label(*plusObject, "+", Style(COMMON_FONT, 45, palette::kBlack), {80, 100});
+  toolkit::Label(*plusObject, "+", styles::kBottomButtonLabel, {80, 100});
   doubleObject = &toolkit::Button(
       table, "Images/bt_red", {W / 2 - 290, bottom}, {180, 70}, [this] { onDouble(); },
       "DoubleButton");
   toolkit::Label(*doubleObject, "DOUBLE?", Style(COMMON_FONT, 30, palette::kBlack), {180, 100});
   doubleObject->active = false;
+  buttons.insert(buttons.end(), {dealButton, plusObject, doubleObject});
+}
 
-  // Money line. The table's cash display is set, never counted, so it carries no tick sound.
+void Game::BuildTableMoneyLine(Element& table) {
+  // The table's cash display is set, never counted, so it carries no tick sound.
+  const float W = W_WIDTH;
+  const float money = MoneyLineY(false);
+  toolkit::TextStyle money_style = styles::kMoneyLine;
   money_style.align = Align::kRight;
   creditText = &toolkit::Text(table, CreditLabel(_credit), money_style, {W / 2 - 210, money},
                               {400, 60}, "CreditText");
@@ -224,8 +247,12 @@ void Game::initGameView(int game) {
                                 money_style, {210 - W / 2, money}, {400, 60}, "CashText");
   cashNumber = &cash.AddBehaviour<Number>();
   cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
+}
 
-  // Hands and bet buttons, each with its value box.
+void Game::BuildStakeButtons(Element& table) {
+  // The hands and bet buttons, each with its value box.
+  const toolkit::TextStyle black_label = Style(COMMON_FONT, 30, palette::kBlack);
+  const toolkit::TextStyle value = Style(COMMON_FONT, 30, palette::kWhite);
   Element& hand = toolkit::Button(
       table, "Images/bt_pale", {-225, -280}, {160, 70}, [this] { onHand(); }, "HandButton");
   toolkit::Label(hand, "HAND", black_label, {140, 100}, {-20, 0});
@@ -239,8 +266,12 @@ void Game::initGameView(int game) {
   toolkit::Label(bet, "BET\n<size=20>PER HAND</size>", bet_label, {140, 100}, {-20, 0});
   Element& bet_box = toolkit::Panel(bet, {55, 0}, {40, 50}, palette::kBlack);
   betText = &toolkit::Text(bet_box, std::to_string(_bet), value, {0, 0}, {40, 50}, "BetText");
+  buttons.insert(buttons.end(), {&hand, &bet});
+}
 
-  // Total bet and win boxes.
+void Game::BuildBetAndWinBoxes(Element& table) {
+  // The total bet of a play and its win.
+  const toolkit::TextStyle value = Style(COMMON_FONT, 30, palette::kWhite);
   toolkit::TextStyle caption = Style(COMMON_FONT, 27, palette::kWhite);
   caption.outline = palette::kBlack;
   Element& total = toolkit::Panel(table, {100, -275}, {110, 80}, kBoxTint);
@@ -256,18 +287,22 @@ void Game::initGameView(int game) {
                                     Style(COMMON_FONT, 30, palette::kWhite, Align::kRight), {0, 0},
                                     {120, 40}, "WinText");
   winNumber = &win_text.AddBehaviour<Number>();
+}
 
-  // Denomination button; its label fits the text into the button.
+void Game::BuildDenomButton(Element& table) {
+  // Its label fits the text into the button.
   Element& denom = toolkit::Button(
-      table, "Images/bt_orange", {80 - W / 2, bottom}, {140, 70}, [this] { onDenom(); },
+      table, "Images/bt_orange", {80 - W_WIDTH / 2, BottomRowY()}, {140, 70}, [this] { onDenom(); },
       "DenomButton");
   toolkit::TextStyle denom_style = Style(COMMON_FONT, toolkit::kBestFitMax, palette::kRed);
   denom_style.best_fit = true;
   denom_style.outline = palette::kBlack;
   denomText = &toolkit::Label(denom, DenomLabel(_denom), denom_style, {130, 100});
+  buttons.push_back(&denom);
+}
 
-  buttons = {&options, &lobby, dealButton, plusObject, doubleObject, &hand, &bet, &denom};
-  BuildOddsView(table, game);  // the return label, hint marks and messages (engine/odds.cpp)
+Card& Game::AddCard(Element& slot) {
+  return slot.AddBehaviour<Card>().Init([this] { onCardOpenEnded(); });
 }
 
 void Game::ChangeHand(int hand) {
@@ -307,7 +342,7 @@ void Game::ChangeHand(int hand) {
           toolkit::Image(panel, Card::kBackSprite, ImageMode::kStretched,
                          {grid->card_step * static_cast<float>(j - 2), 0},
                          {card_w, kCardAspect * card_w}, {}, "Card" + std::to_string(j + 1));
-      hand_cards[static_cast<std::size_t>(j)] = &card.AddBehaviour<Card>().Init(*this);
+      hand_cards[static_cast<std::size_t>(j)] = &AddCard(card);
     }
     const Vec2 win_size{0.97f * w, 0.675f * card_w};
     Element& win = toolkit::Panel(panel, {0, -0.3375f * card_w}, win_size, palette::kClear);

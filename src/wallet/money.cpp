@@ -7,6 +7,7 @@
 #include "engine/game.h"
 #include "engine/play_state.h"
 #include "engine/prefs_keys.h"
+#include "screens/styles.h"
 #include "wallet/saturating.h"
 #include "wallet/stake_options.h"
 #include "widgets/number.h"
@@ -115,7 +116,7 @@ toolkit::Element& Game::BuildSelector(const std::string& name, const std::string
     playSound(buttonSound, 1, 0);
     selector.Destroy();
   };
-  toolkit::Text(selector, title, Style(COMMON_FONT, 40, palette::kGold), {0, 240}, {500, 200});
+  toolkit::Text(selector, title, styles::kTitle, {0, 240}, {500, 200});
   return selector;
 }
 
@@ -123,8 +124,7 @@ void Game::ShowDenom() {
   if (gameView == nullptr) return;
   toolkit::Element& selector = BuildSelector("DenomSelector", "CASH DENOMINATION");
 
-  toolkit::TextStyle label = Style(COMMON_FONT, 35, palette::kWhite);
-  label.outline = palette::kBlack;
+  toolkit::TextStyle label = styles::kButtonLabel;
   for (std::size_t i = 0; i < kDenoms.size(); ++i) {
     const std::int64_t d = kDenoms[i];
     const std::int64_t need =
@@ -183,8 +183,7 @@ void Game::ShowHand() {
   if (gameView == nullptr) return;
   toolkit::Element& selector = BuildSelector("HandSelector", "HANDS TO PLAY");
 
-  toolkit::TextStyle label = Style(COMMON_FONT, 35, palette::kWhite);
-  label.outline = palette::kBlack;
+  const toolkit::TextStyle& label = styles::kButtonLabel;
   for (std::size_t i = 0; i < kHands.size(); ++i) {
     const int n = kHands[i];
     toolkit::Element& button = toolkit::Button(

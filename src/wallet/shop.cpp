@@ -6,6 +6,7 @@
 
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
+#include "screens/styles.h"
 #include "wallet/cash_store.h"
 #include "wallet/iap_manager.h"
 #include "wallet/purchase_ledger.h"
@@ -72,10 +73,7 @@ void Game::onShop() {
 void Game::initShopView() {
   Element& scrim = toolkit::Scrim(*shopView, {W_WIDTH, W_HEIGHT}, palette::kScrim);
   scrim.name = "ShopScrim";
-  toolkit::TextStyle loading;  // the toolkit's default text colour
-  loading.font = COMMON_FONT;
-  loading.size = 45;
-  toolkit::Text(scrim, "Loading...", loading, {0, 0}, {200, 100}, "ShopLoading");
+  toolkit::Text(scrim, "Loading...", styles::kLoading, {0, 0}, {200, 100}, "ShopLoading");
 
   Element& popup =
       toolkit::Image(*shopView, "Images/popup", ImageMode::kSliced, {0, 0}, kPopupSize, {}, "Shop");
@@ -144,8 +142,7 @@ void Game::BuildPackRow(Element& popup, int k) {
 }
 
 void Game::BuildShopFooter(Element& popup) {
-  toolkit::TextStyle white_outlined = Style(COMMON_FONT, 30, palette::kWhite);
-  white_outlined.outline = palette::kBlack;
+  const toolkit::TextStyle& white_outlined = styles::kSmallButtonLabel;
 
   Element& video = toolkit::Button(
       popup, "Images/bt_green", {-125, -260}, {230, 120}, [this] { onRewardAds(); },

@@ -7,6 +7,7 @@
 
 #include "engine/play_state.h"
 #include "engine/table_fixture.h"
+#include "screens/palette.h"
 #include "support/shop_view.h"
 #include "wallet/cash_file.h"
 

@@ -13,11 +13,10 @@ namespace {
 struct CardFixture {
   World world;
   Card* card = nullptr;
-  int ended = 0;
   CardFixture() {
     toolkit::Element& e = toolkit::Image(*world.game().gameView, Card::kBackSprite,
                                          toolkit::ImageMode::kStretched, {}, {100, 140});
-    card = &e.AddBehaviour<Card>().Init(world.game());
+    card = &e.AddBehaviour<Card>().Init([&game = world.game()] { game.onCardOpenEnded(); });
     card->SetCard(213);
   }
   std::string sprite() const { return card->element().image->sprite; }
@@ -134,6 +133,35 @@ TEST(Card, OpeningAnOpenCardAndClosingAClosedOneDoNothing) {
   f.card->SetCard(101);
   f.card->Open(5);
   EXPECT_EQ(f.sprite(), "Images/Cards/02_13") << "a new face shows only at the next turn";
+}
+
+TEST(Card, ReportsEachTurnFaceUpOnceThroughItsCallbackWithoutAController) {
+  // A bare element: the card needs only its callback, no game and no scene.
+  toolkit::Element slot("Card");
+  slot.image.emplace();
+  slot.image->sprite = Card::kBackSprite;
+  int ended = 0;
+  bool open_when_told = true;
+  Card* card = nullptr;
+  card = &slot.AddBehaviour<Card>().Init([&] {
+    ++ended;
+    open_when_told = card->isOpen;
+  });
+  card->SetCard(310);
+  card->Open(5);
+  EXPECT_EQ(ended, 1);
+  EXPECT_FALSE(open_when_told) << "an instant turn tells before the card counts as open";
+  card->Open(5);
+  EXPECT_EQ(ended, 1) << "an open card does not turn again";
+
+  card->Close();
+  card->Open(2);
+  EXPECT_EQ(ended, 1) << "a flip tells only when it ends";
+  for (int frame = 0; frame < 30 && card->isOpening; ++frame) card->Update(1.0f / 60);
+  EXPECT_FALSE(card->isOpening);
+  EXPECT_EQ(ended, 2);
+  EXPECT_TRUE(open_when_told);
+  EXPECT_EQ(slot.image->sprite, "Images/Cards/03_10");
 }
 
 }  // namespace

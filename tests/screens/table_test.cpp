@@ -11,6 +11,7 @@
 #include "engine/card.h"
 #include "engine/catalogue.h"
 #include "engine/play_state.h"
+#include "screens/palette.h"
 #include "support/world.h"
 #include "widgets/number.h"
 #include "widgets/swipe.h"
