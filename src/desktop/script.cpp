@@ -43,6 +43,57 @@ bool ParseFloat(const std::string& text, float& value) {
   return ec == std::errc{} && ptr == end && std::isfinite(value);
 }
 
+// The words of a line, without its comment (from '#' on).
+std::vector<std::string> Words(std::string line) {
+  if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+  std::istringstream words(line);
+  std::vector<std::string> tokens;
+  for (std::string word; words >> word;) tokens.push_back(word);
+  return tokens;
+}
+
+// The numbers after the command word, checked; the error text, or empty.
+std::string ReadNumbers(const std::vector<std::string>& tokens, const Syntax& syntax,
+                        ScriptCommand& command) {
+  for (std::size_t i = 1; i < tokens.size(); ++i) {
+    float value = 0;
+    if (!ParseFloat(tokens[i], value)) {
+      return "'" + tokens[i] + "' is not a number: use " + syntax.shape;
+    }
+    command.numbers.push_back(value);
+  }
+  if (command.op == ScriptOp::kWait && command.numbers[0] < 0) {
+    return "wait needs a non-negative number of seconds";
+  }
+  if (command.op == ScriptOp::kWait && command.numbers[0] > kMaxWaitSeconds) {
+    return "wait needs at most " + std::to_string(static_cast<int>(kMaxWaitSeconds)) + " seconds";
+  }
+  return {};
+}
+
+// One command from its words (at least one); the error text, or empty.
+std::string ReadCommand(const std::vector<std::string>& tokens, ScriptCommand& command) {
+  const Syntax* syntax = nullptr;
+  for (const Syntax& s : kSyntax) {
+    if (tokens[0] == s.word) syntax = &s;
+  }
+  if (syntax == nullptr) return "unknown command '" + tokens[0] + "'";
+  command.op = syntax->op;
+  const std::size_t wanted = syntax->numbers < 0 ? 1 : static_cast<std::size_t>(syntax->numbers);
+  if (tokens.size() - 1 < wanted) {
+    return std::string(syntax->numbers < 0 ? "missing argument" : "missing number") + ": use " +
+           syntax->shape;
+  }
+  if (tokens.size() - 1 > wanted) return std::string("too many arguments: use ") + syntax->shape;
+  if (syntax->numbers >= 0) return ReadNumbers(tokens, *syntax, command);
+  command.argument = tokens[1];
+  if (command.op == ScriptOp::kClock && !ParseClockShift(command.argument) &&
+      !ParseNow(command.argument, 0)) {
+    return "'" + command.argument + "' is neither a shift nor a time: use " + syntax->shape;
+  }
+  return {};
+}
+
 }  // namespace
 
 ParsedScript ParseScript(std::string_view text, std::string_view source_name) {
@@ -52,59 +103,19 @@ ParsedScript ParseScript(std::string_view text, std::string_view source_name) {
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(start, end - start));
+    const std::vector<std::string> tokens = Words(std::string(text.substr(start, end - start)));
     start = end + 1;
     ++line_number;
-    if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-    std::istringstream words(line);
-    std::vector<std::string> tokens;
-    for (std::string word; words >> word;) tokens.push_back(word);
     if (tokens.empty()) {
       if (end == text.size()) break;
       continue;
     }
-    auto fail = [&](const std::string& what) {
-      script.commands.clear();
-      script.error = std::string(source_name) + ":" + std::to_string(line_number) + ": " + what;
-      return script;
-    };
-    const Syntax* syntax = nullptr;
-    for (const Syntax& s : kSyntax) {
-      if (tokens[0] == s.word) syntax = &s;
-    }
-    if (syntax == nullptr) return fail("unknown command '" + tokens[0] + "'");
     ScriptCommand command;
-    command.op = syntax->op;
     command.line = line_number;
-    const std::size_t wanted = syntax->numbers < 0 ? 1 : static_cast<std::size_t>(syntax->numbers);
-    if (tokens.size() - 1 < wanted) {
-      return fail(std::string(syntax->numbers < 0 ? "missing argument" : "missing number") +
-                  ": use " + syntax->shape);
-    }
-    if (tokens.size() - 1 > wanted)
-      return fail(std::string("too many arguments: use ") + syntax->shape);
-    if (syntax->numbers < 0) {
-      command.argument = tokens[1];
-      if (command.op == ScriptOp::kClock && !ParseClockShift(command.argument) &&
-          !ParseNow(command.argument, 0)) {
-        return fail("'" + command.argument + "' is neither a shift nor a time: use " +
-                    syntax->shape);
-      }
-    } else {
-      for (std::size_t i = 1; i < tokens.size(); ++i) {
-        float value = 0;
-        if (!ParseFloat(tokens[i], value)) {
-          return fail("'" + tokens[i] + "' is not a number: use " + syntax->shape);
-        }
-        command.numbers.push_back(value);
-      }
-      if (command.op == ScriptOp::kWait && command.numbers[0] < 0) {
-        return fail("wait needs a non-negative number of seconds");
-      }
-      if (command.op == ScriptOp::kWait && command.numbers[0] > kMaxWaitSeconds) {
-        return fail("wait needs at most " + std::to_string(static_cast<int>(kMaxWaitSeconds)) +
-                    " seconds");
-      }
+    if (const std::string error = ReadCommand(tokens, command); !error.empty()) {
+      script.commands.clear();
+      script.error = std::string(source_name) + ":" + std::to_string(line_number) + ": " + error;
+      return script;
     }
     script.commands.push_back(std::move(command));
     if (end == text.size()) break;

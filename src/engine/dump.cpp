@@ -1,7 +1,6 @@
 // The controller's state as one line of JSON, for scripted runs and tools.
 #include <nlohmann/json.hpp>
 
-#include "engine/card.h"
 #include "engine/catalogue.h"
 #include "engine/game.h"
 #include "services/services_dump.h"

@@ -2,7 +2,6 @@
 #include <charconv>
 #include <string>
 
-#include "engine/card.h"
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
 #include "screens/pay_rows.h"

@@ -16,7 +16,6 @@
 #include "wallet/purchase_ledger.h"
 #include "wallet/saturating.h"
 #include "wallet/stake_options.h"
-#include "widgets/number.h"
 
 namespace quintaro {
 

@@ -28,6 +28,35 @@ inline void Exclude(std::array<std::int64_t, kQuad>& x) {
   }
 }
 
+// Cards in each subset of the top four.
+constexpr std::array<int, kQuad> kSubsetSize = [] {
+  std::array<int, kQuad> size{};
+  for (int mask = 0; mask < kQuad; ++mask) {
+    size[static_cast<std::size_t>(mask)] = std::popcount(static_cast<unsigned>(mask));
+  }
+  return size;
+}();
+
+// For each subset T of the top four cards: the pay total of T alone (without) and the
+// SubsetIndex of {a} + T less a (hi), to which the lowest card a is added in the inner step.
+inline void LookUpTopSubsets(const std::array<int, 4>& cards,
+                             const std::array<std::vector<std::int64_t>, kHandCards>& totals,
+                             std::array<std::uint32_t, kQuad>& hi,
+                             std::array<std::int64_t, kQuad>& without) {
+  for (int mask = 0; mask < kQuad; ++mask) {
+    std::uint32_t low = 0, high = 0;
+    int i = 0;
+    for (int bit = 0; bit < 4; ++bit) {
+      if (!(mask >> bit & 1)) continue;
+      low += static_cast<std::uint32_t>(Choose(cards[static_cast<std::size_t>(bit)], i + 1));
+      high += static_cast<std::uint32_t>(Choose(cards[static_cast<std::size_t>(bit)], i + 2));
+      ++i;
+    }
+    hi[static_cast<std::size_t>(mask)] = high;
+    without[static_cast<std::size_t>(mask)] = totals[static_cast<std::size_t>(i)][low];
+  }
+}
+
 }  // namespace
 
 OptimalReturnCount::OptimalReturnCount(const DrawTable& table, std::span<const std::int32_t> pays,
@@ -56,9 +85,7 @@ std::int64_t OptimalReturnCount::SumForTop(int task) const {
   std::int64_t sum = 0;
   std::array<int, 4> cards{};
   std::array<std::uint32_t, kQuad> hi{};  // SubsetIndex of {a} + T, less a
-  std::array<int, kQuad> size{};
-  for (int mask = 0; mask < kQuad; ++mask)
-    size[static_cast<std::size_t>(mask)] = std::popcount(static_cast<unsigned>(mask));
+  const std::array<int, kQuad>& size = kSubsetSize;
   std::array<std::int64_t, kQuad> without{};  // hold values of T, before removing the a-draws
   std::array<std::int64_t, kQuad> with{};
   std::array<std::int64_t, kQuad> weight_without{};
@@ -81,18 +108,7 @@ std::int64_t OptimalReturnCount::SumForTop(int task) const {
       cards[1] = c;
       for (int b = 1; b < c; ++b) {
         cards[0] = b;
-        for (int mask = 0; mask < kQuad; ++mask) {
-          std::uint32_t low = 0, high = 0;
-          int i = 0;
-          for (int bit = 0; bit < 4; ++bit) {
-            if (!(mask >> bit & 1)) continue;
-            low += static_cast<std::uint32_t>(Choose(cards[static_cast<std::size_t>(bit)], i + 1));
-            high += static_cast<std::uint32_t>(Choose(cards[static_cast<std::size_t>(bit)], i + 2));
-            ++i;
-          }
-          hi[static_cast<std::size_t>(mask)] = high;
-          without[static_cast<std::size_t>(mask)] = totals_[static_cast<std::size_t>(i)][low];
-        }
+        LookUpTopSubsets(cards, totals_, hi, without);
         Exclude(without);
         for (int a = 0; a < b; ++a) {
           const auto ua = static_cast<std::uint32_t>(a);
