@@ -61,7 +61,8 @@ class Game {
   static constexpr const char* CASH_FORMAT = "CASH: ${0:#,##0.00}";
   static constexpr const char* WIN_FORMAT = "{0:#,###0}";
 
-  // ---- Poker engine: play state, cards, pay table (engine/) ----
+  // ---- Poker engine: play state, cards, pay table (engine/play_flow.cpp, engine/variant.cpp,
+  //      engine/settlement.cpp, engine/double_up.cpp; the idle prompts in engine/startup.cpp) ----
   int _state = play_state::kReady;  // a play_state value (engine/play_state.h)
   int _state_card = 0;  // 1 once a reveal has ended: the next one first turns down open cards
   int _game = -1;       // GAME value on the table; -1 before the first
@@ -84,14 +85,14 @@ class Game {
   int GAMES = 0;                                    // number of variants (22)
   std::vector<std::string> gamePlayed;  // settled plays per variant, decimal text or empty
 
-  // ---- Wallet (wallet/) ----
+  // ---- Wallet (wallet/money.cpp, wallet/persistence.cpp) ----
   std::int64_t _cash = 0;                 // balance, cents
   std::int64_t _denom = 0;                // cents per credit
   std::int64_t _credit = 0;               // _cash / _denom
   std::int32_t _bet = 0;                  // credits per hand, 1..5
   std::int32_t _hand = 0;                 // hands per play
   std::int32_t _speed = 0;                // reveal speed 1..4
-  toolkit::Element* speedText = nullptr;  // label of the options panel's speed button
+  toolkit::Element* speedText = nullptr;  // the options panel's speed label (dialogs/dialogs.cpp)
 
   // ---- Sound (services/sound.cpp) ----
   bool isSound = false;
@@ -113,14 +114,14 @@ class Game {
   platform::Clip ambientSound = "Sounds/ambient";
   std::string REVIEW_URL_ANDROID;  // store page, from the settings
 
-  bool isNoAD = false;  // no ad is asked for while set
+  bool isNoAD = false;  // no ad is asked for while set (read in engine/startup.cpp)
 
   // ---- Bonus and rewarded video (wallet/bonus.cpp) ----
   std::int64_t bonusTime = 0;  // UTC ticks when the next bonus is available
   std::int64_t ticks = 0;      // UTC ticks of the last countdown refresh
   bool isBonus = false;
   bool isBonusReady = false;
-  toolkit::Element* bonusText_main = nullptr;
+  toolkit::Element* bonusText_main = nullptr;  // built with the lobby (screens/lobby.cpp)
   toolkit::Element* bonusText_shop = nullptr;
   toolkit::Element* bonusButton_shop = nullptr;
   std::string androidGameId;
