@@ -21,11 +21,8 @@ constexpr double kRevealTailSeconds = 0.1;   // after the last hand, before the 
 constexpr int kHintPlays = 10;               // the hold hint is shown while plays <= this
 
 // The held mark is the card's first child that is not being destroyed.
-toolkit::Element* HeldMark(toolkit::Element& card) {
-  for (const auto& child : card.children()) {
-    if (!child->destroyed()) return child.get();
-  }
-  return nullptr;
+toolkit::Element* HeldMark(const toolkit::Element& card) {
+  return card.FirstLiveChild();
 }
 }  // namespace
 

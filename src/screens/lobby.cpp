@@ -103,12 +103,7 @@ void Game::onGame(int game) {
     // The win counter goes with the table; its count ends first, and the win loop with it.
     winNumber->Invisible();
     // The table panel is the view's first child that is still alive; dialogs come after it.
-    for (const auto& child : gameView->children()) {
-      if (!child->destroyed()) {
-        child->Destroy();
-        break;
-      }
-    }
+    if (Element* table = gameView->FirstLiveChild()) table->Destroy();
   }
   if (game != _game) initGameView(game);
   _game = game;

@@ -18,10 +18,9 @@ constexpr int kReviewMinPlays = 30;  // settled plays before the prompt may come
 // Every live element of that name; several options panels may be open on different views.
 template <class Visit>
 void ForEachNamed(toolkit::Element& element, std::string_view name, const Visit& visit) {
-  for (const auto& child : element.children()) {
-    if (child->destroyed()) continue;
-    if (child->name == name) visit(*child);
-    ForEachNamed(*child, name, visit);
+  for (toolkit::Element& child : element.LiveChildren()) {
+    if (child.name == name) visit(child);
+    ForEachNamed(child, name, visit);
   }
 }
 

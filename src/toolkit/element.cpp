@@ -8,25 +8,21 @@
 
 namespace toolkit {
 
-namespace {
-
-struct Transform {
-  Vec2 offset;       // screen position of the element's centre
-  Vec2 scale{1, 1};  // accumulated scale
-};
-
-Transform WorldTransform(const Element& element) {
-  if (element.parent() == nullptr) {
-    return {element.position, element.scale};
-  }
-  const Transform up = WorldTransform(*element.parent());
-  const float narrowing = std::fabs(std::cos(element.rotation_y * 3.14159265f / 180.0f));
-  return {{up.offset.x + up.scale.x * element.position.x,
-           up.offset.y + up.scale.y * element.position.y},
-          {up.scale.x * element.scale.x * narrowing, up.scale.y * element.scale.y}};
+WorldTransform WorldTransform::Root(const Element& root) {
+  return {root.position, root.scale, 1};
 }
 
-}  // namespace
+WorldTransform WorldTransform::Child(const Element& child) const {
+  const float turn = std::fabs(std::cos(child.rotation_y * 3.14159265f / 180.0f));
+  return {{offset.x + scale.x * child.position.x, offset.y + scale.y * child.position.y},
+          {scale.x * child.scale.x * turn, scale.y * child.scale.y},
+          narrowing * turn};
+}
+
+Rect WorldTransform::RectOf(const Element& element) const {
+  return {offset,
+          {std::fabs(element.size.x * scale.x) / 2, std::fabs(element.size.y * scale.y) / 2}};
+}
 
 Rect Rect::Intersect(const Rect& other) const {
   const float left = std::max(centre.x - half.x, other.centre.x - other.half.x);
@@ -44,6 +40,12 @@ Element* Element::Child(std::size_t index) const {
   return index < children_.size() ? children_[index].get() : nullptr;
 }
 
+Element* Element::FirstLiveChild() const {
+  const LiveRange live = LiveChildren();
+  const LiveRange::Iterator first = live.begin();
+  return first == live.end() ? nullptr : &*first;
+}
+
 Element& Element::AddChild(std::string child_name) {
   return AddChild(std::make_unique<Element>(std::move(child_name)));
 }
@@ -55,10 +57,9 @@ Element& Element::AddChild(std::unique_ptr<Element> child) {
 }
 
 Element* Element::Find(std::string_view child_name) const {
-  for (const auto& child : children_) {
-    if (child->destroyed_) continue;
-    if (child->name == child_name) return child.get();
-    if (Element* found = child->Find(child_name)) return found;
+  for (Element& child : LiveChildren()) {
+    if (child.name == child_name) return &child;
+    if (Element* found = child.Find(child_name)) return found;
   }
   return nullptr;
 }
@@ -70,9 +71,8 @@ TextPart* Element::FirstText() {
 
 Element* Element::FirstTextElement() {
   if (text) return this;
-  for (const auto& child : children_) {
-    if (child->destroyed_) continue;
-    if (Element* found = child->FirstTextElement()) return found;
+  for (Element& child : LiveChildren()) {
+    if (Element* found = child.FirstTextElement()) return found;
   }
   return nullptr;
 }
@@ -108,13 +108,16 @@ bool Element::ActiveInHierarchy() const {
   return true;
 }
 
+WorldTransform Element::World() const {
+  return parent_ == nullptr ? WorldTransform::Root(*this) : parent_->World().Child(*this);
+}
+
 Rect Element::ScreenRect() const {
-  const Transform t = WorldTransform(*this);
-  return {t.offset, {std::fabs(size.x * t.scale.x) / 2, std::fabs(size.y * t.scale.y) / 2}};
+  return World().RectOf(*this);
 }
 
 Vec2 Element::ScreenToLocal(Vec2 screen) const {
-  const Transform t = WorldTransform(*this);
+  const WorldTransform t = World();
   const float sx = t.scale.x == 0 ? 1 : t.scale.x;
   const float sy = t.scale.y == 0 ? 1 : t.scale.y;
   return {(screen.x - t.offset.x) / sx, (screen.y - t.offset.y) / sy};

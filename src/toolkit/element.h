@@ -30,15 +30,20 @@ struct ImagePart {
   Vec2 outline_offset{1, -1};
 };
 
-struct TextPart {
+// How a text looks; the makers take one, and a text part starts from it.
+struct TextStyle {
   std::string font;
-  std::string text;
   float size = 14;  // point size in virtual units (the toolkit's default size)
   Color color{0.196f, 0.196f, 0.196f, 1};  // the toolkit's default text colour
   Align align = Align::kCenter;
   bool best_fit = false;  // size chosen in [kBestFitMin, size or kBestFitMax] to fit the rectangle
   float line_spacing = 1;
   std::optional<Color> outline;
+};
+
+// A text on an element: its look, its string and how the outline and markup are drawn.
+struct TextPart : TextStyle {
+  std::string text;
   Vec2 outline_offset{1, -1};
   bool rich = true;  // honour <size=N> and <color=#rrggbb>
 };
@@ -55,6 +60,50 @@ struct ButtonPart {
 struct PointerEvent {
   Vec2 position;        // screen virtual units
   Vec2 press_position;  // where the gesture began
+};
+
+// Where an element lands on the virtual screen, composed once from the root down: the screen
+// position of its centre and its accumulated scale, of which `narrowing` is the part of x due
+// to turning about the vertical axis (|cos| of each turn). Hit tests and drawing both use it,
+// so a card is drawn where its taps land.
+struct WorldTransform {
+  Vec2 offset;
+  Vec2 scale{1, 1};
+  float narrowing = 1;
+
+  static WorldTransform Root(const Element& root);   // the root's own, unturned
+  WorldTransform Child(const Element& child) const;  // of `child`, this being its parent's
+  Rect RectOf(const Element& element) const;         // element's rectangle under this
+};
+
+// The children of an element that are not marked for destruction, in sibling order:
+// for (Element& child : element.LiveChildren()) ...
+class LiveRange {
+ public:
+  using Children = std::vector<std::unique_ptr<Element>>;
+  class Iterator {
+   public:
+    Iterator(Children::const_iterator at, Children::const_iterator end) : at_(at), end_(end) {
+      SkipDestroyed();
+    }
+    Element& operator*() const { return **at_; }
+    Iterator& operator++() {
+      ++at_;
+      SkipDestroyed();
+      return *this;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+
+   private:
+    void SkipDestroyed();
+    Children::const_iterator at_, end_;
+  };
+  explicit LiveRange(const Children& children) : children_(children) {}
+  Iterator begin() const { return {children_.begin(), children_.end()}; }
+  Iterator end() const { return {children_.end(), children_.end()}; }
+
+ private:
+  const Children& children_;
 };
 
 // Attached behaviour. The frame loop calls the hooks of behaviours on active elements.
@@ -102,6 +151,8 @@ class Element {
   const std::vector<std::unique_ptr<Element>>& children() const { return children_; }
   std::size_t ChildCount() const { return children_.size(); }
   Element* Child(std::size_t index) const;
+  LiveRange LiveChildren() const { return LiveRange(children_); }
+  Element* FirstLiveChild() const;
 
   // Appends a new child and returns it.
   Element& AddChild(std::string child_name = {});
@@ -123,7 +174,9 @@ class Element {
   // True when this element and all its ancestors are active.
   bool ActiveInHierarchy() const;
 
-  // Rectangle on the screen after the ancestors' positions and scales.
+  // Composed from the root: the same transform the renderer draws with.
+  WorldTransform World() const;
+  // Rectangle on the screen after the ancestors' positions, scales and turns.
   Rect ScreenRect() const;
   // A screen point in this element's local coordinates (origin at its centre).
   Vec2 ScreenToLocal(Vec2 screen) const;
@@ -157,5 +210,9 @@ class Element {
   std::vector<std::unique_ptr<Element>> children_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
 };
+
+inline void LiveRange::Iterator::SkipDestroyed() {
+  while (at_ != end_ && (*at_)->destroyed()) ++at_;
+}
 
 }  // namespace toolkit

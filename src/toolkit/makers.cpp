@@ -37,16 +37,9 @@ Element& Text(Element& parent, const std::string& string, const TextStyle& style
   Element& e = parent.AddChild(std::move(name));
   e.position = centre;
   e.size = size;
-  TextPart text;
-  text.font = style.font;
-  text.text = string;
-  text.size = style.size;
-  text.color = style.color;
-  text.align = style.align;
-  text.best_fit = style.best_fit;
-  text.line_spacing = style.line_spacing;
-  text.outline = style.outline;
-  e.text = std::move(text);
+  e.text.emplace();
+  static_cast<TextStyle&>(*e.text) = style;
+  e.text->text = string;
   return e;
 }
 

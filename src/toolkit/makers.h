@@ -10,16 +10,6 @@
 
 namespace toolkit {
 
-struct TextStyle {
-  std::string font;
-  float size = 14;
-  Color color{0.196f, 0.196f, 0.196f, 1};
-  Align align = Align::kCenter;
-  bool best_fit = false;
-  float line_spacing = 1;
-  std::optional<Color> outline;
-};
-
 // Plain rectangle with a tint (no sprite).
 Element& Panel(Element& parent, Vec2 centre, Vec2 size, Color tint, std::string name = {});
 

@@ -1,6 +1,9 @@
 // Element tree: look-ups, sibling order, deferred destruction, transforms.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "toolkit_fixture.h"
 
 namespace toolkit {
@@ -49,6 +52,42 @@ TEST(Element, ScreenRectAppliesParentPositionsScaleAndRotation) {
   EXPECT_NEAR(child.ScreenRect().half.x, 12.5f, 1e-4);
   const Vec2 local = child.ScreenToLocal({130, 60});
   EXPECT_NEAR(local.x, 40, 1e-3);  // 10 screen units at 0.25 effective scale
+}
+
+TEST(Element, LiveChildrenSkipTheDestroyedWhereverTheyStand) {
+  ToolkitFixture f;
+  Element& parent = f.scene.root().AddChild("Parent");
+  for (const char* name : {"A", "B", "C", "D"}) parent.AddChild(name);
+  parent.Child(0)->Destroy();
+  parent.Child(2)->Destroy();
+  std::vector<std::string> names;
+  for (Element& child : parent.LiveChildren()) names.push_back(child.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "D"}));
+  EXPECT_EQ(parent.FirstLiveChild()->name, "B");
+  parent.Child(1)->Destroy();
+  parent.Child(3)->Destroy();
+  EXPECT_EQ(parent.FirstLiveChild(), nullptr);
+  EXPECT_EQ(parent.LiveChildren().begin(), parent.LiveChildren().end());
+}
+
+TEST(Element, WorldTransformComposesTurnsIntoScaleAndNarrowing) {
+  ToolkitFixture f;
+  Element& panel = f.scene.root().AddChild();
+  panel.position = {10, -20};
+  panel.scale = {2, 2};
+  panel.rotation_y = 60;  // half as wide
+  Element& card = Panel(panel, {5, 5}, {40, 60}, {});
+  card.rotation_y = 120;  // half again, from the other side
+  const WorldTransform t = card.World();
+  EXPECT_NEAR(t.offset.x, 10 + 1 * 5, 1e-4) << "the parent's turned scale moves the child";
+  EXPECT_NEAR(t.offset.y, -20 + 2 * 5, 1e-4);
+  EXPECT_NEAR(t.scale.x, 0.5f, 1e-4);
+  EXPECT_NEAR(t.scale.y, 2, 1e-4);
+  EXPECT_NEAR(t.narrowing, 0.25f, 1e-4);
+  const Rect r = card.ScreenRect();
+  EXPECT_EQ(r, t.RectOf(card)) << "the screen rectangle is the transform's";
+  EXPECT_NEAR(r.half.x, 10, 1e-4);
+  EXPECT_NEAR(r.half.y, 60, 1e-4);
 }
 
 TEST(Element, NativeImageTakesTheSpriteSizeAndMissingOnesLogOnce) {
