@@ -11,15 +11,17 @@ namespace toolkit {
 
 namespace {
 
-// Depth-first, last child first: later siblings are drawn over earlier ones.
-Element* HitIn(Element& element, Vec2 point) {
+// Depth-first, last child first: later siblings are drawn over earlier ones. The transform is
+// composed on the way down, step for step as the renderer composes it.
+Element* HitIn(Element& element, const WorldTransform& t, Vec2 point) {
   if (!element.active || element.destroyed()) return nullptr;
-  if (element.clips_children && !element.ScreenRect().Contains(point)) return nullptr;
+  const Rect rect = t.RectOf(element);
+  if (element.clips_children && !rect.Contains(point)) return nullptr;
   const auto& children = element.children();
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    if (Element* hit = HitIn(**it, point)) return hit;
+    if (Element* hit = HitIn(**it, t.Child(**it), point)) return hit;
   }
-  if (element.image && element.ScreenRect().Contains(point)) return &element;
+  if (element.image && rect.Contains(point)) return &element;
   return nullptr;
 }
 
@@ -52,7 +54,7 @@ float Distance(Vec2 a, Vec2 b) {
 }  // namespace
 
 Element* InputRouter::HitTest(Vec2 position) const {
-  return HitIn(scene_.root(), position);
+  return HitIn(scene_.root(), scene_.root().World(), position);
 }
 
 void InputRouter::ForgetDestroyed() {
