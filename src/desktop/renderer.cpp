@@ -13,6 +13,8 @@
 #include <tuple>
 #include <utility>
 
+#include "desktop/dirty_areas.h"
+
 namespace desktop {
 
 namespace {
@@ -235,15 +237,19 @@ bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
   texts_.BeginFrame();
   ++frame_;
   if (frame_ % 60 == 0) EvictFitted();
+  last_frame_ = {};
   BuildDrawList(scene, pressed, building_);
+  last_frame_.commands = static_cast<long long>(building_.size());
   if (valid_ && building_ == drawn_) {
     ++stats_.frames_skipped;
     return false;
   }
+  const long long calls = stats_.draw_calls;
   const bool kept = BeginTarget();
   if (kept && valid_ && DirtyAreas(building_, dirty_)) {
     for (const PixelRect& area : dirty_) Execute(building_, &area);
     ++stats_.partial_frames;
+    last_frame_.areas = static_cast<long long>(dirty_.size());
   } else {
     Execute(building_, nullptr);
   }
@@ -251,6 +257,8 @@ bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
   std::swap(drawn_, building_);
   valid_ = kept;
   ++stats_.frames_drawn;
+  last_frame_.drawn = true;
+  last_frame_.draw_calls = stats_.draw_calls - calls;
   return true;
 }
 
@@ -283,13 +291,11 @@ void Renderer::EndTarget() {
   SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
 }
 
-bool Renderer::DirtyAreas(const std::vector<DrawCommand>& list,
-                          std::vector<PixelRect>& areas) const {
-  constexpr std::size_t kMaxAreas = 4;
-  areas.clear();
-  auto add = [&areas](const DrawCommand& c) {
+bool Renderer::DirtyAreas(const std::vector<DrawCommand>& list, std::vector<PixelRect>& areas) {
+  changed_.clear();
+  auto add = [this](const DrawCommand& c) {
     const PixelRect visible = c.target.Intersect(c.clip);
-    if (!visible.Empty()) areas.push_back(visible);
+    if (!visible.Empty()) changed_.push_back(visible);
   };
   const std::vector<DrawCommand>& old = drawn_;
   if (old.size() == list.size()) {
@@ -310,33 +316,11 @@ bool Renderer::DirtyAreas(const std::vector<DrawCommand>& list,
     for (std::size_t i = head; i < old.size() - tail; ++i) add(old[i]);
     for (std::size_t i = head; i < list.size() - tail; ++i) add(list[i]);
   }
-  // Merge the pair whose joint bounds grow least until only a few areas are left.
-  auto bounds = [](const PixelRect& a, const PixelRect& b) {
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return PixelRect{x0, y0, x1 - x0, y1 - y0};
-  };
-  auto area = [](const PixelRect& r) { return static_cast<long long>(r.w) * r.h; };
-  while (areas.size() > kMaxAreas) {
-    std::size_t best_i = 0, best_j = 1;
-    long long best_growth = -1;
-    for (std::size_t i = 0; i < areas.size(); ++i) {
-      for (std::size_t j = i + 1; j < areas.size(); ++j) {
-        const long long growth = area(bounds(areas[i], areas[j])) - area(areas[i]) - area(areas[j]);
-        if (best_growth < 0 || growth < best_growth) {
-          best_growth = growth;
-          best_i = i;
-          best_j = j;
-        }
-      }
-    }
-    areas[best_i] = bounds(areas[best_i], areas[best_j]);
-    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(best_j));
-  }
-  long long total = 0;
-  for (const PixelRect& r : areas) total += area(r);
-  // Past half the output a plain full redraw costs less than clipping every command.
-  return total * 2 < area(viewport_.area) || areas.empty();
+  last_frame_.changed_rects = static_cast<long long>(changed_.size());
+  ReduceDirtyAreas(changed_, viewport_.area, areas);
+  const long long output = static_cast<long long>(viewport_.area.w) * viewport_.area.h;
+  return areas.empty() ||
+         static_cast<double>(TotalArea(areas)) < full_redraw_share_ * static_cast<double>(output);
 }
 
 void Renderer::BuildDrawList(toolkit::Scene& scene, const toolkit::Element* pressed,

@@ -42,6 +42,15 @@ struct RenderStats {
   long long sprite_textures = 0;  // sprite textures created (one per sprite and drawn size)
 };
 
+// What the last Draw did, for the frame statistics.
+struct FrameDrawInfo {
+  bool drawn = false;           // false: the list equalled the last one drawn
+  long long commands = 0;       // commands in this frame's list
+  long long changed_rects = 0;  // output rectangles of the commands that differ (0: full)
+  long long areas = 0;          // areas drawn again (0: a full redraw)
+  long long draw_calls = 0;     // SDL fill and copy calls of this frame
+};
+
 class Renderer {
  public:
   // `renderer` is borrowed; sprite files and fonts are read from `resource_dir`.
@@ -63,6 +72,13 @@ class Renderer {
 
   const std::vector<DrawCommand>& last_drawn() const { return drawn_; }
   const RenderStats& stats() const { return stats_; }
+  const FrameDrawInfo& last_frame() const { return last_frame_; }
+  // Past this share of the output, a full redraw replaces the partial one: replaying the list
+  // once per area over most of the screen costs more than drawing it once (they cross near 75 %
+  // in BM_RenderDirtyShare at 640 x 1136).
+  static constexpr double kFullRedrawShare = 0.7;
+  // For the benchmark that measures the share above.
+  void set_full_redraw_share(double share) { full_redraw_share_ = share; }
   const TextCache& texts() const { return texts_; }
   std::size_t fitted_sprites() const { return fitted_.size(); }
   // Textures of drawn sizes unused for this many frames are destroyed (3 s at 60 fps).
@@ -123,7 +139,7 @@ class Renderer {
   void Execute(const std::vector<DrawCommand>& list, const PixelRect* area);
   // Output rectangles that differ between the last drawn list and `list`, merged into a few;
   // false when a full redraw is due instead.
-  bool DirtyAreas(const std::vector<DrawCommand>& list, std::vector<PixelRect>& areas) const;
+  bool DirtyAreas(const std::vector<DrawCommand>& list, std::vector<PixelRect>& areas);
   // Selects the persistent target (when there is one) before drawing; shows it afterwards.
   bool BeginTarget();
   void EndTarget();
@@ -146,6 +162,9 @@ class Renderer {
   int target_w_ = 0, target_h_ = 0;
   bool target_failed_ = false;
   std::vector<PixelRect> dirty_;
+  std::vector<PixelRect> changed_;  // this frame's changed rectangles, before reduction
+  FrameDrawInfo last_frame_;
+  double full_redraw_share_ = kFullRedrawShare;
   std::uint64_t next_texture_id_ = 1ULL << 62;  // apart from the text cache's ids
   RenderStats stats_;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "desktop/sdl_fixture.h"
+#include "engine/table_fixture.h"
 #include "toolkit/makers.h"
 
 namespace desktop {
@@ -332,6 +333,52 @@ TEST_F(RendererTest, PartialRedrawsMatchAFullRedrawFrameAfterFrame) {
     ASSERT_EQ(differing, 0) << "frame " << frame;
   }
   EXPECT_GT(renderer().stats().partial_frames, 20);
+}
+
+// The deal and the draw of 50 hands change well over a thousand rectangles a frame: drawn
+// only where they changed, every frame still equals a full redraw.
+TEST(RendererScaleTest, PartialRedrawsMatchAFullRedrawThroughAFiftyHandPlay) {
+  testing::StartSdlLibraries();
+  auto w = quintaro::testing::AtTable({.hands = 50, .bet = 1, .denom = 1, .cash = 900000000});
+  Offscreen partial(640, 1136);
+  Offscreen full(640, 1136);
+  long long most_changed = 0;
+  int partial_frames = 0;
+  auto frame = [&](const std::string& phase) {
+    w->Frame();
+    partial.renderer().Draw(w->scene(), nullptr);
+    full.renderer().Invalidate();
+    full.renderer().Draw(w->scene(), nullptr);
+    const FrameDrawInfo& info = partial.renderer().last_frame();
+    if (info.areas > 0) {
+      ++partial_frames;
+      most_changed = std::max(most_changed, info.changed_rects);
+    }
+    int differing = 0;
+    for (int y = 0; y < 1136; ++y) {
+      for (int x = 0; x < 640; ++x) differing += partial.Pixel(x, y) != full.Pixel(x, y);
+    }
+    ASSERT_EQ(differing, 0) << phase << " (" << info.changed_rects << " changed rectangles)";
+  };
+  auto until = [&](int state, const std::string& phase) {
+    for (int i = 0; i < 60 * 30 && w->game()._state != state; ++i) {
+      frame(phase);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  };
+  quintaro::Game& g = w->game();
+  w->ScriptDeal({quintaro::testing::C(11, 1), quintaro::testing::C(11, 2),
+                 quintaro::testing::C(3, 3), quintaro::testing::C(6, 4),
+                 quintaro::testing::C(9, 1)});
+  ASSERT_TRUE(w->Tap("DealButton"));
+  ASSERT_NO_FATAL_FAILURE(until(1, "deal"));
+  w->TapElement(g.cards0[0]->element());
+  w->TapElement(g.cards0[1]->element());
+  ASSERT_TRUE(w->Tap("DealButton"));
+  ASSERT_NO_FATAL_FAILURE(until(0, "draw"));
+  for (int i = 0; i < 30; ++i) ASSERT_NO_FATAL_FAILURE(frame("count-up"));
+  EXPECT_GT(most_changed, 1000) << "the play must reach the scale it is meant to check";
+  EXPECT_GT(partial_frames, 20);
 }
 
 TEST_F(RendererTest, SameTextIsRenderedOnceAndReused) {
