@@ -53,6 +53,8 @@ std::string Usage(const std::string& program) {
          "  --script FILE        headless commands: tap NAME, tap-at X Y, drag X1 Y1 X2 Y2,\n"
          "                       wait SECONDS, pause, resume, screenshot FILE, dump\n"
          "  --log-file           also append the log to <data-dir>/quintaro.log\n"
+         "  --frame-stats FILE   write each frame's timings to FILE, and a summary at the end\n"
+         "  --renderer MODE      auto (default), software or accelerated\n"
          "  --help               this text\n";
 }
 
@@ -77,13 +79,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
     } else if (arg == "--log-file") {
       options.log_file = true;
     } else if (arg == "--data-dir" || arg == "--settings" || arg == "--resources" ||
-               arg == "--script" || arg == "--screenshot") {
+               arg == "--script" || arg == "--screenshot" || arg == "--frame-stats") {
       if (!value(v) || v.empty()) return fail(arg + " needs a value");
       if (arg == "--data-dir") options.data_dir = v;
       if (arg == "--settings") options.settings_file = v;
       if (arg == "--resources") options.resource_dir = v;
       if (arg == "--script") options.script = v;
       if (arg == "--screenshot") options.screenshot = v;
+      if (arg == "--frame-stats") options.frame_stats = v;
+    } else if (arg == "--renderer") {
+      if (!value(v) || !ParseRendererMode(v, options.renderer))
+        return fail("--renderer needs auto, software or accelerated");
     } else if (arg == "--size") {
       if (!value(v) || !ParseSize(v, options.width, options.height))
         return fail("--size needs WIDTHxHEIGHT in pixels, e.g. 450x800");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/renderer_choice.h"
+
 namespace desktop {
 
 struct Options {
@@ -19,8 +21,10 @@ struct Options {
   std::string screenshot;  // PNG written after `after` seconds, then the program exits
   double after = 0;
   bool headless = false;
-  std::string script;     // headless commands, one a line
-  bool log_file = false;  // also append the log to <data-dir>/quintaro.log
+  std::string script;       // headless commands, one a line
+  bool log_file = false;    // also append the log to <data-dir>/quintaro.log
+  std::string frame_stats;  // per-frame timings written here; headless then draws every frame
+  RendererMode renderer = RendererMode::kAuto;
   bool help = false;
 };
 

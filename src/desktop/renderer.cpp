@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "desktop/dirty_areas.h"
+#include "desktop/sprite_decoder.h"
 
 namespace desktop {
 
@@ -26,27 +27,42 @@ std::uint8_t Channel(float v) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// floor(n / d) for n < 2^18 and 1 <= d <= 1020 (sums of alpha-weighted channels over alphas of a
+// 2 x 2 block) as a multiplication: exact because n * d < 2^32.
+struct Reciprocals {
+  std::array<std::uint64_t, 1021> of{};
+  Reciprocals() {
+    for (std::uint64_t d = 1; d < of.size(); ++d) of[d] = ((1ULL << 32) + d - 1) / d;
+  }
+  std::uint32_t Divide(std::uint32_t n, std::uint32_t d) const {
+    return static_cast<std::uint32_t>((n * of[d]) >> 32);
+  }
+};
+
 // Half the size, averaging 2 x 2 blocks with alpha weighting so edges keep their colour.
 SDL_Surface* HalveSurface(SDL_Surface* src) {
+  static const Reciprocals kReciprocals;
   const int w = std::max(1, src->w / 2);
   const int h = std::max(1, src->h / 2);
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (dst == nullptr) return nullptr;
   SDL_LockSurface(src);
   SDL_LockSurface(dst);
-  auto pixel = [src](int x, int y) {
-    x = std::min(x, src->w - 1);
-    y = std::min(y, src->h - 1);
+  auto line = [src](int y) {
     return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
-                                                  y * src->pitch)[x];
+                                                  std::min(y, src->h - 1) * src->pitch);
   };
+  const int last_x = src->w - 1;  // a source one pixel wide repeats its column
   for (int y = 0; y < h; ++y) {
+    const std::uint32_t* top = line(2 * y);
+    const std::uint32_t* bottom = line(2 * y + 1);
     auto* row =
         reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) + y * dst->pitch);
     for (int x = 0; x < w; ++x) {
+      const int x0 = 2 * x, x1 = std::min(2 * x + 1, last_x);
+      const std::uint32_t block[4] = {top[x0], top[x1], bottom[x0], bottom[x1]};
       std::uint32_t a = 0, r = 0, g = 0, b = 0;
-      for (const std::uint32_t p : {pixel(2 * x, 2 * y), pixel(2 * x + 1, 2 * y),
-                                    pixel(2 * x, 2 * y + 1), pixel(2 * x + 1, 2 * y + 1)}) {
+      for (const std::uint32_t p : block) {
         const std::uint32_t pa = p >> 24;
         a += pa;
         r += ((p >> 16) & 0xff) * pa;
@@ -57,7 +73,8 @@ SDL_Surface* HalveSurface(SDL_Surface* src) {
         row[x] = 0;
         continue;
       }
-      row[x] = ((a / 4) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
+      row[x] = ((a / 4) << 24) | (kReciprocals.Divide(r, a) << 16) |
+               (kReciprocals.Divide(g, a) << 8) | kReciprocals.Divide(b, a);
     }
   }
   SDL_UnlockSurface(dst);
@@ -237,6 +254,7 @@ bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
   texts_.BeginFrame();
   ++frame_;
   if (frame_ % 60 == 0) EvictFitted();
+  FreeIdleSurfaces();
   last_frame_ = {};
   BuildDrawList(scene, pressed, building_);
   last_frame_.commands = static_cast<long long>(building_.size());
@@ -330,6 +348,14 @@ void Renderer::BuildDrawList(toolkit::Scene& scene, const toolkit::Element* pres
   const Context context{
       &scene, pressed, &out,
       [&scene](const std::string& key, const std::string& line) { scene.LogOnce(key, line); }};
+  // Sprites seen for the first time are decoded together after a first pass, then the list is
+  // built again with them.
+  collecting_ = true;
+  Visit(scene.root(), {}, true, viewport_.area, context);
+  collecting_ = false;
+  if (undecoded_.empty()) return;
+  DecodeUndecoded(scene);
+  out.clear();
   Visit(scene.root(), {}, true, viewport_.area, context);
 }
 
@@ -338,12 +364,13 @@ void Renderer::Visit(const toolkit::Element& element, const Transform& parent, b
   if (!element.active || element.destroyed()) return;
   Transform t;
   if (root) {
-    t = {element.position, element.scale};
+    t = {element.position, element.scale, 1};
   } else {
     const float narrowing = std::fabs(std::cos(element.rotation_y * 3.14159265f / 180.0f));
     t.offset = {parent.offset.x + parent.scale.x * element.position.x,
                 parent.offset.y + parent.scale.y * element.position.y};
     t.scale = {parent.scale.x * element.scale.x * narrowing, parent.scale.y * element.scale.y};
+    t.narrowing = parent.narrowing * narrowing;
   }
   const toolkit::Rect rect{
       t.offset,
@@ -381,19 +408,38 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
   }
   if (Channel(tint.a) == 0) return;
 
+  const float ppu_x = viewport_.scale * std::fabs(t.scale.x);
+  const float ppu_y = viewport_.scale * std::fabs(t.scale.y);
+  const int outline_dx = image.outline ? OutlinePixels(image.outline_offset.x, ppu_x) : 0;
+  const int outline_dy = image.outline ? OutlinePixels(image.outline_offset.y, ppu_y) : 0;
+  // Wholly outside the clip, outline included (a lobby tile scrolled away, a view moved off
+  // screen): nothing would be drawn, so its sprite is not decoded either.
+  const PixelRect reach{rect.x - outline_dx, rect.y - outline_dy, rect.w + 2 * outline_dx,
+                        rect.h + 2 * outline_dy};
+  if (reach.Intersect(clip).Empty()) return;
+
   // The pieces to copy: one for a plain or whole image, up to nine for a nine-slice.
   SDL_Texture* texture = nullptr;
   std::uint64_t texture_id = 0;
   PixelRect core;
-  std::optional<PixelRect> reduced;  // the texture's size when smaller than the rectangle
+  std::optional<PixelRect> reduced;  // the texture's size when it differs from the rectangle
+  bool smooth = false;
   if (!image.sprite.empty()) {
     Sprite* sprite = FindSprite(image.sprite, *context.scene);
     if (sprite == nullptr) return;
-    const SDL_Surface* full = sprite->surfaces.front();
     const toolkit::SpriteInfo& info = sprite->info;
-    const float file_per_unit_x = info.size.x > 0 ? full->w / info.size.x : 2.0f;
-    const float file_per_unit_y = info.size.y > 0 ? full->h / info.size.y : 2.0f;
-    const float out_per_unit_x = viewport_.scale * std::fabs(t.scale.x);
+    const float file_per_unit_x = info.size.x > 0 ? sprite->file_w / info.size.x : 2.0f;
+    const float file_per_unit_y = info.size.y > 0 ? sprite->file_h / info.size.y : 2.0f;
+    // A turning image is resampled at its full width and stretched narrower when drawn, so
+    // that a flip does not make a texture for every width it passes through.
+    PixelRect fit = rect;
+    if (t.narrowing < 1 && t.narrowing > 0) {
+      const toolkit::Rect unturned{t.offset,
+                                   {std::fabs(element.size.x * t.scale.x / t.narrowing) / 2,
+                                    std::fabs(element.size.y * t.scale.y) / 2}};
+      fit.w = std::max(rect.w, viewport_.ToPixels(unturned).w);
+    }
+    const float out_per_unit_x = viewport_.scale * std::fabs(t.scale.x / t.narrowing);
     const float out_per_unit_y = viewport_.scale * std::fabs(t.scale.y);
     const bool sliced = image.mode == toolkit::ImageMode::kSliced &&
                         (info.border_left > 0 || info.border_right > 0 || info.border_top > 0 ||
@@ -402,21 +448,21 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
     key.sprite = sprite;
     // An image blown up far past the screen (a zoom effect) is resampled smaller and stretched
     // by the renderer, so that its texture stays within kMaxFittedPixels.
-    const double pixels = static_cast<double>(rect.w) * rect.h;
+    const double pixels = static_cast<double>(fit.w) * fit.h;
     const double reduce = pixels > kMaxFittedPixels ? std::sqrt(kMaxFittedPixels / pixels) : 1;
-    key.width = std::max(1, static_cast<int>(rect.w * reduce));
-    key.height = std::max(1, static_cast<int>(rect.h * reduce));
+    key.width = std::max(1, static_cast<int>(fit.w * reduce));
+    key.height = std::max(1, static_cast<int>(fit.h * reduce));
     if (sliced) {
       // Borders keep their size in output pixels, so a sliced image shrinks by the unit scale.
       std::tie(key.borders[0], key.borders[1]) =
-          FitBorders(rect.w, info.border_left * out_per_unit_x, info.border_right * out_per_unit_x);
+          FitBorders(fit.w, info.border_left * out_per_unit_x, info.border_right * out_per_unit_x);
       std::tie(key.borders[2], key.borders[3]) =
-          FitBorders(rect.h, info.border_top * out_per_unit_y, info.border_bottom * out_per_unit_y);
+          FitBorders(fit.h, info.border_top * out_per_unit_y, info.border_bottom * out_per_unit_y);
       key.shrink = std::min(file_per_unit_x / std::max(out_per_unit_x, 1e-6f),
                             file_per_unit_y / std::max(out_per_unit_y, 1e-6f));
     } else {
-      key.shrink = std::min(static_cast<float>(full->w) / static_cast<float>(key.width),
-                            static_cast<float>(full->h) / static_cast<float>(key.height));
+      key.shrink = std::min(static_cast<float>(sprite->file_w) / static_cast<float>(key.width),
+                            static_cast<float>(sprite->file_h) / static_cast<float>(key.height));
     }
     // Only the level matters for the result, so equal levels share one key.
     key.shrink = std::exp2(std::floor(std::log2(std::max(1.0f, key.shrink))));
@@ -429,6 +475,7 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
       reduced = {0, 0, key.width, key.height};
       core = {};
     }
+    smooth = fit.w != rect.w;
   }
 
   auto emit = [&](toolkit::Color colour, int dx, int dy) {
@@ -450,6 +497,7 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
     };
     if (texture == nullptr || reduced) {
       if (reduced) command.source = *reduced;
+      command.smooth = smooth;
       command.target = {rect.x + dx, rect.y + dy, rect.w, rect.h};
       Push(command, context);
     } else if (command.a < 255 || core.Empty()) {
@@ -465,13 +513,9 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
   };
   if (image.outline) {
     // Copies tinted by the outline colour (multiplying the sprite, as a tint does), under it.
-    const float ppu_x = viewport_.scale * std::fabs(t.scale.x);
-    const float ppu_y = viewport_.scale * std::fabs(t.scale.y);
-    const int dx = OutlinePixels(image.outline_offset.x, ppu_x);
-    const int dy = OutlinePixels(image.outline_offset.y, ppu_y);
     const toolkit::Color outline = image.outline->WithAlpha(image.outline->a * tint.a);
     for (const int sy : {-1, 1}) {
-      for (const int sx : {-1, 1}) emit(outline, sx * dx, sy * dy);
+      for (const int sx : {-1, 1}) emit(outline, sx * outline_dx, sy * outline_dy);
     }
   }
   emit(tint, 0, 0);
@@ -517,32 +561,70 @@ Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& 
   if (const auto it = sprites_.find(name); it != sprites_.end()) {
     return it->second.failed ? nullptr : &it->second;
   }
-  Sprite& sprite = sprites_[name];
-  sprite.failed = true;
   const toolkit::SpriteInfo* info = scene.sprites().Find(name);
   if (info == nullptr) {
+    sprites_[name].failed = true;
     // Same key as the makers' native-size look-up: one line per name in all.
     scene.LogOnce("sprite:" + name, "missing sprite: " + name);
     return nullptr;
   }
-  sprite.info = *info;
+  if (collecting_) {
+    // Decoded together after this pass, and the list built again (BuildDrawList).
+    if (std::find(undecoded_.begin(), undecoded_.end(), name) == undecoded_.end()) {
+      undecoded_.push_back(name);
+    }
+    return nullptr;
+  }
   const std::string path = resource_dir_ + "/" + info->file;
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (loaded == nullptr) {
-    scene.LogOnce("sprite:" + name,
-                  "missing sprite file: " + name + " (" + path + "): " + IMG_GetError());
+  return AddSprite(name, *info, path, DecodeSprite(path), scene);
+}
+
+Renderer::Sprite* Renderer::AddSprite(const std::string& name, const toolkit::SpriteInfo& info,
+                                      const std::string& path, const DecodedSprite& decoded,
+                                      toolkit::Scene& scene) {
+  Sprite& sprite = sprites_[name];
+  sprite.info = info;
+  sprite.path = path;
+  sprite.failed = decoded.surface == nullptr;
+  if (sprite.failed) {
+    scene.LogOnce("sprite:" + name, decoded.why.empty() ? "unreadable sprite file: " + path
+                                                        : "missing sprite file: " + name + " (" +
+                                                              path + "): " + decoded.why);
     return nullptr;
   }
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (converted == nullptr || converted->w <= 0 || converted->h <= 0) {
-    if (converted != nullptr) SDL_FreeSurface(converted);
-    scene.LogOnce("sprite:" + name, "unreadable sprite file: " + path);
-    return nullptr;
-  }
-  sprite.surfaces.push_back(converted);
-  sprite.failed = false;
+  sprite.file_w = decoded.surface->w;
+  sprite.file_h = decoded.surface->h;
+  sprite.surfaces.push_back(decoded.surface);
+  sprite.last_fit = frame_;
   return &sprite;
+}
+
+void Renderer::DecodeUndecoded(toolkit::Scene& scene) {
+  std::vector<std::string> paths;
+  std::vector<const toolkit::SpriteInfo*> infos;
+  for (const std::string& name : undecoded_) {
+    infos.push_back(scene.sprites().Find(name));
+    paths.push_back(resource_dir_ + "/" + infos.back()->file);
+  }
+  const std::vector<DecodedSprite> decoded = DecodeSprites(paths);
+  for (std::size_t i = 0; i < undecoded_.size(); ++i) {
+    AddSprite(undecoded_[i], *infos[i], paths[i], decoded[i], scene);
+  }
+  undecoded_.clear();
+}
+
+void Renderer::FreeIdleSurfaces() {
+  for (auto& [name, sprite] : sprites_) {
+    if (sprite.surfaces.empty() || sprite.last_fit >= frame_ - kFreeSurfacesAfterFrames) continue;
+    for (SDL_Surface* surface : sprite.surfaces) SDL_FreeSurface(surface);
+    sprite.surfaces.clear();
+  }
+}
+
+std::size_t Renderer::decoded_sprites() const {
+  return static_cast<std::size_t>(
+      std::count_if(sprites_.begin(), sprites_.end(),
+                    [](const auto& item) { return !item.second.surfaces.empty(); }));
 }
 
 SDL_Surface* Renderer::LevelSurface(Sprite& sprite, float shrink) {
@@ -578,6 +660,12 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
     return &it->second;
   }
   Sprite& sprite = *key.sprite;
+  if (sprite.surfaces.empty()) {
+    const DecodedSprite decoded = DecodeSprite(sprite.path);
+    if (decoded.surface == nullptr) return nullptr;  // gone since it was first read: not drawn
+    sprite.surfaces.push_back(decoded.surface);
+  }
+  sprite.last_fit = frame_;
   SDL_Surface* level = LevelSurface(sprite, key.shrink);
   SDL_Surface* canvas =
       SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -658,6 +746,7 @@ void Renderer::Execute(const std::vector<DrawCommand>& list, const PixelRect* ar
       SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(c.texture, c.a);
       SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(c.texture, c.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       SDL_RenderCopy(renderer_, c.texture, &source, &target);
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/sprite_decoder.h"
 #include "desktop/text_cache.h"
 #include "desktop/viewport.h"
 #include "toolkit/scene.h"
@@ -31,6 +32,7 @@ struct DrawCommand {
   PixelRect clip;
   std::uint8_t r = 255, g = 255, b = 255, a = 255;
   bool opaque = false;  // every source pixel is opaque: copied without blending
+  bool smooth = false;  // stretched with linear filtering (a card turning about its axis)
   friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
@@ -83,6 +85,11 @@ class Renderer {
   std::size_t fitted_sprites() const { return fitted_.size(); }
   // Textures of drawn sizes unused for this many frames are destroyed (3 s at 60 fps).
   static constexpr long long kEvictAfterFrames = 180;
+  // Decoded sprite pixels not resampled for this many frames are freed (0.5 s at 60 fps): the
+  // textures made from them stay, and a new size decodes the file again.
+  static constexpr long long kFreeSurfacesAfterFrames = 30;
+  // Sprites whose decoded pixels are held now; for tests.
+  std::size_t decoded_sprites() const;
   TextCache& texts() { return texts_; }
   Viewport viewport() const { return viewport_; }
   // The output's letterbox for a virtual size, from the renderer's current output size.
@@ -92,7 +99,12 @@ class Renderer {
   struct Sprite {
     bool failed = false;
     toolkit::SpriteInfo info;
-    std::vector<SDL_Surface*> surfaces;  // level n is 1/2^n of the file's size, made on demand
+    std::string path;
+    int file_w = 0, file_h = 0;  // the file's size in pixels, kept while its pixels are freed
+    // Level n is 1/2^n of the file's size, made on demand; decoded again when a size not yet
+    // fitted is drawn after they were freed (kFreeSurfacesAfterFrames).
+    std::vector<SDL_Surface*> surfaces;
+    long long last_fit = 0;  // the frame that last resampled from them
   };
   // A sprite resampled to the exact pixel size it is drawn at (a nine-slice composed whole), so
   // that drawing is a plain copy: crisp, and the cheapest blit a software renderer has.
@@ -116,6 +128,7 @@ class Renderer {
   struct Transform {
     toolkit::Vec2 offset;
     toolkit::Vec2 scale{1, 1};
+    float narrowing = 1;  // the part of scale.x due to turning about the vertical axis
   };
   struct Context {
     toolkit::Scene* scene;
@@ -131,8 +144,14 @@ class Renderer {
   void AddText(const toolkit::Element& element, const Transform& t, const PixelRect& rect,
                const PixelRect& clip, const Context& context);
   void Push(const DrawCommand& command, const Context& context);
+  // The sprite, decoded; null when it cannot be drawn (logged once), or while collecting_ when
+  // it is yet to be decoded (its name then joins undecoded_).
   Sprite* FindSprite(const std::string& name, toolkit::Scene& scene);
+  Sprite* AddSprite(const std::string& name, const toolkit::SpriteInfo& info,
+                    const std::string& path, const DecodedSprite& decoded, toolkit::Scene& scene);
+  void DecodeUndecoded(toolkit::Scene& scene);
   SDL_Surface* LevelSurface(Sprite& sprite, float shrink);
+  void FreeIdleSurfaces();
   const Fitted* Fit(const FitKey& key);
   void EvictFitted();
   // Draws `list` within `area` only (the whole output when null), over what is there.
@@ -149,6 +168,8 @@ class Renderer {
   FontCache fonts_;
   TextCache texts_;
   std::unordered_map<std::string, Sprite> sprites_;
+  bool collecting_ = false;
+  std::vector<std::string> undecoded_;
   std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
   long long frame_ = 0;
   std::vector<DrawCommand> building_;

@@ -381,6 +381,50 @@ TEST(RendererScaleTest, PartialRedrawsMatchAFullRedrawThroughAFiftyHandPlay) {
   EXPECT_GT(partial_frames, 20);
 }
 
+TEST_F(RendererTest, ATurningCardIsStretchedFromOneTextureNotResampledAtEveryWidth) {
+  toolkit::Element& card = toolkit::Image(root(), "Images/Cards/01_12",
+                                          toolkit::ImageMode::kStretched, {0, 0}, {200, 280});
+  ASSERT_TRUE(Draw());
+  const long long at_rest = renderer().stats().sprite_textures;
+  for (int degrees = 10; degrees < 90; degrees += 5) {
+    card.rotation_y = static_cast<float>(degrees);
+    ASSERT_TRUE(Draw());
+    const DrawCommand& drawn = renderer().last_drawn().back();
+    EXPECT_LT(drawn.target.w, 100) << degrees << " degrees: drawn narrower";
+    EXPECT_EQ(drawn.source.w, 100) << degrees << " degrees: from the full-width texture";
+  }
+  EXPECT_LE(renderer().stats().sprite_textures, at_rest + 1);
+  card.rotation_y = 0;
+  ASSERT_TRUE(Draw());
+  for (const DrawCommand& c : renderer().last_drawn()) {
+    EXPECT_EQ(c.source.w, c.target.w) << "at rest: copied pixel for pixel";
+    EXPECT_FALSE(c.smooth);
+  }
+}
+
+TEST_F(RendererTest, DecodedPixelsAreFreedWhenIdleAndDecodedAgainForANewSize) {
+  toolkit::Element& card = toolkit::Image(root(), "Images/Cards/02_09",
+                                          toolkit::ImageMode::kStretched, {0, 0}, {200, 280});
+  // Wholly off the screen: never decoded at all.
+  toolkit::Image(root(), "Images/Cards/03_04", toolkit::ImageMode::kStretched, {900, 0},
+                 {200, 280});
+  ASSERT_TRUE(Draw());
+  EXPECT_EQ(renderer().decoded_sprites(), 1u);
+  for (long long i = 0; i <= Renderer::kFreeSurfacesAfterFrames; ++i) Draw();
+  EXPECT_EQ(renderer().decoded_sprites(), 0u) << "the texture stays, the decoded pixels go";
+
+  card.size = {300, 420};
+  ASSERT_TRUE(Draw());
+  Offscreen fresh(320, 568);
+  ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
+  int differing = 0;
+  for (int y = 0; y < 568; ++y) {
+    for (int x = 0; x < 320; ++x) differing += out.Pixel(x, y) != fresh.Pixel(x, y);
+  }
+  EXPECT_EQ(differing, 0) << "decoded again, the new size looks as from a first decode";
+  EXPECT_TRUE(log.lines.empty());
+}
+
 TEST_F(RendererTest, SameTextIsRenderedOnceAndReused) {
   toolkit::Text(root(), "CASH: $300.00", Style(), {0, 200}, {400, 100});
   toolkit::Element& second = toolkit::Text(root(), "CASH: $300.00", Style(), {0, -200}, {400, 100});
