@@ -336,11 +336,6 @@ int RunHeadless(const Options& options, StderrLog& log, platform::PosixFiles& fi
       return 1;
     }
   }
-  SdlLibraries sdl(/*video=*/false);
-  if (!sdl.error().empty()) {
-    Fail(sdl.error());
-    return 1;
-  }
   std::unique_ptr<FrameStats> stats;
   if (!options.frame_stats.empty()) {
     stats = std::make_unique<FrameStats>(options.frame_stats);
@@ -348,6 +343,11 @@ int RunHeadless(const Options& options, StderrLog& log, platform::PosixFiles& fi
       Fail(stats->error());
       return 1;
     }
+  }
+  SdlLibraries sdl(/*video=*/false);
+  if (!sdl.error().empty()) {
+    Fail(sdl.error());
+    return 1;
   }
   Session session(options, log, files, Metrics(options, options.width, options.height));
   Headless headless(session, options, stats.get());
@@ -567,11 +567,6 @@ class WindowLoop {
 };
 
 int RunWindowed(const Options& options, StderrLog& log, platform::PosixFiles& files) {
-  SdlLibraries sdl(/*video=*/true);
-  if (!sdl.error().empty()) {
-    Fail(sdl.error());
-    return 1;
-  }
   std::unique_ptr<FrameStats> stats;
   if (!options.frame_stats.empty()) {
     stats = std::make_unique<FrameStats>(options.frame_stats);
@@ -579,6 +574,11 @@ int RunWindowed(const Options& options, StderrLog& log, platform::PosixFiles& fi
       Fail(stats->error());
       return 1;
     }
+  }
+  SdlLibraries sdl(/*video=*/true);
+  if (!sdl.error().empty()) {
+    Fail(sdl.error());
+    return 1;
   }
   Window window(options, log);
   if (!window.error().empty()) {

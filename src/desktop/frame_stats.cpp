@@ -33,7 +33,7 @@ FrameSummary Summarize(const std::vector<double>& totals_ms) {
   return summary;
 }
 
-FrameStats::FrameStats(const std::string& path) {
+FrameStats::FrameStats(const std::string& path) : created_ms_(NowMs()) {
   file_ = std::fopen(path.c_str(), "w");
   if (file_ == nullptr) {
     error_ = "cannot write the frame statistics to " + path + ": " + std::strerror(errno);
@@ -46,14 +46,17 @@ FrameStats::FrameStats(const std::string& path) {
 FrameStats::~FrameStats() {
   if (file_ == nullptr) return;
   const FrameSummary s = Summarize(totals_);
-  std::fprintf(file_, "summary frames %lld median_ms %.3f p99_ms %.3f max_ms %.3f max_frame %lld\n",
-               s.frames, s.median_ms, s.p99_ms, s.max_ms, s.max_frame);
+  std::fprintf(file_,
+               "summary frames %lld median_ms %.3f p99_ms %.3f max_ms %.3f max_frame %lld "
+               "first_frame_ms %.3f\n",
+               s.frames, s.median_ms, s.p99_ms, s.max_ms, s.max_frame, first_shown_ms_);
   std::fclose(file_);
 }
 
 void FrameStats::Record(const FrameRecord& r) {
   if (file_ == nullptr) return;
   totals_.push_back(r.total_ms());
+  if (r.drawn && first_shown_ms_ < 0) first_shown_ms_ = NowMs() - created_ms_;
   std::fprintf(file_, "%zu %.3f %.3f %.3f %.3f %lld %lld %d\n", totals_.size(), r.build_ms,
                r.draw_ms, r.present_ms, r.total_ms(), r.changed_rects, r.draw_calls,
                r.drawn ? 1 : 0);

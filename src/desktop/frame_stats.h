@@ -1,5 +1,6 @@
 // Per-frame timings written to a file (--frame-stats FILE): one line a frame and a summary line
-// when the run ends, for checking the frame budget in a window or headless.
+// when the run ends (with the time from start-up to the first frame shown), for checking the
+// frame budget in a window or headless.
 #pragma once
 
 #include <cstdio>
@@ -30,7 +31,8 @@ FrameSummary Summarize(const std::vector<double>& totals_ms);
 
 class FrameStats {
  public:
-  // Opens `path` for writing; check ok() (and error()) before use.
+  // Opens `path` for writing; check ok() (and error()) before use. Made first thing at start-up:
+  // the summary tells how long after this the first frame was shown.
   explicit FrameStats(const std::string& path);
   // Writes the summary line and closes the file.
   ~FrameStats();
@@ -45,6 +47,8 @@ class FrameStats {
   std::FILE* file_ = nullptr;
   std::string error_;
   std::vector<double> totals_;
+  double created_ms_ = 0;
+  double first_shown_ms_ = -1;  // since created_ms_, when the first drawn frame was recorded
 };
 
 // Milliseconds since an arbitrary start, from a monotonic clock.

@@ -56,7 +56,11 @@ TEST(FrameStatsTest, WritesALinePerFrameAndTheSummaryAtTheEnd) {
   EXPECT_EQ(lines[0][0], '#');
   EXPECT_EQ(lines[1], "1 1.000 2.000 0.500 3.500 12 30 1");
   EXPECT_EQ(lines[2], "2 0.250 0.000 0.000 0.250 0 0 0");
-  EXPECT_EQ(lines[3], "summary frames 2 median_ms 0.250 p99_ms 3.500 max_ms 3.500 max_frame 1");
+  EXPECT_EQ(lines[3].rfind("summary frames 2 median_ms 0.250 p99_ms 3.500 max_ms 3.500 "
+                           "max_frame 1 first_frame_ms ",
+                           0),
+            0u)
+      << lines[3];
 
   const FrameStats nowhere(folder.PathOf("no/such/folder/frames.txt"));
   EXPECT_FALSE(nowhere.ok());
