@@ -140,6 +140,7 @@ void BM_FiftyHandPlayFrames(benchmark::State& state) {
   std::vector<double> all;
   double worst = 0;
   long long draw_calls = 0, frames_drawn = 0;
+  std::size_t fitted = 0, texts = 0;  // cached textures when the scenario ends
   for (auto _ : state) {
     Player player(speed);
     player.Play();
@@ -149,6 +150,8 @@ void BM_FiftyHandPlayFrames(benchmark::State& state) {
     worst = std::max(worst, *std::max_element(frames.begin(), frames.end()));
     all.insert(all.end(), frames.begin(), frames.end());
     draw_calls += player.renderer().stats().draw_calls;
+    fitted = std::max(fitted, player.renderer().fitted_sprites());
+    texts = std::max(texts, player.renderer().texts().size());
     frames_drawn += player.renderer().stats().frames_drawn;
     state.SetIterationTime(total / 1000);
   }
@@ -159,6 +162,8 @@ void BM_FiftyHandPlayFrames(benchmark::State& state) {
   state.counters["median_ms"] = Quantile(all, 0.5);
   state.counters["frames_drawn"] = static_cast<double>(frames_drawn) / iterations;
   state.counters["draw_calls"] = static_cast<double>(draw_calls) / iterations;
+  state.counters["sprite_textures"] = static_cast<double>(fitted);
+  state.counters["text_textures"] = static_cast<double>(texts);
 }
 BENCHMARK(BM_FiftyHandPlayFrames)
     ->ArgName("speed")

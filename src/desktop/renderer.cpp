@@ -107,7 +107,8 @@ std::vector<std::vector<Tap>> AxisTaps(int source, int target) {
       const int s0 = static_cast<int>(std::floor(centre));
       const float f = centre - static_cast<float>(s0);
       out.push_back({std::clamp(s0, 0, source - 1), 1 - f});
-      out.push_back({std::clamp(s0 + 1, 0, source - 1), f});
+      // A pixel on a source pixel's centre (every pixel at 1:1) needs that pixel alone.
+      if (f > 0) out.push_back({std::clamp(s0 + 1, 0, source - 1), f});
     }
     float total = 0;
     for (const Tap& t : out) total += t.weight;
