@@ -10,10 +10,11 @@
 namespace desktop {
 
 struct FrameRecord {
-  double build_ms = 0;          // the frame loop's step: input, updates, sequences
-  double draw_ms = 0;           // building the draw list and drawing what changed
-  double present_ms = 0;        // showing the frame (0 headless, or when nothing was drawn)
-  long long changed_rects = 0;  // changed rectangles of a partial redraw (0: full or none)
+  double build_ms = 0;    // the frame loop's step: input, updates, sequences
+  double draw_ms = 0;     // building the draw list and drawing what changed
+  double present_ms = 0;  // showing the frame (0 headless, or when nothing was drawn)
+  // Rectangles that changed since the last frame drawn (0 when there was none to compare with).
+  long long changed_rects = 0;
   long long draw_calls = 0;
   bool drawn = false;  // false: nothing changed, nothing was drawn
   double total_ms() const { return build_ms + draw_ms + present_ms; }

@@ -46,11 +46,13 @@ struct RenderStats {
 
 // What the last Draw did, for the frame statistics.
 struct FrameDrawInfo {
-  bool drawn = false;           // false: the list equalled the last one drawn
-  long long commands = 0;       // commands in this frame's list
-  long long changed_rects = 0;  // output rectangles of the commands that differ (0: full)
-  long long areas = 0;          // areas drawn again (0: a full redraw)
-  long long draw_calls = 0;     // SDL fill and copy calls of this frame
+  bool drawn = false;      // false: the list equalled the last one drawn
+  long long commands = 0;  // commands in this frame's list
+  // Output rectangles of the commands that differ from the last frame drawn; 0 when there was
+  // none to compare with (the first frame, after Invalidate).
+  long long changed_rects = 0;
+  long long areas = 0;       // areas drawn again (0: a full redraw)
+  long long draw_calls = 0;  // SDL fill and copy calls of this frame
 };
 
 class Renderer {
