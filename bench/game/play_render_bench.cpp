@@ -1,8 +1,8 @@
 // The frames a player lives through on a 50-hand table, drawn by the desktop renderer on a
 // software target at 640 x 1136: the table built from the lobby, a deal, two holds, the draw,
-// the settlement's count-up and a double-up, at reveal speed 4 and 1. Each frame is timed from
-// the frame loop's step to the end of drawing; the worst frame and the 99th percentile are the
-// figures to watch (the budget is 8 ms a frame).
+// the settlement's count-up, a double-up and, after a pause, a second play, at reveal speeds 4
+// and 1. Each frame is timed from the frame loop's step to the end of drawing; the worst frame
+// and the 99th percentile are the figures to watch (the budget is 8 ms a frame).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -99,7 +99,19 @@ class Player {
     Game& g = world_->game();
     Frame([&] { g.onGame(engine::jacks_or_better); });  // the table is built on this frame
     Frames(30);
-    // A pair of jacks held: every one of the 50 hands wins, so the double-up is offered.
+    DealHoldDraw();
+    world_->ScriptDoubleUp({C(2, 1), C(13, 2), C(3, 4), C(4, 4), C(5, 4)});
+    Tap(*world_->Find("DoubleButton"));
+    FramesUntil([&] { return g._state == 2; });
+    Tap(g.cards0[1]->element());
+    FramesUntil([&] { return g._state == 0; });
+    Frames(12 * 60);  // long enough for cached textures and decoded pixels to be let go
+    DealHoldDraw();   // the next play finds its card faces freed and decodes them again
+  }
+
+  // A pair of jacks held: every one of the 50 hands wins, so the double-up is offered.
+  void DealHoldDraw() {
+    Game& g = world_->game();
     world_->ScriptDeal({C(11, 1), C(11, 2), C(3, 3), C(6, 4), C(9, 1)});
     Tap(*world_->Find("DealButton"));
     FramesUntil([&] { return g._state == 1; });
@@ -108,12 +120,6 @@ class Player {
     Tap(*world_->Find("DealButton"));
     FramesUntil([&] { return g._state == 0; });
     Frames(6 * 60);  // the win counts up
-    world_->ScriptDoubleUp({C(2, 1), C(13, 2), C(3, 4), C(4, 4), C(5, 4)});
-    Tap(*world_->Find("DoubleButton"));
-    FramesUntil([&] { return g._state == 2; });
-    Tap(g.cards0[1]->element());
-    FramesUntil([&] { return g._state == 0; });
-    Frames(60);
   }
 
   static constexpr int C(int rank, int suit) { return suit * 100 + rank; }

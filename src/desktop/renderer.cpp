@@ -20,66 +20,10 @@ namespace desktop {
 
 namespace {
 
-constexpr int kMaxLevel = 4;  // smallest prepared size: 1/16 of the file
 constexpr double kMaxFittedPixels = 2048.0 * 2048.0;
 
 std::uint8_t Channel(float v) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-// floor(n / d) for n < 2^18 and 1 <= d <= 1020 (sums of alpha-weighted channels over alphas of a
-// 2 x 2 block) as a multiplication: exact because n * d < 2^32.
-struct Reciprocals {
-  std::array<std::uint64_t, 1021> of{};
-  Reciprocals() {
-    for (std::uint64_t d = 1; d < of.size(); ++d) of[d] = ((1ULL << 32) + d - 1) / d;
-  }
-  std::uint32_t Divide(std::uint32_t n, std::uint32_t d) const {
-    return static_cast<std::uint32_t>((n * of[d]) >> 32);
-  }
-};
-
-// Half the size, averaging 2 x 2 blocks with alpha weighting so edges keep their colour.
-SDL_Surface* HalveSurface(SDL_Surface* src) {
-  static const Reciprocals kReciprocals;
-  const int w = std::max(1, src->w / 2);
-  const int h = std::max(1, src->h / 2);
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (dst == nullptr) return nullptr;
-  SDL_LockSurface(src);
-  SDL_LockSurface(dst);
-  auto line = [src](int y) {
-    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
-                                                  std::min(y, src->h - 1) * src->pitch);
-  };
-  const int last_x = src->w - 1;  // a source one pixel wide repeats its column
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* top = line(2 * y);
-    const std::uint32_t* bottom = line(2 * y + 1);
-    auto* row =
-        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) + y * dst->pitch);
-    for (int x = 0; x < w; ++x) {
-      const int x0 = 2 * x, x1 = std::min(2 * x + 1, last_x);
-      const std::uint32_t block[4] = {top[x0], top[x1], bottom[x0], bottom[x1]};
-      std::uint32_t a = 0, r = 0, g = 0, b = 0;
-      for (const std::uint32_t p : block) {
-        const std::uint32_t pa = p >> 24;
-        a += pa;
-        r += ((p >> 16) & 0xff) * pa;
-        g += ((p >> 8) & 0xff) * pa;
-        b += (p & 0xff) * pa;
-      }
-      if (a == 0) {
-        row[x] = 0;
-        continue;
-      }
-      row[x] = ((a / 4) << 24) | (kReciprocals.Divide(r, a) << 16) |
-               (kReciprocals.Divide(g, a) << 8) | kReciprocals.Divide(b, a);
-    }
-  }
-  SDL_UnlockSurface(dst);
-  SDL_UnlockSurface(src);
-  return dst;
 }
 
 struct Tap {
@@ -241,7 +185,7 @@ Renderer::~Renderer() {
   if (target_ != nullptr) SDL_DestroyTexture(target_);
   for (auto& [key, fitted] : fitted_) SDL_DestroyTexture(fitted.texture);
   for (auto& [name, sprite] : sprites_) {
-    for (SDL_Surface* surface : sprite.surfaces) SDL_FreeSurface(surface);
+    for (SDL_Surface* surface : sprite.levels) SDL_FreeSurface(surface);
   }
 }
 
@@ -354,7 +298,7 @@ void Renderer::BuildDrawList(toolkit::Scene& scene, const toolkit::Element* pres
   collecting_ = true;
   Visit(scene.root(), {}, true, viewport_.area, context);
   collecting_ = false;
-  if (undecoded_.empty()) return;
+  if (undecoded_.empty() && redecode_.empty()) return;
   DecodeUndecoded(scene);
   out.clear();
   Visit(scene.root(), {}, true, viewport_.area, context);
@@ -595,7 +539,7 @@ Renderer::Sprite* Renderer::AddSprite(const std::string& name, const toolkit::Sp
   }
   sprite.file_w = decoded.surface->w;
   sprite.file_h = decoded.surface->h;
-  sprite.surfaces.push_back(decoded.surface);
+  sprite.levels.assign(1, decoded.surface);
   sprite.last_fit = frame_;
   return &sprite;
 }
@@ -607,43 +551,95 @@ void Renderer::DecodeUndecoded(toolkit::Scene& scene) {
     infos.push_back(scene.sprites().Find(name));
     paths.push_back(resource_dir_ + "/" + infos.back()->file);
   }
+  for (const Sprite* sprite : redecode_) paths.push_back(sprite->path);
+  // Halvings are made later, on demand: making them all here on the workers measured slower
+  // (BM_FiftyHandPlayFrames at speed 1).
   const std::vector<DecodedSprite> decoded = DecodeSprites(paths);
   for (std::size_t i = 0; i < undecoded_.size(); ++i) {
     AddSprite(undecoded_[i], *infos[i], paths[i], decoded[i], scene);
   }
+  for (std::size_t i = 0; i < redecode_.size(); ++i) {
+    // A file that went away since it was first read is tried again, and not drawn, by Fit.
+    const DecodedSprite& fresh = decoded[undecoded_.size() + i];
+    if (fresh.surface == nullptr) continue;
+    Sprite& sprite = *redecode_[i];
+    for (SDL_Surface* surface : sprite.levels) SDL_FreeSurface(surface);
+    sprite.levels.assign(1, fresh.surface);
+  }
   undecoded_.clear();
+  redecode_.clear();
 }
 
 void Renderer::FreeIdleSurfaces() {
   for (auto& [name, sprite] : sprites_) {
-    if (sprite.surfaces.empty() || sprite.last_fit >= frame_ - kFreeSurfacesAfterFrames) continue;
-    for (SDL_Surface* surface : sprite.surfaces) SDL_FreeSurface(surface);
-    sprite.surfaces.clear();
+    const long long idle = frame_ - sprite.last_fit;
+    if (sprite.levels.empty() || idle <= kFreeSurfacesAfterFrames) continue;
+    // Levels coarser than the finest one used stay, for new sizes of the same kind.
+    const int keep_from = idle > kFreeAllSurfacesAfterFrames || sprite.finest_used < 0
+                              ? static_cast<int>(sprite.levels.size())
+                              : sprite.finest_used;
+    for (int level = 0; level < keep_from && level < static_cast<int>(sprite.levels.size());
+         ++level) {
+      SDL_Surface*& surface = sprite.levels[static_cast<std::size_t>(level)];
+      if (surface != nullptr) SDL_FreeSurface(surface);
+      surface = nullptr;
+    }
+    if (keep_from >= static_cast<int>(sprite.levels.size())) {
+      sprite.levels.clear();
+      sprite.finest_used = -1;
+    }
   }
 }
 
-std::size_t Renderer::decoded_sprites() const {
-  return static_cast<std::size_t>(
-      std::count_if(sprites_.begin(), sprites_.end(),
-                    [](const auto& item) { return !item.second.surfaces.empty(); }));
+std::size_t Renderer::decoded_bytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [name, sprite] : sprites_) {
+    for (const SDL_Surface* surface : sprite.levels) {
+      if (surface != nullptr) bytes += static_cast<std::size_t>(surface->pitch) * surface->h;
+    }
+  }
+  return bytes;
 }
 
-SDL_Surface* Renderer::LevelSurface(Sprite& sprite, float shrink) {
-  // The smallest halving still at least as large as the target, so the resampling never
-  // shrinks by more than half and fine lines survive.
+namespace {
+
+// The smallest halving still at least as large as the target, so the resampling never shrinks
+// by more than half and fine lines survive.
+int WantedLevel(float shrink) {
   int wanted = 0;
-  while (wanted < kMaxLevel && shrink >= 2.0f) {
+  while (wanted < kMaxSpriteLevel && shrink >= 2.0f) {
     shrink /= 2;
     ++wanted;
   }
-  while (static_cast<int>(sprite.surfaces.size()) <= wanted) {
-    SDL_Surface* last = sprite.surfaces.back();
+  return wanted;
+}
+
+}  // namespace
+
+SDL_Surface* Renderer::LevelSurface(Sprite& sprite, float shrink) {
+  const int wanted = WantedLevel(shrink);
+  auto& levels = sprite.levels;
+  // The nearest kept level at or finer than the wanted one.
+  int from = std::min(wanted, static_cast<int>(levels.size()) - 1);
+  while (from >= 0 && levels[static_cast<std::size_t>(from)] == nullptr) --from;
+  if (from < 0) return nullptr;
+  int level = from;
+  while (level < wanted) {
+    SDL_Surface* last = levels[static_cast<std::size_t>(level)];
+    if (static_cast<int>(levels.size()) > level + 1 &&
+        levels[static_cast<std::size_t>(level) + 1] != nullptr) {
+      ++level;
+      continue;
+    }
     SDL_Surface* half = last->w > 1 || last->h > 1 ? HalveSurface(last) : nullptr;
-    if (half == nullptr) break;
-    sprite.surfaces.push_back(half);
+    if (half == nullptr) break;  // a single pixel halves no further
+    if (static_cast<int>(levels.size()) <= level + 1)
+      levels.resize(static_cast<std::size_t>(level) + 2);
+    levels[static_cast<std::size_t>(level) + 1] = half;
+    ++level;
   }
-  return sprite.surfaces[std::min<std::size_t>(static_cast<std::size_t>(wanted),
-                                               sprite.surfaces.size() - 1)];
+  if (sprite.finest_used < 0 || level < sprite.finest_used) sprite.finest_used = level;
+  return levels[static_cast<std::size_t>(level)];
 }
 
 std::size_t Renderer::FitKeyHash::operator()(const FitKey& key) const {
@@ -661,13 +657,22 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
     return &it->second;
   }
   Sprite& sprite = *key.sprite;
-  if (sprite.surfaces.empty()) {
+  SDL_Surface* level = LevelSurface(sprite, key.shrink);
+  if (level == nullptr) {
+    // The pixels it needs were freed: decoded again with the others of this pass.
+    if (collecting_) {
+      if (std::find(redecode_.begin(), redecode_.end(), &sprite) == redecode_.end()) {
+        redecode_.push_back(&sprite);
+      }
+      return nullptr;
+    }
     const DecodedSprite decoded = DecodeSprite(sprite.path);
     if (decoded.surface == nullptr) return nullptr;  // gone since it was first read: not drawn
-    sprite.surfaces.push_back(decoded.surface);
+    for (SDL_Surface* surface : sprite.levels) SDL_FreeSurface(surface);
+    sprite.levels.assign(1, decoded.surface);
+    level = LevelSurface(sprite, key.shrink);
   }
   sprite.last_fit = frame_;
-  SDL_Surface* level = LevelSurface(sprite, key.shrink);
   SDL_Surface* canvas =
       SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (canvas == nullptr) return nullptr;

@@ -87,11 +87,14 @@ class Renderer {
   std::size_t fitted_sprites() const { return fitted_.size(); }
   // Textures of drawn sizes unused for this many frames are destroyed (3 s at 60 fps).
   static constexpr long long kEvictAfterFrames = 180;
-  // Decoded sprite pixels not resampled for this many frames are freed (0.5 s at 60 fps): the
-  // textures made from them stay, and a new size decodes the file again.
+  // A sprite's decoded pixels are kept in halvings (levels). Not resampled for this many frames
+  // (0.5 s at 60 fps), the levels finer than any drawn size needed are freed, the file's own
+  // size first of all; after kFreeAllSurfacesAfterFrames (10 s) every level goes. The textures
+  // made from them stay; a size that needs freed pixels decodes the file again.
   static constexpr long long kFreeSurfacesAfterFrames = 30;
-  // Sprites whose decoded pixels are held now; for tests.
-  std::size_t decoded_sprites() const;
+  static constexpr long long kFreeAllSurfacesAfterFrames = 600;
+  // Bytes of decoded sprite pixels held now; for tests.
+  std::size_t decoded_bytes() const;
   TextCache& texts() { return texts_; }
   Viewport viewport() const { return viewport_; }
   // The output's letterbox for a virtual size, from the renderer's current output size.
@@ -103,9 +106,10 @@ class Renderer {
     toolkit::SpriteInfo info;
     std::string path;
     int file_w = 0, file_h = 0;  // the file's size in pixels, kept while its pixels are freed
-    // Level n is 1/2^n of the file's size, made on demand; decoded again when a size not yet
-    // fitted is drawn after they were freed (kFreeSurfacesAfterFrames).
-    std::vector<SDL_Surface*> surfaces;
+    // Level n is 1/2^n of the file's size, made on demand; null where not made or freed
+    // (kFreeSurfacesAfterFrames).
+    std::vector<SDL_Surface*> levels;
+    int finest_used = -1;    // the finest level resampled from since the last decode; -1: none
     long long last_fit = 0;  // the frame that last resampled from them
   };
   // A sprite resampled to the exact pixel size it is drawn at (a nine-slice composed whole), so
@@ -146,12 +150,14 @@ class Renderer {
   void AddText(const toolkit::Element& element, const Transform& t, const PixelRect& rect,
                const PixelRect& clip, const Context& context);
   void Push(const DrawCommand& command, const Context& context);
-  // The sprite, decoded; null when it cannot be drawn (logged once), or while collecting_ when
-  // it is yet to be decoded (its name then joins undecoded_).
+  // The sprite; null when it cannot be drawn (logged once), or while collecting_ when it is
+  // yet to be decoded (its name then joins undecoded_).
   Sprite* FindSprite(const std::string& name, toolkit::Scene& scene);
   Sprite* AddSprite(const std::string& name, const toolkit::SpriteInfo& info,
                     const std::string& path, const DecodedSprite& decoded, toolkit::Scene& scene);
   void DecodeUndecoded(toolkit::Scene& scene);
+  // The level to resample from for `shrink` file pixels per drawn pixel, made from a finer one
+  // that is kept; null when none is (the file must be decoded again).
   SDL_Surface* LevelSurface(Sprite& sprite, float shrink);
   void FreeIdleSurfaces();
   const Fitted* Fit(const FitKey& key);
@@ -171,7 +177,8 @@ class Renderer {
   TextCache texts_;
   std::unordered_map<std::string, Sprite> sprites_;
   bool collecting_ = false;
-  std::vector<std::string> undecoded_;
+  std::vector<std::string> undecoded_;  // sprites seen for the first time in this pass
+  std::vector<Sprite*> redecode_;       // known sprites whose needed pixels were freed
   std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
   long long frame_ = 0;
   std::vector<DrawCommand> building_;

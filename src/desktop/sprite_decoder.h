@@ -1,5 +1,5 @@
-// Decoding sprite files into ARGB8888 surfaces, several at once on worker threads: a frame
-// that reveals a hand of new card faces decodes them side by side instead of one by one.
+// Decoding sprite files into ARGB8888 surfaces, several at once on worker threads (a frame that
+// reveals a hand of new card faces decodes them side by side), and halving them.
 #pragma once
 
 #include <string>
@@ -8,6 +8,9 @@
 struct SDL_Surface;
 
 namespace desktop {
+
+// The smallest halving made for resampling: 1/16 of the file.
+inline constexpr int kMaxSpriteLevel = 4;
 
 struct DecodedSprite {
   SDL_Surface* surface = nullptr;  // owned by the caller; null on failure
@@ -19,6 +22,9 @@ DecodedSprite DecodeSprite(const std::string& path);
 
 // Every file of `paths`, in order; on up to kDecodeThreads threads where there are threads.
 std::vector<DecodedSprite> DecodeSprites(const std::vector<std::string>& paths);
+
+// Half the size (at least a pixel), averaging 2 x 2 blocks of ARGB8888 with alpha weighting.
+SDL_Surface* HalveSurface(SDL_Surface* src);
 
 inline constexpr unsigned kDecodeThreads = 4;
 

@@ -402,26 +402,44 @@ TEST_F(RendererTest, ATurningCardIsStretchedFromOneTextureNotResampledAtEveryWid
   }
 }
 
-TEST_F(RendererTest, DecodedPixelsAreFreedWhenIdleAndDecodedAgainForANewSize) {
+TEST_F(RendererTest, DecodedPixelsAreFreedWhenIdleAndDecodedAgainWhenNeeded) {
   toolkit::Element& card = toolkit::Image(root(), "Images/Cards/02_09",
                                           toolkit::ImageMode::kStretched, {0, 0}, {200, 280});
-  // Wholly off the screen: never decoded at all.
+  // Wholly off the screen: neither decoded nor resampled.
   toolkit::Image(root(), "Images/Cards/03_04", toolkit::ImageMode::kStretched, {900, 0},
                  {200, 280});
-  ASSERT_TRUE(Draw());
-  EXPECT_EQ(renderer().decoded_sprites(), 1u);
-  for (long long i = 0; i <= Renderer::kFreeSurfacesAfterFrames; ++i) Draw();
-  EXPECT_EQ(renderer().decoded_sprites(), 0u) << "the texture stays, the decoded pixels go";
+  auto looks_as_from_scratch = [&](const char* what) {
+    Offscreen fresh(320, 568);
+    ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
+    int differing = 0;
+    for (int y = 0; y < 568; ++y) {
+      for (int x = 0; x < 320; ++x) differing += out.Pixel(x, y) != fresh.Pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0) << what;
+  };
+  auto idle = [&](long long frames) {
+    for (long long i = 0; i <= frames; ++i) Draw();
+  };
 
+  ASSERT_TRUE(Draw());
+  EXPECT_EQ(renderer().stats().sprite_textures, 1);
+  const std::size_t decoded = renderer().decoded_bytes();
+  idle(Renderer::kFreeSurfacesAfterFrames);
+  const std::size_t kept = renderer().decoded_bytes();
+  EXPECT_GT(kept, 0u);
+  EXPECT_LT(kept * 2, decoded) << "the file's own size goes; the halving it was drawn from stays";
+
+  card.size = {240, 336};  // another size from the same halving: nothing decoded again
+  ASSERT_TRUE(Draw());
+  EXPECT_EQ(renderer().decoded_bytes(), kept);
+  looks_as_from_scratch("drawn from the kept halving");
+
+  idle(Renderer::kFreeAllSurfacesAfterFrames);
+  EXPECT_EQ(renderer().decoded_bytes(), 0u) << "long idle: every level goes, the textures stay";
   card.size = {300, 420};
   ASSERT_TRUE(Draw());
-  Offscreen fresh(320, 568);
-  ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
-  int differing = 0;
-  for (int y = 0; y < 568; ++y) {
-    for (int x = 0; x < 320; ++x) differing += out.Pixel(x, y) != fresh.Pixel(x, y);
-  }
-  EXPECT_EQ(differing, 0) << "decoded again, the new size looks as from a first decode";
+  EXPECT_GT(renderer().decoded_bytes(), 0u);
+  looks_as_from_scratch("decoded again");
   EXPECT_TRUE(log.lines.empty());
 }
 
