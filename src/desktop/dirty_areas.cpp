@@ -40,6 +40,11 @@ void MergePairwise(std::vector<PixelRect>& areas) {
   }
 }
 
+std::size_t Cell(int row, int column, int columns) {
+  return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+         static_cast<std::size_t>(column);
+}
+
 // One pass of the grid at `tile` pixels; false when it yields more than `limit` runs.
 bool GridPass(const std::vector<PixelRect>& rects, const PixelRect& bounds, int tile,
               std::size_t limit, std::vector<PixelRect>& cells, std::vector<PixelRect>& areas) {
@@ -54,7 +59,7 @@ bool GridPass(const std::vector<PixelRect>& rects, const PixelRect& bounds, int 
     for (int row = r0; row <= r1; ++row) {
       for (int column = c0; column <= c1; ++column) {
         const PixelRect cell{bounds.x + column * tile, bounds.y + row * tile, tile, tile};
-        PixelRect& box = cells[static_cast<std::size_t>(row * columns + column)];
+        PixelRect& box = cells[Cell(row, column, columns)];
         box = Bounds(box, r.Intersect(cell));
       }
     }
@@ -63,8 +68,7 @@ bool GridPass(const std::vector<PixelRect>& rects, const PixelRect& bounds, int 
   for (int row = 0; row < rows; ++row) {
     PixelRect run;
     for (int column = 0; column <= columns; ++column) {
-      const PixelRect box =
-          column < columns ? cells[static_cast<std::size_t>(row * columns + column)] : PixelRect{};
+      const PixelRect box = column < columns ? cells[Cell(row, column, columns)] : PixelRect{};
       if (!box.Empty()) {
         run = Bounds(run, box);
         continue;
