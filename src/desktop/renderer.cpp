@@ -298,7 +298,7 @@ void Renderer::BuildDrawList(toolkit::Scene& scene, const toolkit::Element* pres
   collecting_ = true;
   Visit(scene.root(), {}, true, viewport_.area, context);
   collecting_ = false;
-  if (undecoded_.empty() && redecode_.empty()) return;
+  if (pending_.empty()) return;
   DecodeUndecoded(scene);
   out.clear();
   Visit(scene.root(), {}, true, viewport_.area, context);
@@ -515,8 +515,11 @@ Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& 
   }
   if (collecting_) {
     // Decoded together after this pass, and the list built again (BuildDrawList).
-    if (std::find(undecoded_.begin(), undecoded_.end(), name) == undecoded_.end()) {
-      undecoded_.push_back(name);
+    if (std::none_of(pending_.begin(), pending_.end(), [&name](const PendingDecode& p) {
+          return p.known == nullptr && p.name == name;
+        })) {
+      pending_.push_back({name, nullptr});
+      decoding_.Add(resource_dir_ + "/" + info->file);
     }
     return nullptr;
   }
@@ -545,29 +548,22 @@ Renderer::Sprite* Renderer::AddSprite(const std::string& name, const toolkit::Sp
 }
 
 void Renderer::DecodeUndecoded(toolkit::Scene& scene) {
-  std::vector<std::string> paths;
-  std::vector<const toolkit::SpriteInfo*> infos;
-  for (const std::string& name : undecoded_) {
-    infos.push_back(scene.sprites().Find(name));
-    paths.push_back(resource_dir_ + "/" + infos.back()->file);
-  }
-  for (const Sprite* sprite : redecode_) paths.push_back(sprite->path);
-  // Halvings are made later, on demand: making them all here on the workers measured slower
+  // Halvings are made later, on demand: making them all on the workers measured slower
   // (BM_FiftyHandPlayFrames at speed 1).
-  const std::vector<DecodedSprite> decoded = DecodeSprites(paths);
-  for (std::size_t i = 0; i < undecoded_.size(); ++i) {
-    AddSprite(undecoded_[i], *infos[i], paths[i], decoded[i], scene);
-  }
-  for (std::size_t i = 0; i < redecode_.size(); ++i) {
+  const std::vector<DecodedSprite> decoded = decoding_.Finish();
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    const PendingDecode& pending = pending_[i];
+    if (pending.known == nullptr) {
+      const toolkit::SpriteInfo& info = *scene.sprites().Find(pending.name);
+      AddSprite(pending.name, info, resource_dir_ + "/" + info.file, decoded[i], scene);
+      continue;
+    }
     // A file that went away since it was first read is tried again, and not drawn, by Fit.
-    const DecodedSprite& fresh = decoded[undecoded_.size() + i];
-    if (fresh.surface == nullptr) continue;
-    Sprite& sprite = *redecode_[i];
-    for (SDL_Surface* surface : sprite.levels) SDL_FreeSurface(surface);
-    sprite.levels.assign(1, fresh.surface);
+    if (decoded[i].surface == nullptr) continue;
+    for (SDL_Surface* surface : pending.known->levels) SDL_FreeSurface(surface);
+    pending.known->levels.assign(1, decoded[i].surface);
   }
-  undecoded_.clear();
-  redecode_.clear();
+  pending_.clear();
 }
 
 void Renderer::FreeIdleSurfaces() {
@@ -661,8 +657,10 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
   if (level == nullptr) {
     // The pixels it needs were freed: decoded again with the others of this pass.
     if (collecting_) {
-      if (std::find(redecode_.begin(), redecode_.end(), &sprite) == redecode_.end()) {
-        redecode_.push_back(&sprite);
+      if (std::none_of(pending_.begin(), pending_.end(),
+                       [&sprite](const PendingDecode& p) { return p.known == &sprite; })) {
+        pending_.push_back({{}, &sprite});
+        decoding_.Add(sprite.path);
       }
       return nullptr;
     }

@@ -151,7 +151,7 @@ class Renderer {
                const PixelRect& clip, const Context& context);
   void Push(const DrawCommand& command, const Context& context);
   // The sprite; null when it cannot be drawn (logged once), or while collecting_ when it is
-  // yet to be decoded (its name then joins undecoded_).
+  // yet to be decoded (it then joins pending_).
   Sprite* FindSprite(const std::string& name, toolkit::Scene& scene);
   Sprite* AddSprite(const std::string& name, const toolkit::SpriteInfo& info,
                     const std::string& path, const DecodedSprite& decoded, toolkit::Scene& scene);
@@ -177,8 +177,13 @@ class Renderer {
   TextCache texts_;
   std::unordered_map<std::string, Sprite> sprites_;
   bool collecting_ = false;
-  std::vector<std::string> undecoded_;  // sprites seen for the first time in this pass
-  std::vector<Sprite*> redecode_;       // known sprites whose needed pixels were freed
+  // Files being decoded during this pass, in the order given to decoding_.
+  struct PendingDecode {
+    std::string name;         // a sprite seen for the first time
+    Sprite* known = nullptr;  // or a known one whose needed pixels were freed
+  };
+  std::vector<PendingDecode> pending_;
+  DecodeQueue decoding_;
   std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
   long long frame_ = 0;
   std::vector<DrawCommand> building_;

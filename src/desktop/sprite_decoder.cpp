@@ -1,4 +1,4 @@
-// Sprite decoding: SDL_image per file, a few threads sharing a list of files.
+// Sprite decoding: SDL_image per file, a few threads sharing a growing list of files.
 #include "desktop/sprite_decoder.h"
 
 #include <SDL.h>
@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <thread>
 
@@ -95,22 +94,63 @@ DecodedSprite DecodeSprite(const std::string& path) {
   return out;
 }
 
-std::vector<DecodedSprite> DecodeSprites(const std::vector<std::string>& paths) {
-  std::vector<DecodedSprite> out(paths.size());
-  if (kThreads && paths.size() > 1) {
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-      for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) out[i] = DecodeSprite(paths[i]);
-    };
-    const std::size_t helpers = std::min<std::size_t>(kDecodeThreads, paths.size()) - 1;
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-    work();  // the calling thread takes its share
-    for (std::thread& thread : threads) thread.join();
-    return out;
+DecodeQueue::DecodeQueue()
+    : decoded_format_(SDL_AllocFormat(SDL_PIXELFORMAT_ABGR8888)),  // RGBA files as loaded
+      converted_format_(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)) {}
+
+DecodeQueue::~DecodeQueue() {
+  if (!paths_.empty()) {
+    for (const DecodedSprite& decoded : Finish()) SDL_FreeSurface(decoded.surface);
   }
-  for (std::size_t i = 0; i < paths.size(); ++i) out[i] = DecodeSprite(paths[i]);
+  SDL_FreeFormat(converted_format_);
+  SDL_FreeFormat(decoded_format_);
+}
+
+void DecodeQueue::Add(std::string path) {
+  {
+    const std::lock_guard lock(mutex_);
+    paths_.push_back(std::move(path));
+    results_.emplace_back();
+  }
+  if (kThreads && workers_.size() < kDecodeThreads) {
+    workers_.emplace_back([this] { Work(); });
+  } else {
+    wake_.notify_one();
+  }
+}
+
+void DecodeQueue::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (next_ < paths_.size()) {
+      const std::size_t i = next_++;
+      const std::string path = paths_[i];  // a copy: Add may grow the list meanwhile
+      lock.unlock();
+      DecodedSprite decoded = DecodeSprite(path);
+      lock.lock();
+      results_[i] = std::move(decoded);
+      continue;
+    }
+    if (finishing_) return;
+    wake_.wait(lock);
+  }
+}
+
+std::vector<DecodedSprite> DecodeQueue::Finish() {
+  {
+    const std::lock_guard lock(mutex_);
+    finishing_ = true;
+  }
+  wake_.notify_all();
+  Work();  // the calling thread takes its share
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+  const std::lock_guard lock(mutex_);
+  std::vector<DecodedSprite> out = std::move(results_);
+  results_.clear();
+  paths_.clear();
+  next_ = 0;
+  finishing_ = false;
   return out;
 }
 
