@@ -34,6 +34,7 @@
 #include "screens/frame.h"
 #include "toolkit/query.h"
 #include "toolkit/scroll_list.h"
+#include "toolkit/worker.h"
 
 namespace desktop {
 
@@ -41,8 +42,7 @@ namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60;
 constexpr int kDragSteps = 10;
-constexpr int kSettleFrames = 120;               // 2 s at most for the start-up motion to end
-constexpr int kHeadlessAnalysisSteps = 1 << 30;  // no limit
+constexpr int kSettleFrames = 120;  // 2 s at most for the start-up motion to end
 
 std::optional<std::string> ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -141,10 +141,13 @@ class Session {
     quintaro::MakeViews(scene_->root());
     devices_.attach(*scene_);
     game_ = std::make_unique<quintaro::Game>(*services_, *app_);
-    // Headless runs are scripted on a simulated clock: the analysis runs whole between two
-    // frames so that every run of a script sees its results at the same frame.
+    // Headless runs are scripted on a simulated clock: the analysis runs on its thread as in a
+    // window, and the loop waits for it between two frames (FinishBackgroundWork), so that every
+    // run of a script sees its results at the same frame and no frame carries its cost.
     if (options.headless) {
-      game_->SetOddsWorker(std::make_unique<toolkit::SlicedWorker>(kHeadlessAnalysisSteps));
+      auto worker = std::make_unique<toolkit::ThreadWorker>();
+      headless_worker_ = worker.get();
+      game_->SetOddsWorker(std::move(worker));
     }
     app_->on_update = [this] { game_->Update(); };
     app_->on_pause = [this](bool paused) {
@@ -177,6 +180,10 @@ class Session {
   }
 
   toolkit::Scene& scene() { return *scene_; }
+  // Headless only: blocks until the background analysis has finished what was posted.
+  void FinishBackgroundWork() {
+    if (headless_worker_ != nullptr) headless_worker_->WaitUntilFinished();
+  }
   toolkit::App& app() { return *app_; }
   quintaro::Game& game() { return *game_; }
   SimulatedClock& simulated_clock() { return simulated_clock_; }
@@ -199,6 +206,7 @@ class Session {
   std::unique_ptr<toolkit::Scene> scene_;
   std::unique_ptr<toolkit::App> app_;
   std::unique_ptr<quintaro::Game> game_;
+  toolkit::ThreadWorker* headless_worker_ = nullptr;  // headless only; owned by game_
 };
 
 platform::ScreenMetrics Metrics(const Options& options, int width_px, int height_px) {
@@ -253,6 +261,7 @@ class Headless {
     for (int i = 0; i < count; ++i) Frame();
   }
   void Frame() {
+    session_.FinishBackgroundWork();  // between frames, as a thread's work would be on a device
     // While paused no frame runs, but the wall clock goes on.
     if (session_.app().paused()) {
       session_.simulated_clock().AdvanceSeconds(kHeadlessFrame);
