@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "desktop/dirty_areas.h"
+#include "desktop/resample.h"
 #include "desktop/sprite_decoder.h"
 
 namespace desktop {
@@ -26,149 +27,10 @@ std::uint8_t Channel(float v) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-struct Tap {
-  int index;
-  float weight;
-};
-
-// Source taps of every target pixel along one axis: the covered source pixels weighted by
-// coverage when shrinking, the two nearest (linear) when enlarging.
-std::vector<std::vector<Tap>> AxisTaps(int source, int target) {
-  std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(target));
-  const float scale = static_cast<float>(source) / static_cast<float>(target);
-  for (int i = 0; i < target; ++i) {
-    auto& out = taps[static_cast<std::size_t>(i)];
-    if (scale > 1) {
-      const float lo = static_cast<float>(i) * scale;
-      const float hi = lo + scale;
-      for (int s = static_cast<int>(lo); s < source && static_cast<float>(s) < hi; ++s) {
-        const float w =
-            std::min(hi, static_cast<float>(s + 1)) - std::max(lo, static_cast<float>(s));
-        if (w > 0) out.push_back({s, w});
-      }
-    } else {
-      const float centre = (static_cast<float>(i) + 0.5f) * scale - 0.5f;
-      const int s0 = static_cast<int>(std::floor(centre));
-      const float f = centre - static_cast<float>(s0);
-      out.push_back({std::clamp(s0, 0, source - 1), 1 - f});
-      // A pixel on a source pixel's centre (every pixel at 1:1) needs that pixel alone.
-      if (f > 0) out.push_back({std::clamp(s0 + 1, 0, source - 1), f});
-    }
-    float total = 0;
-    for (const Tap& t : out) total += t.weight;
-    for (Tap& t : out) t.weight /= total;
-  }
-  return taps;
-}
-
-// Resamples `from` of `src` into `to` of `dst` (both ARGB8888), weighting colour by alpha so
-// that transparent neighbours do not darken edges.
-void Resample(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
-  if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return;
-  const auto xs = AxisTaps(from.w, to.w);
-  const auto ys = AxisTaps(from.h, to.h);
-  SDL_LockSurface(src);
-  for (int y = 0; y < to.h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) +
-                                                 (to.y + y) * dst->pitch);
-    for (int x = 0; x < to.w; ++x) {
-      float a = 0, r = 0, g = 0, b = 0;
-      for (const Tap& ty : ys[static_cast<std::size_t>(y)]) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(src->pixels) + (from.y + ty.index) * src->pitch);
-        for (const Tap& tx : xs[static_cast<std::size_t>(x)]) {
-          const std::uint32_t p = line[from.x + tx.index];
-          const float w = ty.weight * tx.weight * static_cast<float>(p >> 24);
-          a += w;
-          r += w * static_cast<float>((p >> 16) & 0xff);
-          g += w * static_cast<float>((p >> 8) & 0xff);
-          b += w * static_cast<float>(p & 0xff);
-        }
-      }
-      if (a <= 0) {
-        row[to.x + x] = 0;
-        continue;
-      }
-      auto byte = [](float v) {
-        return static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
-      };
-      row[to.x + x] = (byte(a) << 24) | (byte(r / a) << 16) | (byte(g / a) << 8) | byte(b / a);
-    }
-  }
-  SDL_UnlockSurface(src);
-}
-
-// A large rectangle of fully opaque pixels around the centre (empty when the centre is not
-// opaque): rows are added while they keep the rectangle's area growing.
-PixelRect OpaqueCore(SDL_Surface* surface) {
-  const int w = surface->w, h = surface->h;
-  auto opaque = [surface](int x, int y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
-    return (row[x] >> 24) == 0xff;
-  };
-  // The opaque run of each row through the centre column.
-  const int cx = w / 2;
-  auto run = [&](int y, int& left, int& right) {
-    if (!opaque(cx, y)) return false;
-    left = cx;
-    right = cx + 1;
-    while (left > 0 && opaque(left - 1, y)) --left;
-    while (right < w && opaque(right, y)) ++right;
-    return true;
-  };
-  const int cy = h / 2;
-  int x0 = 0, x1 = 0;
-  if (w == 0 || h == 0 || !run(cy, x0, x1)) return {};
-  int y0 = cy, y1 = cy + 1;
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (const int y : {y0 - 1, y1}) {
-      int l = 0, r = 0;
-      if (y < 0 || y >= h || !run(y, l, r)) continue;
-      const int nx0 = std::max(x0, l), nx1 = std::min(x1, r);
-      if ((nx1 - nx0) * (y1 - y0 + 1) < (x1 - x0) * (y1 - y0)) continue;
-      x0 = nx0;
-      x1 = nx1;
-      if (y < y0)
-        y0 = y;
-      else
-        y1 = y + 1;
-      grew = true;
-    }
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // An outline offset in output pixels; a fraction of a pixel still shows as one pixel.
 int OutlinePixels(float units, float pixels_per_unit) {
   if (units == 0) return 0;
   return std::max(1, static_cast<int>(std::lround(std::fabs(units) * pixels_per_unit)));
-}
-
-// Border widths of a nine-slice in whole pixels, shrunk together when they do not fit `size`.
-std::pair<int, int> FitBorders(int size, float lo, float hi) {
-  const float sum = lo + hi;
-  if (sum > static_cast<float>(size) && sum > 0) {
-    const float k = static_cast<float>(size) / sum;
-    lo *= k;
-    hi *= k;
-  }
-  return {static_cast<int>(std::lround(lo)), static_cast<int>(std::lround(hi))};
-}
-
-struct Cut {
-  int source[4];
-  int target[4];
-};
-
-// Edges of the three bands of a nine-slice along one axis, in source and target pixels.
-Cut Bands(int source_size, float source_lo, float source_hi, int target_pos, int target_size,
-          int target_lo, int target_hi) {
-  const auto [slo, shi] = FitBorders(source_size, source_lo, source_hi);
-  return {{0, slo, source_size - shi, source_size},
-          {target_pos, target_pos + target_lo, target_pos + target_size - target_hi,
-           target_pos + target_size}};
 }
 
 }  // namespace
@@ -296,31 +158,18 @@ void Renderer::BuildDrawList(toolkit::Scene& scene, const toolkit::Element* pres
   // Sprites seen for the first time are decoded together after a first pass, then the list is
   // built again with them.
   collecting_ = true;
-  Visit(scene.root(), {}, true, viewport_.area, context);
+  Visit(scene.root(), scene.root().World(), viewport_.area, context);
   collecting_ = false;
   if (pending_.empty()) return;
   DecodeUndecoded(scene);
   out.clear();
-  Visit(scene.root(), {}, true, viewport_.area, context);
+  Visit(scene.root(), scene.root().World(), viewport_.area, context);
 }
 
-void Renderer::Visit(const toolkit::Element& element, const Transform& parent, bool root,
+void Renderer::Visit(const toolkit::Element& element, const toolkit::WorldTransform& t,
                      const PixelRect& clip, const Context& context) {
   if (!element.active || element.destroyed()) return;
-  Transform t;
-  if (root) {
-    t = {element.position, element.scale, 1};
-  } else {
-    const float narrowing = std::fabs(std::cos(element.rotation_y * 3.14159265f / 180.0f));
-    t.offset = {parent.offset.x + parent.scale.x * element.position.x,
-                parent.offset.y + parent.scale.y * element.position.y};
-    t.scale = {parent.scale.x * element.scale.x * narrowing, parent.scale.y * element.scale.y};
-    t.narrowing = parent.narrowing * narrowing;
-  }
-  const toolkit::Rect rect{
-      t.offset,
-      {std::fabs(element.size.x * t.scale.x) / 2, std::fabs(element.size.y * t.scale.y) / 2}};
-  const PixelRect pixels = viewport_.ToPixels(rect);
+  const PixelRect pixels = viewport_.ToPixels(t.RectOf(element));
   if (element.image) AddImage(element, t, pixels, clip, context);
   if (element.text) AddText(element, t, pixels, clip, context);
 
@@ -329,7 +178,10 @@ void Renderer::Visit(const toolkit::Element& element, const Transform& parent, b
     inner = clip.Intersect(pixels);
     if (inner.Empty()) return;
   }
-  for (const auto& child : element.children()) Visit(*child, t, false, inner, context);
+  for (const auto& child : element.children()) {
+    // Checked here too, so that hidden subtrees cost no transform.
+    if (child->active && !child->destroyed()) Visit(*child, t.Child(*child), inner, context);
+  }
 }
 
 void Renderer::Push(const DrawCommand& command, const Context& context) {
@@ -338,19 +190,24 @@ void Renderer::Push(const DrawCommand& command, const Context& context) {
   context.out->push_back(command);
 }
 
-void Renderer::AddImage(const toolkit::Element& element, const Transform& t, const PixelRect& rect,
-                        const PixelRect& clip, const Context& context) {
+toolkit::Color Renderer::ImageTint(const toolkit::Element& element, const Context& context) {
+  toolkit::Color tint = element.image->tint;
+  if (!element.button) return tint;
+  if (!element.button->interactable) {
+    return {tint.r * kDisabledShade, tint.g * kDisabledShade, tint.b * kDisabledShade,
+            tint.a * kDisabledAlpha};
+  }
+  if (element.button->press_tint && context.pressed == &element) {
+    return {tint.r * kPressedShade, tint.g * kPressedShade, tint.b * kPressedShade, tint.a};
+  }
+  return tint;
+}
+
+void Renderer::AddImage(const toolkit::Element& element, const toolkit::WorldTransform& t,
+                        const PixelRect& rect, const PixelRect& clip, const Context& context) {
   const toolkit::ImagePart& image = *element.image;
   if (!image.drawn || rect.Empty()) return;
-  toolkit::Color tint = image.tint;
-  if (element.button) {
-    if (!element.button->interactable) {
-      tint = {tint.r * kDisabledShade, tint.g * kDisabledShade, tint.b * kDisabledShade,
-              tint.a * kDisabledAlpha};
-    } else if (element.button->press_tint && context.pressed == &element) {
-      tint = {tint.r * kPressedShade, tint.g * kPressedShade, tint.b * kPressedShade, tint.a};
-    }
-  }
+  const toolkit::Color tint = ImageTint(element, context);
   if (Channel(tint.a) == 0) return;
 
   const float ppu_x = viewport_.scale * std::fabs(t.scale.x);
@@ -363,111 +220,120 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
                         rect.h + 2 * outline_dy};
   if (reach.Intersect(clip).Empty()) return;
 
-  // The pieces to copy: one for a plain or whole image, up to nine for a nine-slice.
-  SDL_Texture* texture = nullptr;
-  std::uint64_t texture_id = 0;
-  PixelRect core;
-  std::optional<PixelRect> reduced;  // the texture's size when it differs from the rectangle
-  bool smooth = false;
-  if (!image.sprite.empty()) {
-    Sprite* sprite = FindSprite(image.sprite, *context.scene);
-    if (sprite == nullptr) return;
-    const toolkit::SpriteInfo& info = sprite->info;
-    const float file_per_unit_x = info.size.x > 0 ? sprite->file_w / info.size.x : 2.0f;
-    const float file_per_unit_y = info.size.y > 0 ? sprite->file_h / info.size.y : 2.0f;
-    // A turning image is resampled at its full width and stretched narrower when drawn, so
-    // that a flip does not make a texture for every width it passes through.
-    PixelRect fit = rect;
-    if (t.narrowing < 1 && t.narrowing > 0) {
-      const toolkit::Rect unturned{t.offset,
-                                   {std::fabs(element.size.x * t.scale.x / t.narrowing) / 2,
-                                    std::fabs(element.size.y * t.scale.y) / 2}};
-      fit.w = std::max(rect.w, viewport_.ToPixels(unturned).w);
-    }
-    const float out_per_unit_x = viewport_.scale * std::fabs(t.scale.x / t.narrowing);
-    const float out_per_unit_y = viewport_.scale * std::fabs(t.scale.y);
-    const bool sliced = image.mode == toolkit::ImageMode::kSliced &&
-                        (info.border_left > 0 || info.border_right > 0 || info.border_top > 0 ||
-                         info.border_bottom > 0);
-    FitKey key;
-    key.sprite = sprite;
-    // An image blown up far past the screen (a zoom effect) is resampled smaller and stretched
-    // by the renderer, so that its texture stays within kMaxFittedPixels.
-    const double pixels = static_cast<double>(fit.w) * fit.h;
-    const double reduce = pixels > kMaxFittedPixels ? std::sqrt(kMaxFittedPixels / pixels) : 1;
-    key.width = std::max(1, static_cast<int>(fit.w * reduce));
-    key.height = std::max(1, static_cast<int>(fit.h * reduce));
-    if (sliced) {
-      // Borders keep their size in output pixels, so a sliced image shrinks by the unit scale.
-      std::tie(key.borders[0], key.borders[1]) =
-          FitBorders(fit.w, info.border_left * out_per_unit_x, info.border_right * out_per_unit_x);
-      std::tie(key.borders[2], key.borders[3]) =
-          FitBorders(fit.h, info.border_top * out_per_unit_y, info.border_bottom * out_per_unit_y);
-      key.shrink = std::min(file_per_unit_x / std::max(out_per_unit_x, 1e-6f),
-                            file_per_unit_y / std::max(out_per_unit_y, 1e-6f));
-    } else {
-      key.shrink = std::min(static_cast<float>(sprite->file_w) / static_cast<float>(key.width),
-                            static_cast<float>(sprite->file_h) / static_cast<float>(key.height));
-    }
-    // Only the level matters for the result, so equal levels share one key.
-    key.shrink = std::exp2(std::floor(std::log2(std::max(1.0f, key.shrink))));
-    const Fitted* fitted = Fit(key);
-    if (fitted == nullptr) return;
-    texture = fitted->texture;
-    texture_id = fitted->id;
-    core = fitted->core;
-    if (key.width != rect.w || key.height != rect.h) {
-      reduced = {0, 0, key.width, key.height};
-      core = {};
-    }
-    smooth = fit.w != rect.w;
-  }
-
-  auto emit = [&](toolkit::Color colour, int dx, int dy) {
-    DrawCommand command;
-    command.texture = texture;
-    command.texture_id = texture_id;
-    command.clip = clip;
-    command.r = Channel(colour.r);
-    command.g = Channel(colour.g);
-    command.b = Channel(colour.b);
-    command.a = Channel(colour.a);
-    if (command.a == 0) return;
-    auto part = [&](const PixelRect& local, bool opaque) {
-      if (local.Empty()) return;
-      command.source = local;
-      command.target = {rect.x + dx + local.x, rect.y + dy + local.y, local.w, local.h};
-      command.opaque = opaque;
-      Push(command, context);
-    };
-    if (texture == nullptr || reduced) {
-      if (reduced) command.source = *reduced;
-      command.smooth = smooth;
-      command.target = {rect.x + dx, rect.y + dy, rect.w, rect.h};
-      Push(command, context);
-    } else if (command.a < 255 || core.Empty()) {
-      part({0, 0, rect.w, rect.h}, false);
-    } else {
-      // Blending costs several times a copy on a software target: only the edges blend.
-      part(core, true);
-      part({0, 0, rect.w, core.y}, false);
-      part({0, core.y + core.h, rect.w, rect.h - core.y - core.h}, false);
-      part({0, core.y, core.x, core.h}, false);
-      part({core.x + core.w, core.y, rect.w - core.x - core.w, core.h}, false);
-    }
-  };
+  ImagePieces pieces;  // a plain fill when the image has no sprite
+  if (!image.sprite.empty() && !SpritePieces(element, t, rect, context, pieces)) return;
   if (image.outline) {
     // Copies tinted by the outline colour (multiplying the sprite, as a tint does), under it.
     const toolkit::Color outline = image.outline->WithAlpha(image.outline->a * tint.a);
     for (const int sy : {-1, 1}) {
-      for (const int sx : {-1, 1}) emit(outline, sx * outline_dx, sy * outline_dy);
+      for (const int sx : {-1, 1}) {
+        EmitImage(pieces, rect, clip, outline, sx * outline_dx, sy * outline_dy, context);
+      }
     }
   }
-  emit(tint, 0, 0);
+  EmitImage(pieces, rect, clip, tint, 0, 0, context);
 }
 
-void Renderer::AddText(const toolkit::Element& element, const Transform& t, const PixelRect& rect,
-                       const PixelRect& clip, const Context& context) {
+Renderer::FitKey Renderer::SpriteFitKey(Sprite& sprite, const toolkit::Element& element,
+                                        const toolkit::WorldTransform& t, const PixelRect& fit) {
+  const toolkit::SpriteInfo& info = sprite.info;
+  const float file_per_unit_x = info.size.x > 0 ? sprite.file_w / info.size.x : 2.0f;
+  const float file_per_unit_y = info.size.y > 0 ? sprite.file_h / info.size.y : 2.0f;
+  const float out_per_unit_x = viewport_.scale * std::fabs(t.scale.x / t.narrowing);
+  const float out_per_unit_y = viewport_.scale * std::fabs(t.scale.y);
+  const bool sliced = element.image->mode == toolkit::ImageMode::kSliced &&
+                      (info.border_left > 0 || info.border_right > 0 || info.border_top > 0 ||
+                       info.border_bottom > 0);
+  FitKey key;
+  key.sprite = &sprite;
+  // An image blown up far past the screen (a zoom effect) is resampled smaller and stretched
+  // by the renderer, so that its texture stays within kMaxFittedPixels.
+  const double pixels = static_cast<double>(fit.w) * fit.h;
+  const double reduce = pixels > kMaxFittedPixels ? std::sqrt(kMaxFittedPixels / pixels) : 1;
+  key.width = std::max(1, static_cast<int>(fit.w * reduce));
+  key.height = std::max(1, static_cast<int>(fit.h * reduce));
+  if (sliced) {
+    // Borders keep their size in output pixels, so a sliced image shrinks by the unit scale.
+    std::tie(key.borders[0], key.borders[1]) =
+        FitBorders(fit.w, info.border_left * out_per_unit_x, info.border_right * out_per_unit_x);
+    std::tie(key.borders[2], key.borders[3]) =
+        FitBorders(fit.h, info.border_top * out_per_unit_y, info.border_bottom * out_per_unit_y);
+    key.shrink = std::min(file_per_unit_x / std::max(out_per_unit_x, 1e-6f),
+                          file_per_unit_y / std::max(out_per_unit_y, 1e-6f));
+  } else {
+    key.shrink = std::min(static_cast<float>(sprite.file_w) / static_cast<float>(key.width),
+                          static_cast<float>(sprite.file_h) / static_cast<float>(key.height));
+  }
+  // Only the level matters for the result, so equal levels share one key.
+  key.shrink = std::exp2(std::floor(std::log2(std::max(1.0f, key.shrink))));
+  return key;
+}
+
+bool Renderer::SpritePieces(const toolkit::Element& element, const toolkit::WorldTransform& t,
+                            const PixelRect& rect, const Context& context, ImagePieces& pieces) {
+  Sprite* sprite = FindSprite(element.image->sprite, *context.scene);
+  if (sprite == nullptr) return false;
+  // A turning image is resampled at its full width and stretched narrower when drawn, so
+  // that a flip does not make a texture for every width it passes through.
+  PixelRect fit = rect;
+  if (t.narrowing < 1 && t.narrowing > 0) {
+    const toolkit::Rect unturned{t.offset,
+                                 {std::fabs(element.size.x * t.scale.x / t.narrowing) / 2,
+                                  std::fabs(element.size.y * t.scale.y) / 2}};
+    fit.w = std::max(rect.w, viewport_.ToPixels(unturned).w);
+  }
+  const FitKey key = SpriteFitKey(*sprite, element, t, fit);
+  const Fitted* fitted = Fit(key);
+  if (fitted == nullptr) return false;
+  pieces.texture = fitted->texture;
+  pieces.texture_id = fitted->id;
+  pieces.core = fitted->core;
+  if (key.width != rect.w || key.height != rect.h) {
+    pieces.reduced = {0, 0, key.width, key.height};
+    pieces.core = {};
+  }
+  pieces.smooth = fit.w != rect.w;
+  return true;
+}
+
+void Renderer::EmitImage(const ImagePieces& pieces, const PixelRect& rect, const PixelRect& clip,
+                         toolkit::Color colour, int dx, int dy, const Context& context) {
+  DrawCommand command;
+  command.texture = pieces.texture;
+  command.texture_id = pieces.texture_id;
+  command.clip = clip;
+  command.r = Channel(colour.r);
+  command.g = Channel(colour.g);
+  command.b = Channel(colour.b);
+  command.a = Channel(colour.a);
+  if (command.a == 0) return;
+  auto part = [&](const PixelRect& local, bool opaque) {
+    if (local.Empty()) return;
+    command.source = local;
+    command.target = {rect.x + dx + local.x, rect.y + dy + local.y, local.w, local.h};
+    command.opaque = opaque;
+    Push(command, context);
+  };
+  const PixelRect& core = pieces.core;
+  if (pieces.texture == nullptr || pieces.reduced) {
+    if (pieces.reduced) command.source = *pieces.reduced;
+    command.smooth = pieces.smooth;
+    command.target = {rect.x + dx, rect.y + dy, rect.w, rect.h};
+    Push(command, context);
+  } else if (command.a < 255 || core.Empty()) {
+    part({0, 0, rect.w, rect.h}, false);
+  } else {
+    // Blending costs several times a copy on a software target: only the edges blend.
+    part(core, true);
+    part({0, 0, rect.w, core.y}, false);
+    part({0, core.y + core.h, rect.w, rect.h - core.y - core.h}, false);
+    part({0, core.y, core.x, core.h}, false);
+    part({core.x + core.w, core.y, rect.w - core.x - core.w, core.h}, false);
+  }
+}
+
+void Renderer::AddText(const toolkit::Element& element, const toolkit::WorldTransform& t,
+                       const PixelRect& rect, const PixelRect& clip, const Context& context) {
   const toolkit::TextPart& text = *element.text;
   if (text.text.empty() || text.color.a <= 0) return;
   const float pixels_per_unit = viewport_.scale * std::fabs(t.scale.y);
@@ -679,24 +545,14 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
   if (key.borders[0] < 0) {
     Resample(level, {0, 0, level->w, level->h}, canvas, {0, 0, key.width, key.height});
   } else {
+    // The sprite's borders in the level's pixels.
     const toolkit::SpriteInfo& info = sprite.info;
     const float level_x = static_cast<float>(level->w) / (info.size.x > 0 ? info.size.x : 1);
     const float level_y = static_cast<float>(level->h) / (info.size.y > 0 ? info.size.y : 1);
-    const Cut columns = Bands(level->w, info.border_left * level_x, info.border_right * level_x, 0,
-                              key.width, key.borders[0], key.borders[1]);
-    const Cut rows = Bands(level->h, info.border_top * level_y, info.border_bottom * level_y, 0,
-                           key.height, key.borders[2], key.borders[3]);
-    for (int row = 0; row < 3; ++row) {
-      for (int column = 0; column < 3; ++column) {
-        const SDL_Rect from{columns.source[column], rows.source[row],
-                            columns.source[column + 1] - columns.source[column],
-                            rows.source[row + 1] - rows.source[row]};
-        const SDL_Rect to{columns.target[column], rows.target[row],
-                          columns.target[column + 1] - columns.target[column],
-                          rows.target[row + 1] - rows.target[row]};
-        Resample(level, from, canvas, to);
-      }
-    }
+    ResampleSliced(level,
+                   {info.border_left * level_x, info.border_right * level_x,
+                    info.border_top * level_y, info.border_bottom * level_y},
+                   canvas, key.borders);
   }
   SDL_UnlockSurface(canvas);
   Fitted fitted;

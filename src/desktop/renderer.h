@@ -2,8 +2,10 @@
 // commands; a list equal to the last one drawn is not drawn again.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -118,8 +120,8 @@ class Renderer {
     Sprite* sprite = nullptr;
     int width = 0;
     int height = 0;
-    int borders[4] = {-1, -1, -1, -1};  // left, right, top, bottom in pixels; -1: stretched
-    float shrink = 1;                   // file pixels per drawn pixel, picks the source level
+    std::array<int, 4> borders = {-1, -1, -1, -1};  // left, right, top, bottom; -1: stretched
+    float shrink = 1;  // file pixels per drawn pixel, picks the source level
     friend bool operator==(const FitKey&, const FitKey&) = default;
   };
   struct FitKeyHash {
@@ -131,11 +133,6 @@ class Renderer {
     long long last_used = 0;
     PixelRect core;  // an opaque inner rectangle, copied without blending (may be empty)
   };
-  struct Transform {
-    toolkit::Vec2 offset;
-    toolkit::Vec2 scale{1, 1};
-    float narrowing = 1;  // the part of scale.x due to turning about the vertical axis
-  };
   struct Context {
     toolkit::Scene* scene;
     const toolkit::Element* pressed;
@@ -143,12 +140,32 @@ class Renderer {
     LogOnceFn log_once;
   };
 
-  void Visit(const toolkit::Element& element, const Transform& parent, bool root,
+  // `t` is the element's own transform, composed by the toolkit as hit tests compose it.
+  void Visit(const toolkit::Element& element, const toolkit::WorldTransform& t,
              const PixelRect& clip, const Context& context);
-  void AddImage(const toolkit::Element& element, const Transform& t, const PixelRect& rect,
-                const PixelRect& clip, const Context& context);
-  void AddText(const toolkit::Element& element, const Transform& t, const PixelRect& rect,
-               const PixelRect& clip, const Context& context);
+  // What an image copies: its sprite's texture at the drawn size (none: a plain fill), the
+  // opaque core copied without blending, and the texture's own size when it is drawn stretched.
+  struct ImagePieces {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t texture_id = 0;
+    PixelRect core;
+    std::optional<PixelRect> reduced;  // the texture's size when it differs from the rectangle
+    bool smooth = false;               // stretched: filtered rather than nearest
+  };
+  // The image's tint after its button's look: disabled, or pressed.
+  static toolkit::Color ImageTint(const toolkit::Element& element, const Context& context);
+  // The sprite's texture for the rectangle; false when it cannot be drawn yet.
+  bool SpritePieces(const toolkit::Element& element, const toolkit::WorldTransform& t,
+                    const PixelRect& rect, const Context& context, ImagePieces& pieces);
+  FitKey SpriteFitKey(Sprite& sprite, const toolkit::Element& element,
+                      const toolkit::WorldTransform& t, const PixelRect& fit);
+  // One copy of the pieces, in `colour`, moved by (dx, dy) pixels (an outline's copies).
+  void EmitImage(const ImagePieces& pieces, const PixelRect& rect, const PixelRect& clip,
+                 toolkit::Color colour, int dx, int dy, const Context& context);
+  void AddImage(const toolkit::Element& element, const toolkit::WorldTransform& t,
+                const PixelRect& rect, const PixelRect& clip, const Context& context);
+  void AddText(const toolkit::Element& element, const toolkit::WorldTransform& t,
+               const PixelRect& rect, const PixelRect& clip, const Context& context);
   void Push(const DrawCommand& command, const Context& context);
   // The sprite; null when it cannot be drawn (logged once), or while collecting_ when it is
   // yet to be decoded (it then joins pending_).
