@@ -168,18 +168,9 @@ void CloseLine(Line& line, TTF_Font* base) {
   }
 }
 
-std::optional<Layout> LayOut(const TextParams& p, float size, FontCache& fonts,
-                             const LogOnceFn& log_once) {
-  std::vector<toolkit::TextRun> storage;
-  const std::vector<Run> runs = RunsOf(p, storage);
-  const float factor = p.size > 0 ? size / p.size : 1;
-  TTF_Font* base = fonts.Get(std::string(p.font), PixelSize(size, p.pixels_per_unit), log_once);
-  if (base == nullptr) return std::nullopt;
-  auto tokens = Tokenise(runs, factor, p, fonts, log_once);
-  if (!tokens) return std::nullopt;
-
-  Layout layout;
-  layout.pixel_size = PixelSize(size, p.pixels_per_unit);
+// Places the tokens on lines: a word that would pass the box's width (when it has one) starts
+// a new line, unless it is the line's first.
+void FlowTokens(std::vector<Token>& tokens, const TextParams& p, Layout& layout) {
   layout.lines.emplace_back();
   bool has_word = false;
   std::vector<Piece> spaces;  // spaces waiting for the next word on the line
@@ -195,7 +186,7 @@ std::optional<Layout> LayOut(const TextParams& p, float size, FontCache& fonts,
       if (!piece.space) line.pieces.push_back(std::move(piece));
     }
   };
-  for (Token& token : *tokens) {
+  for (Token& token : tokens) {
     switch (token.kind) {
       case Token::kNewline:
         spaces.clear();  // trailing spaces take no room
@@ -221,6 +212,10 @@ std::optional<Layout> LayOut(const TextParams& p, float size, FontCache& fonts,
       }
     }
   }
+}
+
+// Gives every line its metrics and baseline, and the layout its size.
+void StackLines(Layout& layout, TTF_Font* base, float line_spacing) {
   int baseline = 0;
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
     Line& line = layout.lines[i];
@@ -229,12 +224,27 @@ std::optional<Layout> LayOut(const TextParams& p, float size, FontCache& fonts,
     // of them: "BET" over "<size=20>PER HAND" steps by BET's height, so a spacing below 1 brings
     // the lines closer without the small line rising into the large one.
     const int step = i == 0 ? 0 : std::max(layout.lines[i - 1].skip, line.skip);
-    baseline =
-        i == 0 ? line.ascent : baseline + static_cast<int>(std::lround(step * p.line_spacing));
+    baseline = i == 0 ? line.ascent : baseline + static_cast<int>(std::lround(step * line_spacing));
     line.baseline = baseline;
     layout.width = std::max(layout.width, line.width);
   }
   layout.height = std::max(0, baseline + layout.lines.back().descent);
+}
+
+std::optional<Layout> LayOut(const TextParams& p, float size, FontCache& fonts,
+                             const LogOnceFn& log_once) {
+  std::vector<toolkit::TextRun> storage;
+  const std::vector<Run> runs = RunsOf(p, storage);
+  const float factor = p.size > 0 ? size / p.size : 1;
+  TTF_Font* base = fonts.Get(std::string(p.font), PixelSize(size, p.pixels_per_unit), log_once);
+  if (base == nullptr) return std::nullopt;
+  auto tokens = Tokenise(runs, factor, p, fonts, log_once);
+  if (!tokens) return std::nullopt;
+
+  Layout layout;
+  layout.pixel_size = PixelSize(size, p.pixels_per_unit);
+  FlowTokens(*tokens, p, layout);
+  StackLines(layout, base, p.line_spacing);
   return layout;
 }
 
@@ -333,6 +343,69 @@ std::size_t HashColor(const toolkit::Color& c) {
   return Mix(Mix(Mix(HashFloat(c.r), HashFloat(c.g)), HashFloat(c.b)), HashFloat(c.a));
 }
 
+// A piece's white glyph mask and where it goes on the canvas, in the piece's colour.
+struct Placed {
+  SDL_Surface* mask;
+  int x, y;
+  toolkit::Color color;
+};
+
+// The masks of every piece, aligned per line within the block, inside the outline's padding.
+std::vector<Placed> PlaceGlyphs(const Layout& layout, const TextParams& p, int pad_x, int pad_y) {
+  std::vector<Placed> placed;
+  const SDL_Color white{255, 255, 255, 255};
+  for (const Line& line : layout.lines) {
+    int line_x = 0;
+    if (p.align == toolkit::Align::kCenter) line_x = (layout.width - line.width) / 2;
+    if (p.align == toolkit::Align::kRight) line_x = layout.width - line.width;
+    for (const Piece& piece : line.pieces) {
+      SDL_Surface* mask = TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), white);
+      if (mask == nullptr) continue;
+      if (mask->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(mask, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(mask);
+        if (converted == nullptr) continue;
+        mask = converted;
+      }
+      placed.push_back({mask, pad_x + line_x + piece.x,
+                        pad_y + line.baseline - TTF_FontAscent(piece.font), piece.color});
+    }
+  }
+  return placed;
+}
+
+// The outline's four copies (when there is one) and then the glyphs onto the canvas; frees the
+// masks.
+void PaintGlyphs(SDL_Surface* canvas, const std::vector<Placed>& placed, const TextParams& p,
+                 int pad_x, int pad_y) {
+  SDL_LockSurface(canvas);
+  if (p.outline) {
+    const toolkit::Color outline = p.outline->WithAlpha(p.outline->a * p.color.a);
+    for (const int sy : {-1, 1}) {
+      for (const int sx : {-1, 1}) {
+        for (const Placed& glyphs : placed) {
+          Composite(canvas, glyphs.mask, glyphs.x + sx * pad_x, glyphs.y + sy * pad_y, outline);
+        }
+      }
+    }
+  }
+  for (const Placed& glyphs : placed)
+    Composite(canvas, glyphs.mask, glyphs.x, glyphs.y, glyphs.color);
+  SDL_UnlockSurface(canvas);
+  for (const Placed& glyphs : placed) SDL_FreeSurface(glyphs.mask);
+}
+
+// A texture of the `ink` part of the canvas; null when SDL cannot make one.
+SDL_Texture* InkTexture(SDL_Renderer* renderer, SDL_Surface* canvas, const PixelBox& ink) {
+  SDL_Surface* inked = SDL_CreateRGBSurfaceWithFormatFrom(
+      static_cast<std::uint8_t*>(canvas->pixels) + ink.y * canvas->pitch + ink.x * 4, ink.w, ink.h,
+      32, canvas->pitch, SDL_PIXELFORMAT_ARGB8888);
+  if (inked == nullptr) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, inked);
+  SDL_FreeSurface(inked);
+  return texture;
+}
+
 }  // namespace
 
 FontCache::~FontCache() {
@@ -422,69 +495,20 @@ std::optional<TextTexture> TextCache::Render(const TextParams& p, const LogOnceF
       0, layout->width + 2 * pad_x, layout->height + 2 * pad_y, 32, SDL_PIXELFORMAT_ARGB8888);
   if (canvas == nullptr) return std::nullopt;
   SDL_FillRect(canvas, nullptr, 0);
-
-  struct Placed {
-    SDL_Surface* mask;
-    int x, y;
-    toolkit::Color color;
-  };
-  std::vector<Placed> placed;
-  const SDL_Color white{255, 255, 255, 255};
-  for (const Line& line : layout->lines) {
-    int line_x = 0;
-    if (p.align == toolkit::Align::kCenter) line_x = (layout->width - line.width) / 2;
-    if (p.align == toolkit::Align::kRight) line_x = layout->width - line.width;
-    for (const Piece& piece : line.pieces) {
-      SDL_Surface* mask = TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), white);
-      if (mask == nullptr) continue;
-      if (mask->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(mask, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(mask);
-        if (converted == nullptr) continue;
-        mask = converted;
-      }
-      placed.push_back({mask, pad_x + line_x + piece.x,
-                        pad_y + line.baseline - TTF_FontAscent(piece.font), piece.color});
-    }
-  }
-  SDL_LockSurface(canvas);
-  if (p.outline) {
-    const toolkit::Color outline = p.outline->WithAlpha(p.outline->a * p.color.a);
-    for (const int sy : {-1, 1}) {
-      for (const int sx : {-1, 1}) {
-        for (const Placed& glyphs : placed) {
-          Composite(canvas, glyphs.mask, glyphs.x + sx * pad_x, glyphs.y + sy * pad_y, outline);
-        }
-      }
-    }
-  }
-  for (const Placed& glyphs : placed)
-    Composite(canvas, glyphs.mask, glyphs.x, glyphs.y, glyphs.color);
-  SDL_UnlockSurface(canvas);
-  for (const Placed& glyphs : placed) SDL_FreeSurface(glyphs.mask);
+  PaintGlyphs(canvas, PlaceGlyphs(*layout, p, pad_x, pad_y), p, pad_x, pad_y);
 
   // Only the inked part becomes a texture: the empty room above capitals and below the baseline
   // would cost a blend per pixel on every frame that draws.
   const PixelBox ink = InkBox(canvas);
-  if (ink.w <= 0 || ink.h <= 0) {
-    SDL_FreeSurface(canvas);
-    return std::nullopt;
-  }
-  SDL_Surface* inked = SDL_CreateRGBSurfaceWithFormatFrom(
-      static_cast<std::uint8_t*>(canvas->pixels) + ink.y * canvas->pitch + ink.x * 4, ink.w, ink.h,
-      32, canvas->pitch, SDL_PIXELFORMAT_ARGB8888);
   TextTexture result;
-  if (inked != nullptr) {
-    result.texture = SDL_CreateTextureFromSurface(renderer_, inked);
-    SDL_FreeSurface(inked);
-  }
-  result.width = ink.w;
-  result.height = ink.h;
+  if (ink.w > 0 && ink.h > 0) result.texture = InkTexture(renderer_, canvas, ink);
   SDL_FreeSurface(canvas);
   if (result.texture == nullptr) return std::nullopt;
   SDL_SetTextureBlendMode(result.texture, SDL_BLENDMODE_BLEND);
   ++created_;
   result.id = next_id_++;
+  result.width = ink.w;
+  result.height = ink.h;
   result.pixel_size = layout->pixel_size;
   float block_x = 0;
   if (p.align == toolkit::Align::kCenter) block_x = (p.box_w - layout->width) / 2.0f;
