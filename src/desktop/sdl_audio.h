@@ -86,7 +86,7 @@ class SdlAudio final : public platform::Audio {
   // opened in the background into use.
   void Update(double seconds);
   // The application's pause: every channel pauses and resumes together.
-  void SetPaused(bool paused);
+  void SetPaused(bool paused) override;
 
   bool available() const { return available_; }
   // The loaded clip, or null (logged once per name) when its file cannot be read.

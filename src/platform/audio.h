@@ -31,6 +31,8 @@ class Audio {
  public:
   virtual ~Audio() = default;
   virtual std::unique_ptr<AudioSource> CreateSource() = 0;
+  // The application's pause: every source pauses and resumes together. Default: nothing to do.
+  virtual void SetPaused(bool /*paused*/) {}
 };
 
 }  // namespace platform

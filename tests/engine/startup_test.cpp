@@ -203,3 +203,22 @@ TEST(IdlePrompts, DoNotCountInTheLobbyOrDuringAPlay) {
 
 }  // namespace
 }  // namespace quintaro::testing
+
+namespace quintaro::testing {
+namespace {
+
+// The test world runs on the app's own wiring (GameBoot): a pause reaches the device's sound
+// and the game's pause handler alike, and a resume undoes both.
+TEST(Boot, PauseAndResumeReachTheSoundAndTheGameAsInTheApp) {
+  World w;
+  ASSERT_TRUE(w.audio.pauses.empty());
+  w.Pause();
+  EXPECT_EQ(w.audio.pauses, std::vector<bool>{true});
+  EXPECT_FALSE(w.notices.set.empty()) << "the game scheduled its notices";
+  w.Resume();
+  EXPECT_EQ(w.audio.pauses, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(w.game().resumeCancelled.empty()) << "the game withdrew them";
+}
+
+}  // namespace
+}  // namespace quintaro::testing

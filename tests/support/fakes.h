@@ -70,7 +70,9 @@ struct AudioEvent {
 class RecordingAudio : public platform::Audio {
  public:
   std::unique_ptr<platform::AudioSource> CreateSource() override;
+  void SetPaused(bool paused) override { pauses.push_back(paused); }
   std::vector<AudioEvent> events;
+  std::vector<bool> pauses;  // the application's pauses and resumes, in order
   int OneShots(const std::string& clip) const;
   void Clear() { events.clear(); }
 

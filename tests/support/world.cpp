@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "engine/deck.h"
-#include "screens/frame.h"
 #include "toolkit/query.h"
 
 #ifndef QUINTARO_RESOURCE_DIR
@@ -36,28 +35,22 @@ World::World(WorldOptions options) : settings(options.settings), options_(option
                          options_.ads != nullptr ? *options_.ads : ads,
                          options_.notices != nullptr ? *options_.notices : notices, url, log,
                          settings, options_.screen});
-  scene_ = std::make_unique<toolkit::Scene>(sprites, log);
-  app_ = std::make_unique<toolkit::App>(*scene_);
-  MakeViews(scene_->root());
-  game_ = std::make_unique<Game>(*services_, *app_);
-  app_->on_update = [this] { game_->Update(); };
-  app_->on_pause = [this](bool paused) { game_->OnApplicationPause(paused); };
+  boot_ = std::make_unique<GameBoot>(*services_, sprites, GameBoot::Options{});
   if (options_.boot) Boot();
 }
 
 World::~World() {
-  game_.reset();  // before the scene and the loop it refers to
+  boot_.reset();  // before the services and the fakes it refers to
 }
 
 void World::Boot() {
-  game_->Awake();
-  game_->Start();
+  boot_->Start();
   Frame();
 }
 
 void World::Frame() {
   clock.AdvanceSeconds(kFrameSeconds);
-  app_->Frame(kFrameSeconds);
+  app().Frame(kFrameSeconds);
 }
 
 void World::RunFrames(int frames) {
@@ -70,7 +63,7 @@ void World::RunFor(double seconds) {
 }
 
 toolkit::Element* World::Find(std::string_view name) {
-  return toolkit::FindOnScreen(*scene_, name);
+  return toolkit::FindOnScreen(scene(), name);
 }
 
 bool World::Tap(std::string_view name) {
@@ -81,7 +74,7 @@ bool World::Tap(std::string_view name) {
 }
 
 bool World::TapLabel(std::string_view label) {
-  toolkit::Element* element = toolkit::FindButtonByLabel(*scene_, label);
+  toolkit::Element* element = toolkit::FindButtonByLabel(scene(), label);
   if (element == nullptr) return false;
   TapElement(*element);
   return true;
@@ -92,38 +85,38 @@ void World::TapElement(const toolkit::Element& element) {
 }
 
 void World::TapAt(toolkit::Vec2 point) {
-  app_->QueuePointer(toolkit::PointerPhase::kDown, point);
-  app_->QueuePointer(toolkit::PointerPhase::kUp, point);
+  app().QueuePointer(toolkit::PointerPhase::kDown, point);
+  app().QueuePointer(toolkit::PointerPhase::kUp, point);
   Frame();
 }
 
 void World::Drag(toolkit::Vec2 from, toolkit::Vec2 to, int steps) {
-  app_->QueuePointer(toolkit::PointerPhase::kDown, from);
+  app().QueuePointer(toolkit::PointerPhase::kDown, from);
   Frame();
   for (int i = 1; i <= steps; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(steps);
-    app_->QueuePointer(toolkit::PointerPhase::kMove,
+    app().QueuePointer(toolkit::PointerPhase::kMove,
                        {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     Frame();
   }
-  app_->QueuePointer(toolkit::PointerPhase::kUp, to);
+  app().QueuePointer(toolkit::PointerPhase::kUp, to);
   Frame();
 }
 
 void World::Pause() {
-  app_->SetPaused(true);
+  app().SetPaused(true);
 }
 void World::Resume() {
-  app_->SetPaused(false);
+  app().SetPaused(false);
 }
 
 void World::ScriptDeal(const std::vector<std::int32_t>& codes) {
-  random.Queue(PickIndices(engine::PlayDeck(game_->isDeuce, game_->isJoker), codes));
+  random.Queue(PickIndices(engine::PlayDeck(game().isDeuce, game().isJoker), codes));
 }
 
 void World::ScriptDraw(const std::vector<std::vector<std::int32_t>>& codes_per_hand) {
   // Every hand draws from its own copy of the cards left after the deal.
-  for (const auto& codes : codes_per_hand) random.Queue(PickIndices(game_->_deck, codes));
+  for (const auto& codes : codes_per_hand) random.Queue(PickIndices(game()._deck, codes));
 }
 
 }  // namespace quintaro::testing

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/boot.h"
 #include "engine/game.h"
 #include "support/fakes.h"
 #include "toolkit/app.h"
@@ -67,9 +68,9 @@ class World {
   // Runs frames until `done` holds or `max_seconds` pass; returns the frames run, or -1.
   int RunUntil(const std::function<bool()>& done, double max_seconds = 30);
 
-  Game& game() { return *game_; }
-  toolkit::Scene& scene() { return *scene_; }
-  toolkit::App& app() { return *app_; }
+  Game& game() { return boot_->game(); }
+  toolkit::Scene& scene() { return boot_->scene(); }
+  toolkit::App& app() { return boot_->app(); }
 
   ScriptedClock clock;
   ScriptedRandom random;
@@ -88,9 +89,7 @@ class World {
  private:
   WorldOptions options_;
   std::unique_ptr<platform::Services> services_;
-  std::unique_ptr<toolkit::Scene> scene_;
-  std::unique_ptr<toolkit::App> app_;
-  std::unique_ptr<Game> game_;
+  std::unique_ptr<GameBoot> boot_;  // the scene, the loop and the Game, wired as the app wires them
 };
 
 // The shared sprite manifest of the build, loaded once per process.

@@ -1,0 +1,37 @@
+// The host-independent wiring of the game (see boot.h).
+#include "engine/boot.h"
+
+#include <utility>
+
+#include "screens/frame.h"
+
+namespace quintaro {
+
+GameBoot::GameBoot(platform::Services& services, const toolkit::SpriteCatalog& sprites,
+                   Options options)
+    : scene_(std::make_unique<toolkit::Scene>(sprites, services.log)),
+      app_(std::make_unique<toolkit::App>(*scene_)) {
+  MakeViews(scene_->root());
+  if (options.attach) options.attach(*scene_);
+  game_ = std::make_unique<Game>(services, *app_);
+  if (options.odds_worker) game_->SetOddsWorker(std::move(options.odds_worker));
+  app_->on_update = [this] { game_->Update(); };
+  // The device's sound stops with the application, then the game schedules its notices.
+  app_->on_pause = [this, &services](bool paused) {
+    services.audio.SetPaused(paused);
+    game_->OnApplicationPause(paused);
+  };
+}
+
+GameBoot::~GameBoot() {
+  game_.reset();
+  app_.reset();
+  scene_.reset();
+}
+
+void GameBoot::Start() {
+  game_->Awake();
+  game_->Start();
+}
+
+}  // namespace quintaro

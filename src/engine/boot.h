@@ -1,0 +1,47 @@
+// The wiring every host runs the game with, written once for the desktop session and the test
+// world: the scene and its frame loop, the four views, the Game on that loop with its per-frame
+// and pause hooks, and its two start-up stages. The host brings the services.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/game.h"
+#include "platform/services.h"
+#include "toolkit/app.h"
+#include "toolkit/scene.h"
+#include "toolkit/worker.h"
+
+namespace quintaro {
+
+class GameBoot {
+ public:
+  struct Options {
+    // Runs once the views exist, before the Game is made: the sandbox services put their
+    // overlay on the scene here.
+    std::function<void(toolkit::Scene&)> attach;
+    // The odds analysis runs on this worker instead of the Game's own (a headless run waits for
+    // it between frames).
+    std::unique_ptr<toolkit::Worker> odds_worker;
+  };
+
+  // `sprites` and `services` must outlive this object.
+  GameBoot(platform::Services& services, const toolkit::SpriteCatalog& sprites, Options options);
+  ~GameBoot();  // the Game first: its sequences and audio sources refer to the loop
+  GameBoot(const GameBoot&) = delete;
+  GameBoot& operator=(const GameBoot&) = delete;
+
+  // The two start-up stages, before the first frame.
+  void Start();
+
+  toolkit::Scene& scene() { return *scene_; }
+  toolkit::App& app() { return *app_; }
+  Game& game() { return *game_; }
+
+ private:
+  std::unique_ptr<toolkit::Scene> scene_;
+  std::unique_ptr<toolkit::App> app_;
+  std::unique_ptr<Game> game_;
+};
+
+}  // namespace quintaro
