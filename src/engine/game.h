@@ -225,6 +225,9 @@ class Game {
   // credits of a win the table leaves out of both lines until a gamble is decided.
   void RefreshCashDisplays(MoneyShown where = MoneyShown::kEverywhere, std::int64_t held_out = 0);
   static std::string CreditLabel(std::int64_t credit);
+  // A cash line showing the balance now; `ticking` gives its count-up the credit clip's ticks.
+  Number& AddCashLine(toolkit::Element& parent, const toolkit::TextStyle& style,
+                      toolkit::Vec2 centre, toolkit::Vec2 size, std::string name, bool ticking);
   static std::string DenomLabel(std::int64_t denom);
 
   // ---- Persistence (wallet/persistence.cpp) ----

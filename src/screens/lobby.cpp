@@ -7,7 +7,6 @@
 #include "engine/game.h"
 #include "screens/styles.h"
 #include "widgets/number.h"
-#include "widgets/number_format.h"
 
 namespace quintaro {
 
@@ -62,18 +61,10 @@ void Game::BuildLobbyTiles(Element& lobby) {
 }
 
 void Game::BuildLobbyMoneyLine(Element& lobby) {
-  // Its tick sound is the credit clip while the sound setting is on.
   toolkit::TextStyle money_style = styles::kMoneyLine;
   money_style.align = toolkit::Align::kLeft;
-  Element& cash = toolkit::Text(lobby, "CASH: $" + widgets::FormatPattern("#,##0.00", _cash, 2),
-                                money_style, {210 - W_WIDTH / 2, MoneyLineY(true)}, {400, 100});
-  cashNumber_main = &cash.AddBehaviour<Number>();
-  if (isSound) {
-    cashNumber_main->SetAudio(audioSource.get(), creditSound);
-  } else {
-    cashNumber_main->SetAudio(nullptr, "");
-  }
-  cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
+  cashNumber_main = &AddCashLine(lobby, money_style, {210 - W_WIDTH / 2, MoneyLineY(true)},
+                                 {400, 100}, {}, /*ticking=*/true);
 }
 
 void Game::BuildLobbyBottomRow(Element& lobby) {

@@ -10,7 +10,6 @@
 #include "screens/pay_rows.h"
 #include "screens/styles.h"
 #include "widgets/number.h"
-#include "widgets/number_format.h"
 #include "widgets/swipe.h"
 
 namespace quintaro {
@@ -243,10 +242,7 @@ void Game::BuildTableMoneyLine(Element& table) {
   creditText = &toolkit::Text(table, CreditLabel(_credit), money_style, {W / 2 - 210, money},
                               {400, 60}, "CreditText");
   money_style.align = Align::kLeft;
-  Element& cash = toolkit::Text(table, "CASH: $" + widgets::FormatPattern("#,##0.00", _cash, 2),
-                                money_style, {210 - W / 2, money}, {400, 60}, "CashText");
-  cashNumber = &cash.AddBehaviour<Number>();
-  cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
+  cashNumber = &AddCashLine(table, money_style, {210 - W / 2, money}, {400, 60}, "CashText", false);
 }
 
 void Game::BuildStakeButtons(Element& table) {

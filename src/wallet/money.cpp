@@ -11,6 +11,7 @@
 #include "wallet/saturating.h"
 #include "wallet/stake_options.h"
 #include "widgets/number.h"
+#include "widgets/number_format.h"
 
 namespace quintaro {
 
@@ -202,6 +203,26 @@ void Game::ChooseHand(int hand, toolkit::Element* selector) {
   if (messageBoard != nullptr) messageBoard->SetAsLastSibling();  // over the rebuilt hands
   services_.prefs.SetInt(keys::kHand, _hand);
   if (selector != nullptr) selector->Destroy();
+}
+
+Number& Game::AddCashLine(toolkit::Element& parent, const toolkit::TextStyle& style,
+                          toolkit::Vec2 centre, toolkit::Vec2 size, std::string name,
+                          bool ticking) {
+  toolkit::Element& text =
+      toolkit::Text(parent, "CASH: $" + widgets::FormatPattern("#,##0.00", _cash, 2), style, centre,
+                    size, std::move(name));
+  Number& cash = text.AddBehaviour<Number>();
+  // A ticking line sounds the credit clip while it counts up, and only while sound is on
+  // (onSoundSetting switches it later).
+  if (ticking) {
+    if (isSound) {
+      cash.SetAudio(audioSource.get(), creditSound);
+    } else {
+      cash.SetAudio(nullptr, "");
+    }
+  }
+  cash.SetNumber(_cash, CASH_FORMAT, 2);
+  return cash;
 }
 
 void Game::RefreshCashDisplays(MoneyShown where, std::int64_t held_out) {

@@ -90,16 +90,9 @@ void Game::BuildShopHeader(Element& popup) {
   close.button.emplace();
   close.button->on_click = [this] { CloseShop(); };
 
-  Element& cash = toolkit::Text(popup, "CASH: $" + widgets::FormatPattern("#,##0.00", _cash, 2),
-                                Style(COMMON_FONT, 30, palette::kGold, toolkit::Align::kLeft),
-                                {0, 350}, {480, 100}, "ShopCash");
-  cashNumber_shop = &cash.AddBehaviour<Number>();
-  if (isSound) {
-    cashNumber_shop->SetAudio(audioSource.get(), creditSound);
-  } else {
-    cashNumber_shop->SetAudio(nullptr, "");
-  }
-  cashNumber_shop->SetNumber(_cash, CASH_FORMAT, 2);
+  cashNumber_shop =
+      &AddCashLine(popup, Style(COMMON_FONT, 30, palette::kGold, toolkit::Align::kLeft), {0, 350},
+                   {480, 100}, "ShopCash", /*ticking=*/true);
 }
 
 void Game::BuildPackRow(Element& popup, int k) {
