@@ -259,6 +259,9 @@ class Game {
   bool AdsActive() const;
   bool IsInterstitialLoaded() const;
   void ShowInterstitial(std::function<void()> callback);
+  // Leaving the shop or the table for the lobby: an interstitial when one is loaded, else the
+  // "video" placement when it is ready; `closed` runs once when it has gone (at once with none).
+  void ShowLeavingAd(std::function<void()> closed);
 
   // ---- Screen frame (screens/frame.cpp) ----
   void ComputeVirtualScreen();

@@ -5,12 +5,7 @@ namespace quintaro {
 
 toolkit::TextStyle Game::Style(const char* font, float size, toolkit::Color colour,
                                toolkit::Align align) const {
-  toolkit::TextStyle style;
-  style.font = font;
-  style.size = size;
-  style.color = colour;
-  style.align = align;
-  return style;
+  return {.font = font, .size = size, .color = colour, .align = align, .outline = std::nullopt};
 }
 
 void Game::SetText(toolkit::Element* element, const std::string& text) {

@@ -1,6 +1,5 @@
 // The lobby: title, the scrolling list of variant tiles, the cash line and the shop buttons;
 // entering a variant's table and coming back, with the ad and the review prompt on return.
-#include <memory>
 #include <string>
 
 #include "engine/catalogue.h"
@@ -21,7 +20,6 @@ constexpr Color kTileListTint{1, 1, 1, 0.2f};
 constexpr float kTileColumnX = 145;  // tiles sit at -145 and +145
 constexpr float kTileRowStep = 200;
 constexpr Vec2 kExtraTileSize{260, 170};
-constexpr const char* kVideoPlacement = "video";
 
 }  // namespace
 
@@ -116,22 +114,11 @@ void Game::onLobby() {
     Element& cover = toolkit::Scrim(*mainView, {W_WIDTH, W_HEIGHT}, palette::kScrim);
     toolkit::Text(cover, "Loading...", styles::kLoading, {0, 0}, {200, 100});
 
-    // A service that answered twice must not reach a cover that is already gone.
-    auto finished = std::make_shared<bool>(false);
-    auto done = [this, &cover, finished] {
-      if (*finished) return;
-      *finished = true;
+    // Heard once: a service that answered twice must not reach a cover that is already gone.
+    ShowLeavingAd([this, &cover] {
       ReviewCheck();
       cover.Destroy();
-    };
-    if (AdsActive() && IsInterstitialLoaded()) {
-      ShowInterstitial(done);
-    } else if (services_.video.IsReady(kVideoPlacement)) {
-      services_.log.Info("Advertisement.IsReady");
-      services_.video.Show(kVideoPlacement, [done](platform::ShowResult) { done(); });
-    } else {
-      done();
-    }
+    });
   }
   // At once, not after the ad.
   if (isBonus && isBonusReady) ShowBonus(mainView);

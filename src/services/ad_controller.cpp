@@ -1,11 +1,16 @@
 // Banner and interstitial over the ad SDK, with a bounded wait for an interstitial's close.
 #include "services/ad_controller.h"
 
+#include <memory>
 #include <utility>
 
 #include "engine/game.h"
 
 namespace quintaro {
+
+namespace {
+constexpr const char* kLeavingVideoPlacement = "video";
+}  // namespace
 
 AdController::AdController(platform::AdSdk& sdk, platform::Log& log, toolkit::Sequencer& sequences,
                            std::string banner_unit_id, std::string interstitial_unit_id)
@@ -141,6 +146,24 @@ bool Game::AdsActive() const {
 
 bool Game::IsInterstitialLoaded() const {
   return adController != nullptr && adController->IsInterstitialLoaded();
+}
+
+void Game::ShowLeavingAd(std::function<void()> closed) {
+  // `closed` runs once, whichever way the service answers (a service that answers twice is
+  // heard once).
+  auto once = [closed = std::move(closed), ran = std::make_shared<bool>(false)] {
+    if (*ran) return;
+    *ran = true;
+    if (closed) closed();
+  };
+  if (AdsActive() && IsInterstitialLoaded()) {
+    ShowInterstitial(once);
+  } else if (services_.video.IsReady(kLeavingVideoPlacement)) {
+    services_.log.Info("Advertisement.IsReady");
+    services_.video.Show(kLeavingVideoPlacement, [once](platform::ShowResult) { once(); });
+  } else {
+    once();
+  }
 }
 
 void Game::ShowInterstitial(std::function<void()> callback) {

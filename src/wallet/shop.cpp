@@ -26,7 +26,6 @@ constexpr toolkit::Vec2 kPopupSize{540, 780};
 constexpr toolkit::Vec2 kRowSize{482, 72};
 constexpr float kRowBottomY = -145;  // pack 1, the lowest row
 constexpr float kRowStep = 85;
-constexpr const char* kVideoPlacement = "video";
 constexpr const char* kDefaultPrices[Game::IAP_COUNT] = {"$ 1.99",  "$ 4.99",  "$ 9.99",
                                                          "$ 19.99", "$ 49.99", "$ 99.99"};
 
@@ -166,20 +165,7 @@ void Game::CloseShop() {
   }
   // Over the lobby: only the scrim with "Loading..." stays while an ad plays.
   shopView->Child(1)->active = false;
-  auto hidden = std::make_shared<bool>(false);
-  auto hide = [this, hidden] {
-    if (*hidden) return;  // a service that answered twice
-    *hidden = true;
-    ShowShop(false);
-  };
-  if (AdsActive() && IsInterstitialLoaded()) {
-    ShowInterstitial(hide);
-  } else if (services_.video.IsReady(kVideoPlacement)) {
-    services_.log.Info("Advertisement.IsReady");
-    services_.video.Show(kVideoPlacement, [hide](platform::ShowResult) { hide(); });
-  } else {
-    hide();
-  }
+  ShowLeavingAd([this] { ShowShop(false); });
 }
 
 bool Game::ResultBuyItem(const std::string& product_id, const std::string& transaction_id) {
