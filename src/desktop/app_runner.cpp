@@ -18,6 +18,7 @@
 
 #include "desktop/clock_control.h"
 #include "desktop/desktop_notices.h"
+#include "desktop/event_translator.h"
 #include "desktop/frame_stats.h"
 #include "desktop/renderer.h"
 #include "desktop/renderer_choice.h"
@@ -535,76 +536,32 @@ class WindowLoop {
     return viewport.ToVirtual(window_x * kx, window_y * ky);
   }
 
-  toolkit::Vec2 FingerToVirtual(float x, float y) const {
+  toolkit::Vec2 WindowSize() const {
     int window_w = 0, window_h = 0;
     SDL_GetWindowSize(window_.window(), &window_w, &window_h);
-    return ToVirtual(x * static_cast<float>(window_w), y * static_cast<float>(window_h));
-  }
-
-  void Pointer(toolkit::PointerPhase phase, toolkit::Vec2 at) {
-    if (session_.app().paused()) return;
-    session_.app().QueuePointer(phase, at);
+    return {static_cast<float>(window_w), static_cast<float>(window_h)};
   }
 
   void Handle(const SDL_Event& e) {
-    switch (e.type) {
-      case SDL_QUIT:
+    const InputAction action = translator_.Translate(e);
+    switch (action.kind) {
+      case InputAction::Kind::kQuit:
         running_ = false;
         break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          // Not shown/hidden: SDL hides and re-shows a window while it sets up its renderer.
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-          case SDL_WINDOWEVENT_MINIMIZED:
-            session_.app().SetPaused(true);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-          case SDL_WINDOWEVENT_RESTORED:
-            session_.app().SetPaused(false);
-            break;
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            renderer_.Invalidate();
-            break;
-          default:
-            break;
-        }
+      case InputAction::Kind::kPause:
+        session_.app().SetPaused(true);
         break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        mouse_down_ = true;
-        Pointer(toolkit::PointerPhase::kDown,
-                ToVirtual(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      case InputAction::Kind::kResume:
+        session_.app().SetPaused(false);
         break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
-        Pointer(toolkit::PointerPhase::kMove,
-                ToVirtual(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      case InputAction::Kind::kRedraw:
+        renderer_.Invalidate();
         break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (!mouse_down_) break;
-        mouse_down_ = false;
-        Pointer(toolkit::PointerPhase::kUp,
-                ToVirtual(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      case InputAction::Kind::kPointer:
+        // The pointer is not heard while paused; the translator still follows it.
+        if (!session_.app().paused()) session_.app().QueuePointer(action.phase, action.at);
         break;
-      case SDL_FINGERDOWN:
-        // One pointer: the first finger down drives it until it lifts.
-        if (finger_down_ || mouse_down_) break;
-        finger_down_ = true;
-        finger_ = e.tfinger.fingerId;
-        Pointer(toolkit::PointerPhase::kDown, FingerToVirtual(e.tfinger.x, e.tfinger.y));
-        break;
-      case SDL_FINGERMOTION:
-        if (!finger_down_ || finger_ != e.tfinger.fingerId) break;
-        Pointer(toolkit::PointerPhase::kMove, FingerToVirtual(e.tfinger.x, e.tfinger.y));
-        break;
-      case SDL_FINGERUP:
-        if (!finger_down_ || finger_ != e.tfinger.fingerId) break;
-        finger_down_ = false;
-        Pointer(toolkit::PointerPhase::kUp, FingerToVirtual(e.tfinger.x, e.tfinger.y));
-        break;
-      default:
+      case InputAction::Kind::kNone:
         break;
     }
   }
@@ -615,9 +572,8 @@ class WindowLoop {
   const Options& options_;
   FrameStats* stats_;  // null: frames are not measured
   bool running_ = true;
-  bool mouse_down_ = false;
-  bool finger_down_ = false;  // a finger drives the pointer; finger_ is the one
-  SDL_FingerID finger_ = 0;
+  EventTranslator translator_{[this](float x, float y) { return ToVirtual(x, y); },
+                              [this] { return WindowSize(); }};
 };
 
 constexpr const char* kNoDisplay =
