@@ -34,6 +34,77 @@ bool TakesValue(const std::string& option) {
   return false;
 }
 
+// An option without a value, set on `options`; false when `arg` is not one.
+bool ReadFlag(const std::string& arg, Options& options) {
+  if (arg == "--help" || arg == "-h") {
+    options.help = true;
+  } else if (arg == "--headless") {
+    options.headless = true;
+  } else if (arg == "--log-file") {
+    options.log_file = true;
+  } else if (arg == "--verbose") {
+    options.verbose = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A file or folder option's value; false when `arg` is not one.
+bool ReadPath(const std::string& arg, const std::string& v, Options& options) {
+  if (arg == "--data-dir") {
+    options.data_dir = v;
+  } else if (arg == "--settings") {
+    options.settings_file = v;
+  } else if (arg == "--resources") {
+    options.resource_dir = v;
+  } else if (arg == "--script") {
+    options.script = v;
+  } else if (arg == "--screenshot") {
+    options.screenshot = v;
+  } else if (arg == "--frame-stats") {
+    options.frame_stats = v;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The value of an option that takes one (TakesValue), null when the arguments ended; the
+// error text, or empty.
+std::string ReadValue(const std::string& arg, const std::string* value, Options& options) {
+  const std::string v = value != nullptr ? *value : std::string{};
+  if (arg == "--now") {
+    if (value == nullptr || !ParseNow(v, 0)) {
+      return "--now needs a time such as 2026-12-24T10:00:00 (local) or ...Z (UTC)";
+    }
+    options.now = v;
+  } else if (arg == "--renderer") {
+    if (value == nullptr || !ParseRendererMode(v, options.renderer))
+      return "--renderer needs auto, software or accelerated";
+  } else if (arg == "--size") {
+    if (value == nullptr || !ParseSize(v, options.width, options.height))
+      return "--size needs WIDTHxHEIGHT in pixels, e.g. 450x800";
+  } else if (arg == "--dpi") {
+    int dpi = 0;
+    if (value == nullptr || !ParseNumber(v, dpi) || dpi <= 0 || dpi > 2000)
+      return "--dpi needs a positive whole number";
+    options.dpi = dpi;
+  } else if (arg == "--seed") {
+    std::uint64_t seed = 0;
+    if (value == nullptr || !ParseNumber(v, seed)) return "--seed needs a whole number";
+    options.seed = seed;
+  } else if (arg == "--after") {
+    double after = 0;
+    if (value == nullptr || !ParseNumber(v, after) || !(after >= 0) || after > 86400)
+      return "--after needs a number of seconds";
+    options.after = after;
+  } else if (value == nullptr || v.empty() || !ReadPath(arg, v, options)) {
+    return arg + " needs a value";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string DefaultDataDir() {
@@ -81,62 +152,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
   auto fail = [](std::string message) { return ParsedOptions{std::nullopt, std::move(message)}; };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
+    if (ReadFlag(arg, options)) continue;
+    if (!TakesValue(arg)) return fail("unknown option " + arg);
     // "--data-dir --headless" lost its folder; taking "--headless" as one would hide that.
-    if (i + 1 < args.size() && args[i + 1].starts_with("--") && TakesValue(arg)) {
+    if (i + 1 < args.size() && args[i + 1].starts_with("--")) {
       return fail(arg + " needs a value, not the option " + args[i + 1]);
     }
-    std::string v;
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--log-file") {
-      options.log_file = true;
-    } else if (arg == "--verbose") {
-      options.verbose = true;
-    } else if (arg == "--data-dir" || arg == "--settings" || arg == "--resources" ||
-               arg == "--script" || arg == "--screenshot" || arg == "--frame-stats") {
-      if (!value(v) || v.empty()) return fail(arg + " needs a value");
-      if (arg == "--data-dir") options.data_dir = v;
-      if (arg == "--settings") options.settings_file = v;
-      if (arg == "--resources") options.resource_dir = v;
-      if (arg == "--script") options.script = v;
-      if (arg == "--screenshot") options.screenshot = v;
-      if (arg == "--frame-stats") options.frame_stats = v;
-    } else if (arg == "--now") {
-      if (!value(v) || !ParseNow(v, 0)) {
-        return fail("--now needs a time such as 2026-12-24T10:00:00 (local) or ...Z (UTC)");
-      }
-      options.now = v;
-    } else if (arg == "--renderer") {
-      if (!value(v) || !ParseRendererMode(v, options.renderer))
-        return fail("--renderer needs auto, software or accelerated");
-    } else if (arg == "--size") {
-      if (!value(v) || !ParseSize(v, options.width, options.height))
-        return fail("--size needs WIDTHxHEIGHT in pixels, e.g. 450x800");
-    } else if (arg == "--dpi") {
-      int dpi = 0;
-      if (!value(v) || !ParseNumber(v, dpi) || dpi <= 0 || dpi > 2000)
-        return fail("--dpi needs a positive whole number");
-      options.dpi = dpi;
-    } else if (arg == "--seed") {
-      std::uint64_t seed = 0;
-      if (!value(v) || !ParseNumber(v, seed)) return fail("--seed needs a whole number");
-      options.seed = seed;
-    } else if (arg == "--after") {
-      double after = 0;
-      if (!value(v) || !ParseNumber(v, after) || !(after >= 0) || after > 86400)
-        return fail("--after needs a number of seconds");
-      options.after = after;
-      after_given = true;
-    } else {
-      return fail("unknown option " + arg);
+    const std::string* value = i + 1 < args.size() ? &args[++i] : nullptr;
+    if (const std::string error = ReadValue(arg, value, options); !error.empty()) {
+      return fail(error);
     }
+    after_given = after_given || arg == "--after";
   }
   if (after_given && options.screenshot.empty()) return fail("--after needs --screenshot FILE");
   if (!options.script.empty() && !options.headless) return fail("--script needs --headless");
