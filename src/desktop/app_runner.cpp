@@ -301,42 +301,21 @@ class Headless {
           Fail(where() + "no element named '" + c.argument + "' is on screen");
           return 1;
         }
-        const toolkit::Vec2 at = element->ScreenRect().centre;
-        Pointer(toolkit::PointerPhase::kDown, at);
-        Pointer(toolkit::PointerPhase::kUp, at);
-        Frame();
+        TapAt(element->ScreenRect().centre);
         return 0;
       }
-      case ScriptOp::kTapAt: {
-        const toolkit::Vec2 at{c.numbers[0], c.numbers[1]};
-        Pointer(toolkit::PointerPhase::kDown, at);
-        Pointer(toolkit::PointerPhase::kUp, at);
-        Frame();
+      case ScriptOp::kTapAt:
+        TapAt({c.numbers[0], c.numbers[1]});
         return 0;
-      }
-      case ScriptOp::kDrag: {
-        const toolkit::Vec2 from{c.numbers[0], c.numbers[1]};
-        const toolkit::Vec2 to{c.numbers[2], c.numbers[3]};
-        Pointer(toolkit::PointerPhase::kDown, from);
-        Frame();
-        for (int i = 1; i <= kDragSteps; ++i) {
-          const float t = static_cast<float>(i) / kDragSteps;
-          Pointer(toolkit::PointerPhase::kMove,
-                  {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-          Frame();
-        }
-        Pointer(toolkit::PointerPhase::kUp, to);
-        Frame();
+      case ScriptOp::kDrag:
+        Drag({c.numbers[0], c.numbers[1]}, {c.numbers[2], c.numbers[3]});
         return 0;
-      }
       case ScriptOp::kWait:
         Frames(static_cast<int>(std::lround(c.numbers[0] / kHeadlessFrame)));
         return 0;
       case ScriptOp::kPause:
-        session_.app().SetPaused(true);
-        return 0;
       case ScriptOp::kResume:
-        session_.app().SetPaused(false);
+        session_.app().SetPaused(c.op == ScriptOp::kPause);
         return 0;
       case ScriptOp::kScreenshot: {
         std::string why;
@@ -346,17 +325,9 @@ class Headless {
         }
         return 0;
       }
-      case ScriptOp::kClock: {
-        // Checked by the script parser: a shift, or an instant to jump to.
-        SimulatedClock& clock = session_.simulated_clock();
-        std::optional<std::int64_t> shift = ParseClockShift(c.argument);
-        if (!shift) {
-          const auto at = ParseNow(c.argument, clock.LocalNowTicks() - clock.UtcNowTicks());
-          shift = at.value_or(clock.UtcNowTicks()) - clock.UtcNowTicks();
-        }
-        session_.ShiftClock(*shift);
+      case ScriptOp::kClock:
+        MoveClock(c.argument);
         return 0;
-      }
       case ScriptOp::kDump:
         std::cout << OneLine(session_.game().DumpState()) << std::endl;
         return 0;
@@ -365,6 +336,37 @@ class Headless {
   }
 
  private:
+  void TapAt(toolkit::Vec2 at) {
+    Pointer(toolkit::PointerPhase::kDown, at);
+    Pointer(toolkit::PointerPhase::kUp, at);
+    Frame();
+  }
+
+  // A press, kDragSteps moves of a frame each, and the release.
+  void Drag(toolkit::Vec2 from, toolkit::Vec2 to) {
+    Pointer(toolkit::PointerPhase::kDown, from);
+    Frame();
+    for (int i = 1; i <= kDragSteps; ++i) {
+      const float t = static_cast<float>(i) / kDragSteps;
+      Pointer(toolkit::PointerPhase::kMove,
+              {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+      Frame();
+    }
+    Pointer(toolkit::PointerPhase::kUp, to);
+    Frame();
+  }
+
+  // Checked by the script parser: a shift, or an instant to jump to.
+  void MoveClock(const std::string& argument) {
+    SimulatedClock& clock = session_.simulated_clock();
+    std::optional<std::int64_t> shift = ParseClockShift(argument);
+    if (!shift) {
+      const auto at = ParseNow(argument, clock.LocalNowTicks() - clock.UtcNowTicks());
+      shift = at.value_or(clock.UtcNowTicks()) - clock.UtcNowTicks();
+    }
+    session_.ShiftClock(*shift);
+  }
+
   Session& session_;
   const Options& options_;
   FrameStats* stats_;  // null: frames are not measured, and drawn only for screenshots
