@@ -8,6 +8,7 @@
 
 #include "desktop/sdl_fixture.h"
 #include "engine/table_fixture.h"
+#include "toolkit/input.h"
 #include "toolkit/makers.h"
 
 namespace desktop {
@@ -111,6 +112,30 @@ TEST_F(RendererTest, RotationNarrowsScaleStretchesAndInactiveSubtreesAreSkipped)
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].target, (PixelRect{135, 259, 50, 50}));
   EXPECT_EQ(list[1].target, (PixelRect{60, 122, 200, 25}));
+}
+
+TEST_F(RendererTest, ATurnedCardInAScaledHandIsDrawnWhereItsTapsLand) {
+  toolkit::Element& hand = root().AddChild("Hand");
+  hand.position = {-60, 40};
+  hand.scale = {0.72f, 0.72f};
+  toolkit::Element& card = toolkit::Panel(hand, {125, -30}, {160, 220}, kRed);
+  card.rotation_y = 50;
+  const auto list = List();
+  ASSERT_EQ(list.size(), 1u);
+  const PixelRect drawn = list[0].target;
+  const Viewport viewport = renderer().viewport();
+  EXPECT_EQ(drawn, viewport.ToPixels(card.ScreenRect())) << "one transform for both";
+  // Pixel centres one and a half pixels inside and outside the drawn edges.
+  const toolkit::InputRouter input(scene);
+  auto hit = [&](float px, float py) { return input.HitTest(viewport.ToVirtual(px, py)); };
+  const float x0 = static_cast<float>(drawn.x), x1 = static_cast<float>(drawn.x + drawn.w);
+  const float y0 = static_cast<float>(drawn.y), y1 = static_cast<float>(drawn.y + drawn.h);
+  EXPECT_EQ(hit(x0 + 1.5f, y0 + 1.5f), &card);
+  EXPECT_EQ(hit(x1 - 1.5f, y1 - 1.5f), &card);
+  EXPECT_EQ(hit(x0 - 1.5f, (y0 + y1) / 2), nullptr);
+  EXPECT_EQ(hit(x1 + 1.5f, (y0 + y1) / 2), nullptr);
+  EXPECT_EQ(hit((x0 + x1) / 2, y0 - 1.5f), nullptr);
+  EXPECT_EQ(hit((x0 + x1) / 2, y1 + 1.5f), nullptr);
 }
 
 TEST_F(RendererTest, ClipsChildrenToTheirMaskedParent) {
