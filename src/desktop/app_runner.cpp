@@ -44,6 +44,12 @@ constexpr double kHeadlessFrame = 1.0 / 60;
 constexpr int kDragSteps = 10;
 constexpr int kSettleFrames = 120;  // 2 s at most for the start-up motion to end
 
+// Decoded after the first frame, before any screen needs them: the frame of every selector and
+// dialog is 1080 x 640 pixels, about 8 ms to decode, more than a frame may take.
+std::vector<std::string> SpritesDecodedAhead() {
+  return {"Images/popup"};
+}
+
 std::optional<std::string> ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -234,6 +240,7 @@ class Headless {
                                               SDL_PIXELFORMAT_ARGB8888);
     if (surface_ != nullptr) soft_ = SDL_CreateSoftwareRenderer(surface_);
     if (soft_ != nullptr) renderer_ = std::make_unique<Renderer>(soft_, options.resource_dir);
+    if (renderer_ != nullptr) renderer_->DecodeAhead(SpritesDecodedAhead());
   }
   ~Headless() {
     renderer_.reset();
@@ -262,6 +269,7 @@ class Headless {
   }
   void Frame() {
     session_.FinishBackgroundWork();  // between frames, as a thread's work would be on a device
+    if (renderer_ != nullptr) renderer_->FinishDecodingAhead(session_.scene());
     // While paused no frame runs, but the wall clock goes on.
     if (session_.app().paused()) {
       session_.simulated_clock().AdvanceSeconds(kHeadlessFrame);
@@ -672,6 +680,7 @@ int RunWindowed(const Options& options, StderrLog& log, platform::PosixFiles& fi
   int width = 0, height = 0;
   window.OutputSize(width, height);
   Renderer renderer(window.renderer(), options.resource_dir);
+  renderer.DecodeAhead(SpritesDecodedAhead());
   Session session(options, log, files, Metrics(options, width, height));
   WindowLoop loop(session, window, renderer, options, stats.get());
   return loop.Run();

@@ -196,6 +196,11 @@ Viewport Renderer::FitOutput(toolkit::Vec2 virtual_size) const {
 }
 
 bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
+  if (!ahead_started_ && stats_.frames_drawn > 0) {
+    StartDecodingAhead(scene);
+  } else if (!ahead_pending_.empty() && ahead_.Done()) {
+    FinishDecodingAhead(scene);  // ready: taken without waiting
+  }
   texts_.BeginFrame();
   ++frame_;
   if (frame_ % 60 == 0) EvictFitted();
@@ -506,6 +511,10 @@ Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& 
   if (const auto it = sprites_.find(name); it != sprites_.end()) {
     return it->second.failed ? nullptr : &it->second;
   }
+  if (std::find(ahead_pending_.begin(), ahead_pending_.end(), name) != ahead_pending_.end()) {
+    FinishDecodingAhead(scene);  // needed before it was ready: what is left of it is waited for
+    return FindSprite(name, scene);
+  }
   const toolkit::SpriteInfo* info = scene.sprites().Find(name);
   if (info == nullptr) {
     sprites_[name].failed = true;
@@ -566,10 +575,40 @@ void Renderer::DecodeUndecoded(toolkit::Scene& scene) {
   pending_.clear();
 }
 
+void Renderer::StartDecodingAhead(toolkit::Scene& scene) {
+  ahead_started_ = true;
+  for (const std::string& name : ahead_names_) {
+    const toolkit::SpriteInfo* info = scene.sprites().Find(name);
+    if (info == nullptr || sprites_.contains(name)) continue;
+    if (std::find(ahead_pending_.begin(), ahead_pending_.end(), name) != ahead_pending_.end())
+      continue;
+    ahead_pending_.push_back(name);
+    ahead_.Add(resource_dir_ + "/" + info->file, kMaxSpriteLevel);
+  }
+}
+
+void Renderer::FinishDecodingAhead(toolkit::Scene& scene) {
+  if (!ahead_started_ && stats_.frames_drawn > 0) StartDecodingAhead(scene);
+  if (ahead_pending_.empty()) return;
+  std::vector<DecodedSprite> decoded = ahead_.Finish();
+  std::vector<std::string> names = std::move(ahead_pending_);
+  ahead_pending_.clear();
+  // None of them is in sprites_ yet: a name is only started when it is not, and FindSprite
+  // takes these in before it would decode one itself.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const DecodedSprite& result = decoded[i];
+    const toolkit::SpriteInfo& info = *scene.sprites().Find(names[i]);
+    Sprite* sprite = AddSprite(names[i], info, resource_dir_ + "/" + info.file, result, scene);
+    if (sprite == nullptr) continue;  // unreadable: logged, as a frame drawing it would have
+    sprite->levels.insert(sprite->levels.end(), result.halvings.begin(), result.halvings.end());
+    sprite->ahead = true;
+  }
+}
+
 void Renderer::FreeIdleSurfaces() {
   for (auto& [name, sprite] : sprites_) {
     const long long idle = frame_ - sprite.last_fit;
-    if (sprite.levels.empty() || idle <= kFreeSurfacesAfterFrames) continue;
+    if (sprite.levels.empty() || sprite.ahead || idle <= kFreeSurfacesAfterFrames) continue;
     // Levels coarser than the finest one used stay, for new sizes of the same kind.
     const int keep_from = idle > kFreeAllSurfacesAfterFrames || sprite.finest_used < 0
                               ? static_cast<int>(sprite.levels.size())
@@ -671,6 +710,7 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
     level = LevelSurface(sprite, key.shrink);
   }
   sprite.last_fit = frame_;
+  sprite.ahead = false;
   SDL_Surface* canvas =
       SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (canvas == nullptr) return nullptr;

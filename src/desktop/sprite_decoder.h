@@ -21,6 +21,8 @@ inline constexpr int kMaxSpriteLevel = 4;
 struct DecodedSprite {
   SDL_Surface* surface = nullptr;  // owned by the caller; null on failure
   std::string why;                 // the image library's reason; empty for an unusable image
+  // Levels 1, 2, ... (each half the one before) when they were asked for; owned by the caller.
+  std::vector<SDL_Surface*> halvings;
 };
 
 // One file; null with the reason on failure.
@@ -38,7 +40,10 @@ class DecodeQueue {
   DecodeQueue(const DecodeQueue&) = delete;
   DecodeQueue& operator=(const DecodeQueue&) = delete;
 
-  void Add(std::string path);
+  // `halvings`: how many halvings to make after decoding (up to kMaxSpriteLevel), on the worker.
+  void Add(std::string path, int halvings = 0);
+  // Whether every file added so far is decoded (Finish would not wait).
+  bool Done();
   // Every file added, decoded, in the order added; the queue is empty again afterwards.
   std::vector<DecodedSprite> Finish();
 
@@ -47,9 +52,14 @@ class DecodeQueue {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::vector<std::string> paths_;
+  struct Job {
+    std::string path;
+    int halvings = 0;
+  };
+  std::vector<Job> jobs_;
   std::vector<DecodedSprite> results_;
   std::size_t next_ = 0;    // the next file to take
+  std::size_t done_ = 0;    // files decoded
   bool finishing_ = false;  // workers return once nothing is left
   std::vector<std::thread> workers_;
   // SDL shares one pixel format per kind among all surfaces, made and freed as they come and
