@@ -45,9 +45,10 @@ constexpr int kDragSteps = 10;
 constexpr int kSettleFrames = 120;  // 2 s at most for the start-up motion to end
 
 // Decoded after the first frame, before any screen needs them: the frame of every selector and
-// dialog is 1080 x 640 pixels, about 8 ms to decode, more than a frame may take.
+// dialog (1080 x 640 pixels, about 8 ms to decode, more than a frame may take), and the card back
+// and buttons every table shows on the frame it is entered.
 std::vector<std::string> SpritesDecodedAhead() {
-  return {"Images/popup"};
+  return {"Images/popup", "Images/Cards/back", "Images/bt_pale", "Images/bt_orange"};
 }
 
 std::optional<std::string> ReadText(const std::string& path) {
