@@ -392,7 +392,7 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
   std::optional<PixelRect> reduced;  // the texture's size when it differs from the rectangle
   bool smooth = false;
   if (!image.sprite.empty()) {
-    Sprite* sprite = FindSprite(image.sprite, *context.scene);
+    Sprite* sprite = FindSprite(image.sprite, *context.scene, element, t, rect);
     if (sprite == nullptr) return;
     const toolkit::SpriteInfo& info = sprite->info;
     const float file_per_unit_x = info.size.x > 0 ? sprite->file_w / info.size.x : 2.0f;
@@ -524,13 +524,15 @@ void Renderer::AddText(const toolkit::Element& element, const Transform& t, cons
   Push(command, context);
 }
 
-Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& scene) {
+Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& scene,
+                                       const toolkit::Element& element, const Transform& t,
+                                       const PixelRect& rect) {
   if (const auto it = sprites_.find(name); it != sprites_.end()) {
     return it->second.failed ? nullptr : &it->second;
   }
   if (std::find(ahead_pending_.begin(), ahead_pending_.end(), name) != ahead_pending_.end()) {
     FinishDecodingAhead(scene);  // needed before it was ready: what is left of it is waited for
-    return FindSprite(name, scene);
+    return FindSprite(name, scene, element, t, rect);
   }
   const toolkit::SpriteInfo* info = scene.sprites().Find(name);
   if (info == nullptr) {
@@ -545,7 +547,19 @@ Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& 
           return p.known == nullptr && p.name == name;
         })) {
       pending_.push_back({name, nullptr});
-      decoding_.Add(resource_dir_ + "/" + info->file);
+      // The halvings it is drawn from are made on the worker too: the pixels a sliced image
+      // maps its whole file onto, or the rectangle (at its full width while turning).
+      float drawn_w = static_cast<float>(rect.w);
+      float drawn_h = static_cast<float>(rect.h);
+      const bool sliced = element.image->mode == toolkit::ImageMode::kSliced &&
+                          (info->border_left > 0 || info->border_right > 0 ||
+                           info->border_top > 0 || info->border_bottom > 0);
+      if (sliced) {
+        drawn_w = info->size.x * viewport_.scale * std::fabs(t.scale.x);
+        drawn_h = info->size.y * viewport_.scale * std::fabs(t.scale.y);
+      }
+      if (t.narrowing > 0) drawn_w /= t.narrowing;
+      decoding_.Add(resource_dir_ + "/" + info->file, drawn_w, drawn_h);
     }
     return nullptr;
   }
@@ -581,13 +595,20 @@ void Renderer::DecodeUndecoded(toolkit::Scene& scene) {
     const PendingDecode& pending = pending_[i];
     if (pending.known == nullptr) {
       const toolkit::SpriteInfo& info = *scene.sprites().Find(pending.name);
-      AddSprite(pending.name, info, resource_dir_ + "/" + info.file, decoded[i], scene);
+      Sprite* sprite =
+          AddSprite(pending.name, info, resource_dir_ + "/" + info.file, decoded[i], scene);
+      if (sprite != nullptr) {
+        sprite->levels.insert(sprite->levels.end(), decoded[i].halvings.begin(),
+                              decoded[i].halvings.end());
+      }
       continue;
     }
     // A file that went away since it was first read is tried again, and not drawn, by Fit.
     if (decoded[i].surface == nullptr) continue;
     for (SDL_Surface* surface : pending.known->levels) SDL_FreeSurface(surface);
     pending.known->levels.assign(1, decoded[i].surface);
+    pending.known->levels.insert(pending.known->levels.end(), decoded[i].halvings.begin(),
+                                 decoded[i].halvings.end());
   }
   pending_.clear();
 }
@@ -653,23 +674,8 @@ std::size_t Renderer::decoded_bytes() const {
   return bytes;
 }
 
-namespace {
-
-// The smallest halving still at least as large as the target, so the resampling never shrinks
-// by more than half and fine lines survive.
-int WantedLevel(float shrink) {
-  int wanted = 0;
-  while (wanted < kMaxSpriteLevel && shrink >= 2.0f) {
-    shrink /= 2;
-    ++wanted;
-  }
-  return wanted;
-}
-
-}  // namespace
-
 SDL_Surface* Renderer::LevelSurface(Sprite& sprite, float shrink) {
-  const int wanted = WantedLevel(shrink);
+  const int wanted = SpriteLevelFor(shrink);
   auto& levels = sprite.levels;
   // The nearest kept level at or finer than the wanted one.
   int from = std::min(wanted, static_cast<int>(levels.size()) - 1);
@@ -716,7 +722,7 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
       if (std::none_of(pending_.begin(), pending_.end(),
                        [&sprite](const PendingDecode& p) { return p.known == &sprite; })) {
         pending_.push_back({{}, &sprite});
-        decoding_.Add(sprite.path);
+        decoding_.Add(sprite.path, SpriteLevelFor(key.shrink));
       }
       return nullptr;
     }

@@ -160,7 +160,9 @@ class Renderer {
   void Push(const DrawCommand& command, const Context& context);
   // The sprite; null when it cannot be drawn (logged once), or while collecting_ when it is
   // yet to be decoded (it then joins pending_).
-  Sprite* FindSprite(const std::string& name, toolkit::Scene& scene);
+  // `element` drawn at `rect` with `t` tells a decode which halvings to make with it.
+  Sprite* FindSprite(const std::string& name, toolkit::Scene& scene,
+                     const toolkit::Element& element, const Transform& t, const PixelRect& rect);
   Sprite* AddSprite(const std::string& name, const toolkit::SpriteInfo& info,
                     const std::string& path, const DecodedSprite& decoded, toolkit::Scene& scene);
   void DecodeUndecoded(toolkit::Scene& scene);

@@ -110,9 +110,17 @@ DecodeQueue::~DecodeQueue() {
 }
 
 void DecodeQueue::Add(std::string path, int halvings) {
+  Start({std::move(path), std::clamp(halvings, 0, kMaxSpriteLevel)});
+}
+
+void DecodeQueue::Add(std::string path, float drawn_w, float drawn_h) {
+  Start({std::move(path), 0, drawn_w, drawn_h});
+}
+
+void DecodeQueue::Start(Job job) {
   {
     const std::lock_guard lock(mutex_);
-    jobs_.push_back({std::move(path), std::clamp(halvings, 0, kMaxSpriteLevel)});
+    jobs_.push_back(std::move(job));
     results_.emplace_back();
   }
   if (kThreads && workers_.size() < kDecodeThreads) {
@@ -132,7 +140,12 @@ void DecodeQueue::Work() {
       DecodedSprite decoded = DecodeSprite(job.path);
       // The same halvings the renderer would make on demand, so the pixels are the same.
       SDL_Surface* last = decoded.surface;
-      for (int level = 1; last != nullptr && level <= job.halvings && (last->w > 1 || last->h > 1);
+      int halvings = job.halvings;
+      if (last != nullptr && job.drawn_w > 0 && job.drawn_h > 0) {
+        halvings = SpriteLevelFor(std::min(static_cast<float>(last->w) / job.drawn_w,
+                                           static_cast<float>(last->h) / job.drawn_h));
+      }
+      for (int level = 1; last != nullptr && level <= halvings && (last->w > 1 || last->h > 1);
            ++level) {
         last = HalveSurface(last);
         if (last != nullptr) decoded.halvings.push_back(last);
