@@ -24,6 +24,7 @@
 #include "desktop/script.h"
 #include "desktop/sdl_audio.h"
 #include "desktop/seeded_random.h"
+#include "desktop/sprites_ahead.h"
 #include "desktop/stderr_log.h"
 #include "desktop/system_clock.h"
 #include "desktop/url_opener.h"
@@ -43,13 +44,6 @@ namespace {
 constexpr double kHeadlessFrame = 1.0 / 60;
 constexpr int kDragSteps = 10;
 constexpr int kSettleFrames = 120;  // 2 s at most for the start-up motion to end
-
-// Decoded after the first frame, before any screen needs them: the frame of every selector and
-// dialog (1080 x 640 pixels, about 8 ms to decode, more than a frame may take), and the card back
-// and buttons every table shows on the frame it is entered.
-std::vector<std::string> SpritesDecodedAhead() {
-  return {"Images/popup", "Images/Cards/back", "Images/bt_pale", "Images/bt_orange"};
-}
 
 std::optional<std::string> ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

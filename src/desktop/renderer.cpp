@@ -530,8 +530,11 @@ Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& 
   if (const auto it = sprites_.find(name); it != sprites_.end()) {
     return it->second.failed ? nullptr : &it->second;
   }
-  if (std::find(ahead_pending_.begin(), ahead_pending_.end(), name) != ahead_pending_.end()) {
-    FinishDecodingAhead(scene);  // needed before it was ready: what is left of it is waited for
+  // Needed before the decoding ahead has finished (a tap right after start-up): decoded here as
+  // if it had not been asked for, rather than waiting for all of them; its early copy is dropped.
+  if (std::find(ahead_pending_.begin(), ahead_pending_.end(), name) != ahead_pending_.end() &&
+      ahead_.Done()) {
+    FinishDecodingAhead(scene);
     return FindSprite(name, scene, element, t, rect);
   }
   const toolkit::SpriteInfo* info = scene.sprites().Find(name);
@@ -631,10 +634,14 @@ void Renderer::FinishDecodingAhead(toolkit::Scene& scene) {
   std::vector<DecodedSprite> decoded = ahead_.Finish();
   std::vector<std::string> names = std::move(ahead_pending_);
   ahead_pending_.clear();
-  // None of them is in sprites_ yet: a name is only started when it is not, and FindSprite
-  // takes these in before it would decode one itself.
   for (std::size_t i = 0; i < names.size(); ++i) {
     const DecodedSprite& result = decoded[i];
+    if (sprites_.contains(names[i])) {
+      // Decoded meanwhile by a frame that needed it first.
+      SDL_FreeSurface(result.surface);
+      for (SDL_Surface* half : result.halvings) SDL_FreeSurface(half);
+      continue;
+    }
     const toolkit::SpriteInfo& info = *scene.sprites().Find(names[i]);
     Sprite* sprite = AddSprite(names[i], info, resource_dir_ + "/" + info.file, result, scene);
     if (sprite == nullptr) continue;  // unreadable: logged, as a frame drawing it would have

@@ -71,7 +71,8 @@ class Renderer {
   void Invalidate() { valid_ = false; }
   // Sprites decoded on a worker once the first frame has been drawn, with all their halvings,
   // ahead of the screens that show them (a large dialog frame takes longer to decode than a
-  // frame lasts). They are kept until first drawn; names not in the catalog are skipped.
+  // frame lasts). They are kept until first drawn; names not in the catalog are skipped. A
+  // frame that needs one before all are done decodes it itself instead of waiting.
   void DecodeAhead(std::vector<std::string> names) { ahead_names_ = std::move(names); }
   // Waits for the sprites being decoded ahead and takes them in. A headless run calls it
   // between frames, where a device would have the time between frames to do it.

@@ -480,13 +480,16 @@ TEST_F(RendererTest, SpritesDecodedAheadAreHeldUntilDrawnAndDrawTheSamePixels) {
   idle(renderer(), Renderer::kFreeAllSurfacesAfterFrames);
   EXPECT_EQ(renderer().decoded_bytes(), 0u) << "once drawn, freed when idle like any other";
 
-  // Needed before it was taken in: the frame waits for it and draws it.
+  // Needed before it was ready: the frame decodes it itself, and the early copy is dropped.
   Offscreen eager(320, 568);
   eager.renderer().DecodeAhead({"Images/popup"});
   dialog.active = false;
   ASSERT_TRUE(eager.renderer().Draw(scene, nullptr));
   dialog.active = true;
   ASSERT_TRUE(eager.renderer().Draw(scene, nullptr));
+  const std::size_t drawn_from = eager.renderer().decoded_bytes();
+  eager.renderer().FinishDecodingAhead(scene);
+  EXPECT_EQ(eager.renderer().decoded_bytes(), drawn_from) << "no second copy kept";
   differing = 0;
   for (int y = 0; y < 568; ++y) {
     for (int x = 0; x < 320; ++x) differing += eager.Pixel(x, y) != plain.Pixel(x, y);
