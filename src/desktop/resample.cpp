@@ -66,9 +66,26 @@ Cut Bands(int source_size, float source_lo, float source_hi, int target_pos, int
 // that transparent neighbours do not darken edges.
 void Resample(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
   if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return;
+  SDL_LockSurface(src);
+  if (from.w == to.w && from.h == to.h) {
+    // 1:1 (art drawn at the size of a halving, a nine-slice's corners): each pixel is its
+    // source pixel alone, which is what the weighted sum below gives exactly (alpha times a
+    // channel, over alpha), with a fully transparent pixel cleared.
+    for (int y = 0; y < to.h; ++y) {
+      const auto* line =
+          reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
+                                                 (from.y + y) * src->pitch) +
+          from.x;
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) +
+                                                   (to.y + y) * dst->pitch) +
+                  to.x;
+      for (int x = 0; x < to.w; ++x) row[x] = (line[x] >> 24) == 0 ? 0 : line[x];
+    }
+    SDL_UnlockSurface(src);
+    return;
+  }
   const auto xs = AxisTaps(from.w, to.w);
   const auto ys = AxisTaps(from.h, to.h);
-  SDL_LockSurface(src);
   for (int y = 0; y < to.h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) +
                                                  (to.y + y) * dst->pitch);
