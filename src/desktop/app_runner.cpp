@@ -29,6 +29,7 @@
 #include "desktop/stderr_log.h"
 #include "desktop/system_clock.h"
 #include "desktop/url_opener.h"
+#include "engine/boot.h"
 #include "engine/game.h"
 #include "platform/posix_files.h"
 #include "platform/sandbox/service_set.h"
@@ -138,37 +139,27 @@ class Session {
     services_ = std::make_unique<platform::Services>(platform::Services{
         clock, random_, *prefs_, files_, audio_, *devices_.store, *devices_.video, *devices_.ads,
         *devices_.notices, url_, log_, settings_, metrics});
-    scene_ = std::make_unique<toolkit::Scene>(sprites_, log_);
-    app_ = std::make_unique<toolkit::App>(*scene_);
-    quintaro::MakeViews(scene_->root());
-    devices_.attach(*scene_);
-    game_ = std::make_unique<quintaro::Game>(*services_, *app_);
+    quintaro::GameBoot::Options boot;
+    boot.attach = [this](toolkit::Scene& scene) { devices_.attach(scene); };
     // Headless runs are scripted on a simulated clock: the analysis runs on its thread as in a
     // window, and the loop waits for it between two frames (FinishBackgroundWork), so that every
     // run of a script sees its results at the same frame and no frame carries its cost.
     if (options.headless) {
       auto worker = std::make_unique<toolkit::ThreadWorker>();
       headless_worker_ = worker.get();
-      game_->SetOddsWorker(std::move(worker));
+      boot.odds_worker = std::move(worker);
     }
-    app_->on_update = [this] { game_->Update(); };
-    app_->on_pause = [this](bool paused) {
-      audio_.SetPaused(paused);
-      game_->OnApplicationPause(paused);
-    };
-    game_->Awake();
-    game_->Start();
+    boot_ = std::make_unique<quintaro::GameBoot>(*services_, sprites_, std::move(boot));
+    boot_->Start();
   }
 
   ~Session() {
-    game_.reset();  // its sequences and audio sources refer to the loop and the audio system
-    app_.reset();
-    scene_.reset();
+    boot_.reset();  // its sequences and audio sources refer to the loop and the audio system
   }
 
   void Step(double seconds) {
     if (options_.headless) simulated_clock_.AdvanceSeconds(seconds);
-    app_->Frame(seconds);
+    boot_->app().Frame(seconds);
     devices_.pump(seconds);
     audio_.Update(seconds);
   }
@@ -181,13 +172,13 @@ class Session {
     }
   }
 
-  toolkit::Scene& scene() { return *scene_; }
+  toolkit::Scene& scene() { return boot_->scene(); }
   // Headless only: blocks until the background analysis has finished what was posted.
   void FinishBackgroundWork() {
     if (headless_worker_ != nullptr) headless_worker_->WaitUntilFinished();
   }
-  toolkit::App& app() { return *app_; }
-  quintaro::Game& game() { return *game_; }
+  toolkit::App& app() { return boot_->app(); }
+  quintaro::Game& game() { return boot_->game(); }
   SimulatedClock& simulated_clock() { return simulated_clock_; }
   SdlAudio& audio() { return audio_; }
 
@@ -205,10 +196,8 @@ class Session {
   sandbox::ServiceSet devices_;  // store, video, ads and notices, as the settings choose
   SystemUrlOpener url_;
   std::unique_ptr<platform::Services> services_;
-  std::unique_ptr<toolkit::Scene> scene_;
-  std::unique_ptr<toolkit::App> app_;
-  std::unique_ptr<quintaro::Game> game_;
-  toolkit::ThreadWorker* headless_worker_ = nullptr;  // headless only; owned by game_
+  std::unique_ptr<quintaro::GameBoot> boot_;          // the scene, the loop and the Game
+  toolkit::ThreadWorker* headless_worker_ = nullptr;  // headless only; owned by the Game
 };
 
 platform::ScreenMetrics Metrics(const Options& options, int width_px, int height_px) {
