@@ -34,7 +34,6 @@
 #include "platform/posix_files.h"
 #include "platform/sandbox/service_set.h"
 #include "platform/secure_prefs.h"
-#include "screens/frame.h"
 #include "toolkit/query.h"
 #include "toolkit/scroll_list.h"
 #include "toolkit/worker.h"
