@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/std_compat.h"
+
 namespace desktop {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 template <class T>
 bool ParseNumber(const std::string& text, T& value) {
   const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  const auto [ptr, ec] = compat::from_chars(text.data(), end, value);
   return ec == std::errc{} && ptr == end && !text.empty();
 }
 

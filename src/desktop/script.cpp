@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/std_compat.h"
+
 namespace desktop {
 
 namespace {
@@ -29,7 +31,7 @@ constexpr Syntax kSyntax[] = {
 
 bool ParseFloat(const std::string& text, float& value) {
   const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  const auto [ptr, ec] = compat::from_chars(text.data(), end, value);
   return ec == std::errc{} && ptr == end && std::isfinite(value);
 }
 
