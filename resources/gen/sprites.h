@@ -37,4 +37,7 @@ void DrawCardBack(cairo_t* cr, const Fonts& fonts);
 // bottom coin's centre is at (cx, base_y), face radius r.
 void DrawCoinStack(cairo_t* cr, const Fonts& fonts, double cx, double base_y, double r, int count);
 
+// A square home-screen icon of `pixels` × `pixels` (icons.cpp); returns an error, empty on success.
+std::string WriteAppIcon(const std::filesystem::path& file, int pixels, const Fonts& fonts);
+
 }  // namespace artgen

@@ -29,6 +29,14 @@
 #include "screens/frame.h"
 #include "toolkit/query.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "web/idb_files.h"
+#include "web/page_bridge.h"
+#include "web/url_opener.h"
+#endif
+
 namespace desktop {
 
 namespace {
@@ -88,7 +96,7 @@ class SdlLibraries {
 // Everything below the window: services, scene, loop and controller.
 class Session {
  public:
-  Session(const Options& options, StderrLog& log, platform::PosixFiles& files,
+  Session(const Options& options, StderrLog& log, platform::Files& files,
           platform::ScreenMetrics metrics)
       : options_(options),
         log_(log),
@@ -152,7 +160,7 @@ class Session {
  private:
   const Options& options_;
   StderrLog& log_;
-  platform::PosixFiles& files_;
+  platform::Files& files_;
   platform::AppSettings settings_;
   std::unique_ptr<platform::SecurePrefs> prefs_;
   toolkit::SpriteCatalog sprites_;
@@ -164,7 +172,11 @@ class Session {
   platform::OfflineVideo video_;
   platform::OfflineAds ads_;
   platform::OfflineNotices notices_;
+#ifdef __EMSCRIPTEN__
+  web::BrowserUrlOpener url_;
+#else
   SystemUrlOpener url_;
+#endif
   std::unique_ptr<platform::Services> services_;
   std::unique_ptr<toolkit::Scene> scene_;
   std::unique_ptr<toolkit::App> app_;
@@ -300,7 +312,7 @@ class Headless {
   std::unique_ptr<Renderer> renderer_;
 };
 
-int RunHeadless(const Options& options, StderrLog& log, platform::PosixFiles& files) {
+int RunHeadless(const Options& options, StderrLog& log, platform::Files& files) {
   ParsedScript script;
   if (!options.script.empty()) {
     const auto text = ReadText(options.script);
@@ -378,6 +390,9 @@ class WindowLoop {
       : session_(session), window_(window), renderer_(renderer), options_(options) {}
 
   int Run() {
+#ifdef __EMSCRIPTEN__
+    return RunInBrowser();
+#endif
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const double period = 1.0 / std::max(1, session_.app().target_frame_rate());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -425,6 +440,63 @@ class WindowLoop {
     }
     return 0;
   }
+
+#ifdef __EMSCRIPTEN__
+  // The browser calls one frame per animation frame; returning would end the page's session,
+  // so this hands the loop to the browser and never returns (the session's objects stay alive).
+  int RunInBrowser() {
+    browser_last_ = SDL_GetPerformanceCounter();
+    web::Attach({.dump = [this] { return OneLine(session_.game().DumpState()); },
+                 .locate = [this](const std::string& name) { return LocateOnPage(name); },
+                 .pause = [this](bool hidden) { session_.app().SetPaused(hidden); }});
+    emscripten_set_main_loop_arg([](void* loop) { static_cast<WindowLoop*>(loop)->BrowserFrame(); },
+                                 this, 0, /*simulate_infinite_loop=*/1);
+    return 0;
+  }
+
+  // One frame of Run's loop, without its waits: the browser paces frames itself and a wait here
+  // would block the page. Pause follows the page's visibility (web::Attach), not the window
+  // focus, which a browser moves away for reasons of its own (its address bar, a dialog).
+  void BrowserFrame() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                            event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                            event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                            event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+        continue;
+      }
+      Handle(event);
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double elapsed = static_cast<double>(now - browser_last_) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    browser_last_ = now;
+    if (session_.app().paused()) return;
+    session_.Step(elapsed);
+    if (renderer_.Draw(session_.scene(), session_.app().input().pressed())) {
+      SDL_RenderPresent(window_.renderer());
+    }
+  }
+
+  // An element's on-screen rectangle in CSS pixels of the page.
+  std::optional<web::PageRect> LocateOnPage(const std::string& name) {
+    toolkit::Element* element = toolkit::FindOnScreen(session_.scene(), name);
+    if (element == nullptr) return std::nullopt;
+    const toolkit::Rect rect = element->ScreenRect();
+    int window_w = 0, window_h = 0, out_w = 0, out_h = 0;
+    SDL_GetWindowSize(window_.window(), &window_w, &window_h);
+    window_.OutputSize(out_w, out_h);
+    const double css = out_w > 0 ? static_cast<double>(window_w) / out_w : 1;
+    const Viewport viewport = renderer_.FitOutput(session_.scene().virtual_size());
+    const double left = viewport.PixelX(rect.centre.x - rect.half.x) * css;
+    const double top = viewport.PixelY(rect.centre.y + rect.half.y) * css;
+    return web::PageRect{left, top, 2 * rect.half.x * viewport.scale * css,
+                         2 * rect.half.y * viewport.scale * css};
+  }
+
+  Uint64 browser_last_ = 0;
+#endif
 
   toolkit::Vec2 ToVirtual(float window_x, float window_y) const {
     int window_w = 0, window_h = 0, out_w = 0, out_h = 0;
@@ -520,7 +592,7 @@ class WindowLoop {
   SDL_FingerID finger_ = 0;
 };
 
-int RunWindowed(const Options& options, StderrLog& log, platform::PosixFiles& files) {
+int RunWindowed(const Options& options, StderrLog& log, platform::Files& files) {
   SdlLibraries sdl(/*video=*/true);
   if (!sdl.error().empty()) {
     Fail(sdl.error());
@@ -548,15 +620,20 @@ int RunApp(const Options& options) {
     Fail("no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir DIR");
     return 1;
   }
-  platform::PosixFiles files(data_dir);
+  platform::PosixFiles posix_files(data_dir);
   std::string why;
-  if (!files.Usable(&why)) {
+  if (!posix_files.Usable(&why)) {
     Fail(why);
     return 1;
   }
   if (options.log_file && !log.OpenFile(data_dir + "/quintaro.log")) {
     log.Warning("cannot open the log file in " + data_dir);
   }
+#ifdef __EMSCRIPTEN__
+  web::IdbFiles files(posix_files);  // each save is copied on to the browser's storage
+#else
+  platform::Files& files = posix_files;
+#endif
   return options.headless ? RunHeadless(options, log, files) : RunWindowed(options, log, files);
 }
 
