@@ -448,6 +448,7 @@ class WindowLoop {
     browser_last_ = SDL_GetPerformanceCounter();
     web::Attach({.dump = [this] { return OneLine(session_.game().DumpState()); },
                  .locate = [this](const std::string& name) { return LocateOnPage(name); },
+                 .to_page = [this](float x, float y) { return PointOnPage(x, y); },
                  .pause = [this](bool hidden) { session_.app().SetPaused(hidden); }});
     emscripten_set_main_loop_arg([](void* loop) { static_cast<WindowLoop*>(loop)->BrowserFrame(); },
                                  this, 0, /*simulate_infinite_loop=*/1);
@@ -484,15 +485,23 @@ class WindowLoop {
     toolkit::Element* element = toolkit::FindOnScreen(session_.scene(), name);
     if (element == nullptr) return std::nullopt;
     const toolkit::Rect rect = element->ScreenRect();
+    const web::PageRect top_left =
+        PointOnPage(rect.centre.x - rect.half.x, rect.centre.y + rect.half.y);
+    const web::PageRect bottom_right =
+        PointOnPage(rect.centre.x + rect.half.x, rect.centre.y - rect.half.y);
+    return web::PageRect{top_left.x, top_left.y, bottom_right.x - top_left.x,
+                         bottom_right.y - top_left.y};
+  }
+
+  // The inverse of ToVirtual: a virtual point in CSS pixels of the page.
+  web::PageRect PointOnPage(float x, float y) const {
     int window_w = 0, window_h = 0, out_w = 0, out_h = 0;
     SDL_GetWindowSize(window_.window(), &window_w, &window_h);
     window_.OutputSize(out_w, out_h);
-    const double css = out_w > 0 ? static_cast<double>(window_w) / out_w : 1;
+    const double kx = out_w > 0 ? static_cast<double>(window_w) / out_w : 1;
+    const double ky = out_h > 0 ? static_cast<double>(window_h) / out_h : 1;
     const Viewport viewport = renderer_.FitOutput(session_.scene().virtual_size());
-    const double left = viewport.PixelX(rect.centre.x - rect.half.x) * css;
-    const double top = viewport.PixelY(rect.centre.y + rect.half.y) * css;
-    return web::PageRect{left, top, 2 * rect.half.x * viewport.scale * css,
-                         2 * rect.half.y * viewport.scale * css};
+    return {viewport.PixelX(x) * kx, viewport.PixelY(y) * ky, 0, 0};
   }
 
   Uint64 browser_last_ = 0;

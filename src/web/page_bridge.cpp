@@ -56,4 +56,16 @@ EMSCRIPTEN_KEEPALIVE const char* quintaro_locate(const char* name) {
   return g_answer.c_str();
 }
 
+// {"x","y"} in CSS pixels of the virtual point (x, y), or "null" before the game runs.
+EMSCRIPTEN_KEEPALIVE const char* quintaro_page_point(float x, float y) {
+  using web::g_answer;
+  if (!web::g_attached || !web::g_bridge.to_page) {
+    g_answer = "null";
+  } else {
+    const web::PageRect point = web::g_bridge.to_page(x, y);
+    g_answer = nlohmann::json{{"x", point.x}, {"y", point.y}}.dump();
+  }
+  return g_answer.c_str();
+}
+
 }  // extern "C"

@@ -16,6 +16,8 @@ struct PageRect {
 struct PageBridge {
   std::function<std::string()> dump;  // the controller's state as JSON, as the desktop `dump`
   std::function<std::optional<PageRect>(const std::string&)> locate;  // an on-screen element
+  std::function<PageRect(float, float)>
+      to_page;                      // a virtual point (centre origin, y up), w = h = 0
   std::function<void(bool)> pause;  // page hidden (true) or shown again (false)
 };
 

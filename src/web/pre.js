@@ -17,7 +17,7 @@ var quintaroDataDir = '/data';
 
 // What the page knows about its storage: 'loading', 'ready' or 'unavailable'; `pending` while a
 // copy to IndexedDB runs or waits; `saved` counts finished copies.
-Module['quintaroStorage'] = { state: 'loading', pending: false, saved: 0, error: null };
+Module['quintaroStorage'] = { state: 'loading', pending: false, saved: 0, error: null, mounted: false };
 
 function quintaroStorageFailed(error) {
   var storage = Module['quintaroStorage'];
@@ -35,8 +35,21 @@ function quintaroStorageFailed(error) {
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   FS.mkdir(quintaroDataDir);
+  // Without an indexedDB object Emscripten's IDBFS aborts the whole program; the folder then
+  // stays in memory only.
+  var idb = null;
+  try {
+    idb = typeof indexedDB !== 'undefined' ? indexedDB : null;
+  } catch (error) {
+    idb = null;  // some browsers throw on the mere access when storage is blocked
+  }
+  if (!idb) {
+    quintaroStorageFailed('this browser offers no IndexedDB');
+    return;
+  }
   try {
     FS.mount(IDBFS, {}, quintaroDataDir);
+    Module['quintaroStorage'].mounted = true;
   } catch (error) {
     quintaroStorageFailed(error);
     return;
@@ -65,6 +78,7 @@ Module['preRun'].push(function () {
   var again = false;
   Module['quintaroPersist'] = function () {
     var storage = Module['quintaroStorage'];
+    if (storage.state === 'unavailable' && !storage.mounted) return;  // nothing to copy to
     storage.pending = true;
     if (running) {
       again = true;

@@ -1,0 +1,194 @@
+// The browser build played as a phone would: touch on a 390 × 844 viewport in Debian's
+// chromium, with the game's state read through the page bridge (the desktop `dump`'s JSON).
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+
+import {
+  dump, launchBrowser, pagePoint, phonePage, site, startServer, swipe, tapElement, waitForState,
+  waitForStorage, locate, centre, frames,
+} from './harness.mjs';
+
+const shots = path.join(site, 'screenshots');
+mkdirSync(shots, { recursive: true });
+
+const FIRST_TILE = [-146, 284];  // virtual point of the first variant tile (jacks or better)
+const READY = 0;                 // the table's state values: ready for a deal, holding
+const HOLDING = 1;
+
+async function openLobby(page, query = '?seed=5') {
+  await page.goto(page.server.url + query);
+  return waitForState(page, (s) => s.variant.game === -1 && s.texts.lobby_cash, 'the lobby');
+}
+
+async function enterFirstVariant(page) {
+  const at = await pagePoint(page, ...FIRST_TILE);
+  await page.touchscreen.tap(at.x, at.y);
+  return waitForState(page, (s) => s.variant.game === 0 && s.playing, 'the first variant');
+}
+
+async function chooseHands(page, hands) {
+  await tapElement(page, 'HandButton');
+  await waitForState(page, () => true, 'a frame');
+  await frames(page, 3);
+  await tapElement(page, `Hand_${hands}`);
+  return waitForState(page, (s) => s.wallet.hand === hands, `${hands} hands`);
+}
+
+// Deals, holds card 1 by a tap and cards 3 and 4 by one swipe, draws; returns both states.
+async function playHoldingThree(page) {
+  await tapElement(page, 'DealButton');
+  const dealt = await waitForState(page, (s) => s.state === HOLDING, 'the deal');
+  await tapElement(page, 'Card1');
+  await frames(page, 2);
+  const from = centre(await locate(page, 'Card3'));
+  const to = centre(await locate(page, 'Card4'));
+  await swipe(page, from, to);
+  await frames(page, 2);
+  await tapElement(page, 'DealButton');
+  const drawn = await waitForState(page, (s) => s.state === READY && s.results.length > 0,
+                                   'the draw', 60000);
+  return { dealt, drawn };
+}
+
+// Each test has a server and a browser of its own: fresh storage, no service worker yet, and a
+// network it may cut. Pages of `browser.phone()` know their server.
+async function withBrowser(run) {
+  const server = await startServer();
+  const browser = await launchBrowser();
+  browser.phone = async () => Object.assign(await phonePage(browser), { server });
+  try {
+    await run(browser, server);
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+}
+
+describe('a phone in the browser', () => {
+  test('plays a 10-hand round by touch and keeps the cash through a reload and offline',
+       () => withBrowser(async (browser, server) => {
+    const page = await browser.phone();
+    const lobby = await openLobby(page);
+    assert.equal(lobby.wallet.cash, 30000, 'a new player starts with $300.00');
+    await frames(page, 5);
+    await page.screenshot({ path: path.join(shots, 'lobby-390x844.png') });
+
+    // The canvas fills the viewport at the device pixel ratio, and the page cannot scroll.
+    const fit = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      return { w: canvas.width, h: canvas.height, css: canvas.getBoundingClientRect().width,
+               scroll: document.documentElement.scrollHeight - innerHeight };
+    });
+    assert.deepEqual([fit.w, fit.h, fit.css, fit.scroll], [1170, 2532, 390, 0]);
+
+    await enterFirstVariant(page);
+    await chooseHands(page, 10);
+    const { dealt, drawn } = await playHoldingThree(page);
+
+    // The main hand is the first of the hands: held cards stay, the others are replaced.
+    const before5 = dealt.cards[0];
+    const after5 = drawn.cards[0];
+    assert.equal(before5.length, 5, JSON.stringify(dealt.cards));
+    for (const held of [0, 2, 3]) assert.equal(after5[held], before5[held], `card ${held + 1} held`);
+    for (const free of [1, 4]) assert.notEqual(after5[free], before5[free], `card ${free + 1} drawn`);
+    assert.equal(drawn.results.length, 10, 'ten hands settled');
+    const stake = drawn.wallet.bet * drawn.wallet.hand * drawn.wallet.denom;
+    assert.equal(drawn.wallet.cash, 30000 - stake + drawn.win * drawn.wallet.denom,
+                 JSON.stringify(drawn.wallet) + ' win ' + drawn.win);
+    await frames(page, 30);
+    await page.screenshot({ path: path.join(shots, 'table-10-hands-390x844.png') });
+
+    // A reload starts from IndexedDB with the same balance.
+    await waitForStorage(page);
+    await page.reload();
+    const reloaded = await waitForState(page, (s) => s.texts.lobby_cash, 'the lobby after reload');
+    assert.equal(reloaded.wallet.cash, drawn.wallet.cash);
+
+    // With the server gone the service worker starts the game, balance and all.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    server.stop();
+    await page.setOfflineMode(true);
+    const cut = await page.evaluate(() => fetch('/no-such-file.txt').then(() => 'reached', () => 'cut'));
+    assert.equal(cut, 'cut', 'nothing answers but the cache');
+    await page.reload();
+    const offline = await waitForState(page, (s) => s.texts.lobby_cash, 'the lobby offline');
+    assert.equal(offline.wallet.cash, drawn.wallet.cash);
+    await enterFirstVariant(page);
+    await page.setOfflineMode(false);
+    assert.deepEqual(page.errors, []);
+  }));
+
+  test('a damaged cash file is moved aside and the backup balance restored',
+       () => withBrowser(async (browser) => {
+    const page = await browser.phone();
+    await openLobby(page);
+    await enterFirstVariant(page);
+    // One round without holds: the settlement saves the balance to the file and its backup.
+    await tapElement(page, 'DealButton');
+    await waitForState(page, (s) => s.state === HOLDING, 'the deal');
+    await tapElement(page, 'DealButton');
+    const played = await waitForState(page, (s) => s.state === READY && s.results.length > 0,
+                                      'the draw', 60000);
+    assert.notEqual(played.wallet.cash, 30000, 'the round changed the balance');
+    await waitForStorage(page);
+
+    const garbage = 'not a cash file';
+    await page.evaluate((text) => {
+      Module.FS.writeFile('/data/playerinfolong.dat', text);
+      Module.quintaroPersist();
+    }, garbage);
+    await waitForStorage(page);
+    await page.reload();
+    const recovered = await waitForState(page, (s) => s.texts.lobby_cash, 'the lobby');
+    assert.equal(recovered.wallet.cash, played.wallet.cash, 'the backup preference holds it');
+    const files = await page.evaluate(() => ({
+      names: Module.FS.readdir('/data'),
+      aside: Module.FS.readFile('/data/playerinfolong.dat.bad-1', { encoding: 'utf8' }),
+    }));
+    assert.equal(files.aside, garbage, 'kept, not deleted');
+    assert.ok(files.names.includes('playerinfolong.dat'), 'rewritten from the backup');
+    assert.ok(page.logs.some((line) => line.includes('cannot be read')), page.logs.join('\n'));
+  }));
+
+  test('the idle lobby draws nothing', () => withBrowser(async (browser) => {
+    const page = await browser.phone();
+    await page.evaluateOnNewDocument(() => {
+      window.quintaroDraws = 0;
+      for (const proto of [WebGLRenderingContext.prototype, WebGL2RenderingContext.prototype]) {
+        for (const name of ['drawArrays', 'drawElements', 'clear']) {
+          const original = proto[name];
+          proto[name] = function (...args) { window.quintaroDraws++; return original.apply(this, args); };
+        }
+      }
+    });
+    await openLobby(page);
+    await page.waitForFunction(() => window.quintaroDraws > 0);
+    await frames(page, 60);  // the lobby's opening settles
+    const before = await page.evaluate(() => window.quintaroDraws);
+    await frames(page, 120);
+    const idle = await page.evaluate(() => window.quintaroDraws);
+    assert.equal(idle - before, 0, 'no GL draw in 120 idle frames');
+  }));
+});
+
+describe('a browser without storage', () => {
+  test('says so once and plays with the balance in memory', () => withBrowser(async (browser) => {
+      const page = await browser.phone();
+      await page.evaluateOnNewDocument(() => {
+        Object.defineProperty(window, 'indexedDB', { value: undefined });
+      });
+      await openLobby(page);
+      const notice = await page.$eval('#notice', (n) => ({ shown: n.style.display, text: n.textContent }));
+      assert.equal(notice.shown, 'block');
+      assert.match(notice.text, /cannot be saved/);
+      await enterFirstVariant(page);
+      await tapElement(page, 'DealButton');
+      const dealt = await waitForState(page, (s) => s.state === HOLDING, 'the deal');
+      assert.ok(dealt.wallet.cash < 30000);
+      const storage = await page.evaluate(() => Module.quintaroStorage.state);
+      assert.equal(storage, 'unavailable');
+      assert.deepEqual(page.errors, []);
+  }));
+});
