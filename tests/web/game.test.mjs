@@ -16,6 +16,7 @@ mkdirSync(shots, { recursive: true });
 const FIRST_TILE = [-146, 284];  // virtual point of the first variant tile (jacks or better)
 const READY = 0;                 // the table's state values: ready for a deal, holding
 const HOLDING = 1;
+const DEALING = -1;
 
 async function openLobby(page, query = '?seed=5') {
   await page.goto(page.server.url + query);
@@ -170,6 +171,62 @@ describe('a phone in the browser', () => {
     await frames(page, 120);
     const idle = await page.evaluate(() => window.quintaroDraws);
     assert.equal(idle - before, 0, 'no GL draw in 120 idle frames');
+  }));
+});
+
+describe('fit and life cycle', () => {
+  // Phones of three sizes and a tablet: the canvas fills the viewport at the device pixel ratio
+  // and a tap lands on what is drawn under it (the lobby's first tile opens its variant).
+  test('fills every phone size sharp, and taps land where they are drawn',
+       () => withBrowser(async (browser) => {
+    const sizes = [
+      { width: 360, height: 800, deviceScaleFactor: 3 },
+      { width: 390, height: 844, deviceScaleFactor: 3 },
+      { width: 412, height: 915, deviceScaleFactor: 2.625 },
+      { width: 820, height: 1180, deviceScaleFactor: 2 },
+    ];
+    for (const size of sizes) {
+      const page = await browser.phone();
+      await page.setViewport({ ...size, isMobile: true, hasTouch: true });
+      await openLobby(page);
+      const fit = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const box = canvas.getBoundingClientRect();
+        return { w: canvas.width, h: canvas.height, box: [box.width, box.height],
+                 scroll: [document.documentElement.scrollWidth - innerWidth,
+                          document.documentElement.scrollHeight - innerHeight] };
+      });
+      const label = `${size.width}x${size.height}`;
+      assert.deepEqual(fit.box, [size.width, size.height], label);
+      assert.deepEqual([fit.w, fit.h], [Math.floor(size.width * size.deviceScaleFactor),
+                                        Math.floor(size.height * size.deviceScaleFactor)], label);
+      assert.deepEqual(fit.scroll, [0, 0], label);
+      await enterFirstVariant(page);
+      await page.close();
+    }
+  }));
+
+  test('a hidden page pauses the game and showing it resumes', () => withBrowser(async (browser) => {
+    const page = await browser.phone();
+    await openLobby(page);
+    await enterFirstVariant(page);
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true,
+                                                           get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    // Dealing takes several frames; hidden in the middle, it must not move on.
+    await tapElement(page, 'DealButton');
+    await waitForState(page, (s) => s.state === DEALING, 'the deal under way');
+    await setHidden(true);
+    const hidden = await dump(page);
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const later = await dump(page);
+    assert.equal(hidden.state, DEALING, 'still dealing when hidden');
+    assert.deepEqual(later, hidden, 'nothing moved while hidden');
+    await setHidden(false);
+    await waitForState(page, (s) => s.state === HOLDING, 'the deal after showing the page');
   }));
 });
 
