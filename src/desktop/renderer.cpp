@@ -310,6 +310,10 @@ bool Renderer::DirtyAreas(const std::vector<DrawCommand>& list,
     for (std::size_t i = head; i < old.size() - tail; ++i) add(old[i]);
     for (std::size_t i = head; i < list.size() - tail; ++i) add(list[i]);
   }
+  // The merge below is cubic in the number of areas: a 50-hand settlement changes a thousand
+  // commands, which took seconds to merge. So many changes redraw in full instead.
+  constexpr std::size_t kMaxAreasToMerge = 64;
+  if (areas.size() > kMaxAreasToMerge) return false;
   // Merge the pair whose joint bounds grow least until only a few areas are left.
   auto bounds = [](const PixelRect& a, const PixelRect& b) {
     const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
