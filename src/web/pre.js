@@ -113,13 +113,19 @@ Module['preRun'].push(function () {
 (function () {
   if (typeof document === 'undefined') return;
   var events = ['touchend', 'pointerup', 'click', 'keydown'];
+  function done() {
+    events.forEach(function (name) { document.removeEventListener(name, unlock, true); });
+  }
   function unlock() {
     var sdl = Module['SDL2'];
     var context = sdl && sdl.audioContext;
-    if (!context) return;
-    if (context.state === 'suspended') context.resume();
+    if (!context) return;  // no sound device opened (yet)
     if (context.state === 'running') {
-      events.forEach(function (name) { document.removeEventListener(name, unlock, true); });
+      done();
+    } else if (context.state === 'suspended') {
+      context.resume().then(function () {
+        if (context.state === 'running') done();
+      }, function () {});  // refused: the next gesture tries again
     }
   }
   events.forEach(function (name) { document.addEventListener(name, unlock, true); });

@@ -7,7 +7,7 @@ import { describe, test } from 'node:test';
 
 import {
   dump, launchBrowser, pagePoint, phonePage, site, startServer, swipe, tapElement, waitForState,
-  waitForStorage, locate, centre, frames,
+  waitForStorage, locate, centre, frames, evaluateWithoutGesture,
 } from './harness.mjs';
 
 const shots = path.join(site, 'screenshots');
@@ -55,9 +55,9 @@ async function playHoldingThree(page) {
 
 // Each test has a server and a browser of its own: fresh storage, no service worker yet, and a
 // network it may cut. Pages of `browser.phone()` know their server.
-async function withBrowser(run) {
+async function withBrowser(run, browserArgs = []) {
   const server = await startServer();
-  const browser = await launchBrowser();
+  const browser = await launchBrowser(browserArgs);
   browser.phone = async () => Object.assign(await phonePage(browser), { server });
   try {
     await run(browser, server);
@@ -228,6 +228,33 @@ describe('fit and life cycle', () => {
     await setHidden(false);
     await waitForState(page, (s) => s.state === HOLDING, 'the deal after showing the page');
   }));
+});
+
+describe('sound', () => {
+  // As on phones: audio may start only inside a user gesture (headless chromium allows it always
+  // unless told otherwise).
+  test('the first tap unlocks the audio', () => withBrowser(async (browser) => {
+    const page = await browser.phone();
+    const read = (expression) => evaluateWithoutGesture(page, expression);
+    await page.goto(page.server.url + '?seed=5');
+    const lobby = `typeof Module !== 'undefined' && Module.calledRun &&
+                   JSON.parse(Module.ccall('quintaro_dump', 'string', [], [])).texts.lobby_cash`;
+    for (let i = 0; i < 600 && !(await read(lobby)); i++) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    const audio = 'Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state';
+    assert.equal(await read(audio), 'suspended', 'no sound before a gesture');
+    const empty = JSON.parse(await read(
+      `Module.ccall('quintaro_page_point', 'string', ['number', 'number'], [0, -450])`));
+    await page.touchscreen.tap(empty.x, empty.y);  // below the lobby's buttons: taps nothing
+    let state = await read(audio);
+    for (let i = 0; i < 100 && state !== 'running'; i++) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      state = await read(audio);
+    }
+    assert.equal(state, 'running', 'the tap started the sound');
+    assert.equal((await dump(page)).variant.game, -1, 'the tap itself did nothing in the game');
+  }, ['--autoplay-policy=document-user-activation-required']));
 });
 
 describe('a browser without storage', () => {

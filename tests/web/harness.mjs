@@ -32,7 +32,7 @@ export function startServer() {
 
 // A browser with a profile of its own (fresh storage, no service worker yet) that makes no
 // connection of its own to the outside: no updates, sync, safe browsing or field trials.
-export async function launchBrowser() {
+export async function launchBrowser(extraArgs = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'quintaro-chromium-'));
   const args = [
     '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
@@ -44,6 +44,7 @@ export async function launchBrowser() {
     '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root only
+  args.push(...extraArgs);
   const browser = await puppeteer.launch({
     executablePath: chromium, headless: true, userDataDir: profile, args,
     protocolTimeout: 120000,
@@ -132,4 +133,15 @@ export async function frames(page, count) {
     const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
     requestAnimationFrame(step);
   }), count);
+}
+
+// Evaluates `expression` in the page without the user gesture that puppeteer's own evaluate
+// grants (which would unlock audio and count as the player's first tap).
+export async function evaluateWithoutGesture(page, expression) {
+  page.quietSession = page.quietSession || await page.createCDPSession();
+  const { result, exceptionDetails } = await page.quietSession.send('Runtime.evaluate', {
+    expression, returnByValue: true, awaitPromise: true, userGesture: false,
+  });
+  if (exceptionDetails) throw new Error(exceptionDetails.text);
+  return result.value;
 }
