@@ -69,49 +69,49 @@ inline constexpr auto equal = [](auto&& a, auto&& b) {
 #define QUINTARO_FLOAT_CHARCONV 0
 #endif
 
+namespace detail {
+
+// The fallbacks, compiled with every library so that tests can hold them against the standard
+// functions where those exist.
+
+// std::from_chars for float or double in its general format: no leading space or '+', and no
+// hexadecimal ("0x1" reads as 0, stopping at the 'x').
 template <class T>
-std::from_chars_result from_chars(const char* first, const char* last, T& value) {
-#if QUINTARO_FLOAT_CHARCONV
-  return std::from_chars(first, last, value);
-#else
-  if constexpr (!std::is_floating_point_v<T>) {
-    return std::from_chars(first, last, value);
-  } else {
-    // from_chars's general format: no leading space or '+', no hexadecimal ("0x1" reads as 0).
-    const char* at = first;
-    if (at != last && *at == '-') ++at;
-    if (at == last || !(std::isdigit(static_cast<unsigned char>(*at)) || *at == '.' || *at == 'i' ||
-                        *at == 'I' || *at == 'n' || *at == 'N')) {
-      return {first, std::errc::invalid_argument};
-    }
-    std::string text(first, last);
-    if (at + 1 < last && at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) {
-      text.resize(static_cast<std::size_t>(at - first) + 1);
-    }
-    char* end = nullptr;
-    errno = 0;
-    const long double parsed = std::strtold(text.c_str(), &end);
-    const std::size_t used = static_cast<std::size_t>(end - text.c_str());
-    if (used == 0) return {first, std::errc::invalid_argument};
-    const T narrowed = static_cast<T>(parsed);
-    if (errno == ERANGE || (std::isinf(narrowed) && !std::isinf(parsed))) {
-      return {first + used, std::errc::result_out_of_range};
-    }
-    value = narrowed;
-    return {first + used, std::errc{}};
+std::from_chars_result FromCharsFloat(const char* first, const char* last, T& value) {
+  static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
+  const char* at = first;
+  if (at != last && *at == '-') ++at;
+  if (at == last || !(std::isdigit(static_cast<unsigned char>(*at)) || *at == '.' || *at == 'i' ||
+                      *at == 'I' || *at == 'n' || *at == 'N')) {
+    return {first, std::errc::invalid_argument};
   }
-#endif
+  std::string text(first, last);  // strtof needs a terminated string
+  if (at + 1 < last && at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) {
+    text.resize(static_cast<std::size_t>(at - first) + 1);
+  }
+  char* end = nullptr;
+  errno = 0;
+  // Straight to the type: going through a wider one would round twice.
+  const T parsed = std::is_same_v<T, float> ? std::strtof(text.c_str(), &end)
+                                            : static_cast<T>(std::strtod(text.c_str(), &end));
+  const std::size_t used = static_cast<std::size_t>(end - text.c_str());
+  if (used == 0) return {first, std::errc::invalid_argument};
+  // strtof reports ERANGE for subnormal results too; from_chars only for those it cannot hold
+  // (rounded to zero or past the largest value).
+  if (errno == ERANGE && (parsed == 0 || std::isinf(parsed))) {
+    return {first + used, std::errc::result_out_of_range};
+  }
+  value = parsed;
+  return {first + used, std::errc{}};
 }
 
-// The shortest scientific form of a float that reads back to the same value, like
-// std::to_chars(first, last, value, std::chars_format::scientific): "[-]d[.ddd]e±dd".
-inline std::to_chars_result to_chars_scientific(char* first, char* last, float value) {
-#if QUINTARO_FLOAT_CHARCONV
-  return std::to_chars(first, last, value, std::chars_format::scientific);
-#else
+// std::to_chars(first, last, value, std::chars_format::scientific) for a float: the fewest
+// significant digits that read back to the same value, "[-]d[.ddd]e±dd".
+inline std::to_chars_result ToCharsScientific(char* first, char* last, float value) {
   char buffer[48];
   int length = 0;
-  // Nine significant digits always round-trip a float; the first precision that does wins.
+  // Nine significant digits always round-trip a float; the first precision that does wins, and
+  // printf's correctly rounded digits at that precision are the nearest such string.
   for (int precision = 0; precision <= 8; ++precision) {
     length = std::snprintf(buffer, sizeof buffer, "%.*e", precision, static_cast<double>(value));
     if (std::strtof(buffer, nullptr) == value) break;
@@ -119,6 +119,24 @@ inline std::to_chars_result to_chars_scientific(char* first, char* last, float v
   if (length < 0 || length > last - first) return {last, std::errc::value_too_large};
   std::copy(buffer, buffer + length, first);
   return {first + length, std::errc{}};
+}
+
+}  // namespace detail
+
+template <class T>
+std::from_chars_result from_chars(const char* first, const char* last, T& value) {
+  if constexpr (std::is_floating_point_v<T> && !QUINTARO_FLOAT_CHARCONV) {
+    return detail::FromCharsFloat(first, last, value);
+  } else {
+    return std::from_chars(first, last, value);
+  }
+}
+
+inline std::to_chars_result to_chars_scientific(char* first, char* last, float value) {
+#if QUINTARO_FLOAT_CHARCONV
+  return std::to_chars(first, last, value, std::chars_format::scientific);
+#else
+  return detail::ToCharsScientific(first, last, value);
 #endif
 }
 
