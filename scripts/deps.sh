@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  libsodium-dev nlohmann-json3-dev libcairo2-dev fonts-roboto-unhinted
+  libsodium-dev nlohmann-json3-dev libcairo2-dev fonts-roboto-unhinted fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   "$@"
 )

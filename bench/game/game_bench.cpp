@@ -5,6 +5,7 @@
 #include "engine/card.h"
 #include "engine/catalogue.h"
 #include "support/world.h"
+#include "toolkit/worker.h"
 
 namespace quintaro::testing {
 namespace {
@@ -15,6 +16,9 @@ std::unique_ptr<World> TableWorld(int hands) {
   auto world = std::make_unique<World>(options);
   world->prefs.values["Hand"] = std::to_string(hands);
   world->prefs.values["Cash"] = "900000000000";
+  // Collected just now: no bonus-ready dialog joins the table being measured.
+  world->prefs.values["BonusTime"] =
+      platform::FormatIso8601(world->clock.UtcNowTicks() + 4 * platform::kTicksPerHour);
   world->Boot();
   world->game().onGame(engine::jacks_or_better);
   world->Frame();
@@ -74,6 +78,45 @@ void BM_FiftyHandPlayLogic(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FiftyHandPlayLogic)->Unit(benchmark::kMicrosecond);
+
+// The same play with the hint, the strategy check and the statistics on: the analysis runs on a
+// worker thread (waited for outside the timing); what is timed is the main thread's share, the
+// play itself plus draining the results, the check and the statistics record (into memory
+// files here; on a device the file write costs what the cash file's does).
+void BM_FiftyHandPlayLogicWithOdds(benchmark::State& state) {
+  WorldOptions options;
+  options.boot = false;
+  auto world = std::make_unique<World>(options);
+  for (const char* key : {"OddsHint", "OddsCheck", "OddsStats"}) world->prefs.values[key] = "True";
+  world->prefs.values["Hand"] = "50";
+  world->prefs.values["Cash"] = "900000000000";
+  world->Boot();
+  auto owned = std::make_unique<toolkit::ThreadWorker>();
+  toolkit::ThreadWorker& worker = *owned;
+  Game& g = world->game();
+  g.SetOddsWorker(std::move(owned));
+  g.onGame(engine::jacks_or_better);
+  worker.WaitUntilFinished();
+  g.UpdateOdds();
+  for (auto _ : state) {
+    g.onDeal();
+    SkipWaits(*world, 1);
+    state.PauseTiming();
+    worker.WaitUntilFinished();
+    state.ResumeTiming();
+    g.UpdateOdds();
+    g.onCard(0);
+    g.onCard(3);
+    g.onDeal();
+    SkipWaits(*world, 0);
+    g.UpdateOdds();
+    state.PauseTiming();
+    world->scene().FlushDestroyed();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FiftyHandPlayLogicWithOdds)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quintaro::testing

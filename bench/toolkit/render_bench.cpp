@@ -1,5 +1,6 @@
 // Frame cost of the desktop renderer on a software target at 640 x 1136: a 600-element tree the
-// size of a 50-hand table, drawn when one tint changes and when nothing does.
+// size of a 50-hand table, drawn when one tint changes and when nothing does; and the layout of
+// one text.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -202,5 +203,26 @@ void BM_RenderUnchangedFrame(benchmark::State& state) {
   Report(state, table, renderer, drawn, calls);
 }
 BENCHMARK(BM_RenderUnchangedFrame)->Unit(benchmark::kMillisecond);
+
+// Laying out one text, as on a texture cache miss: a plain line, and the review prompt's body
+// whose stars come from the fallback font.
+void BM_LayOutText(benchmark::State& state) {
+  static const char* const kTexts[] = {
+      "Please rate us or leave us a review!!",
+      "Please rate us or leave us a review!!\n<size=50><color=#ff9900>\u2605\u2605\u2605\u2605"
+      "\u2605</color></size>",
+  };
+  Offscreen out;
+  desktop::TextParams params;
+  params.text = kTexts[state.range(0)];
+  params.font = "Fonts/Roboto-Bold";
+  params.size = 30;
+  params.box_w = 500;
+  params.box_h = 200;
+  desktop::TextCache& texts = out.renderer().texts();
+  benchmark::DoNotOptimize(texts.Measure(params, nullptr));  // opens the fonts once
+  for (auto _ : state) benchmark::DoNotOptimize(texts.Measure(params, nullptr));
+}
+BENCHMARK(BM_LayOutText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -16,8 +16,10 @@ class NoSyncFiles final : public platform::Files {
  public:
   explicit NoSyncFiles(platform::Files& inner) : inner_(inner) {}
   bool Exists(const std::string& name) override { return inner_.Exists(name); }
-  std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name) override {
-    return inner_.ReadAll(name);
+  using platform::Files::ReadAll;
+  std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name,
+                                                   std::size_t max_bytes) override {
+    return inner_.ReadAll(name, max_bytes);
   }
   std::optional<Handle> Create(const std::string& name) override { return inner_.Create(name); }
   bool Write(Handle handle, std::span<const std::uint8_t> bytes) override {

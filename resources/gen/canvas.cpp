@@ -171,26 +171,33 @@ void SpadeUnit(cairo_t* cr) {
   cairo_close_path(cr);
 }
 
+// One closed outline: the top leaf over the crown, the right leaf round to the stem's flank, the
+// flared stem, the left leaf back up. A single contour (rather than three circles and boxes
+// united by the fill rule) strokes as one clean line; a stroke of overlapping pieces draws their
+// hidden seams inside the pip.
 void ClubUnit(cairo_t* cr) {
   constexpr double kPi = std::numbers::pi;
   constexpr double kLeaf = 0.235;
+  constexpr double kTopY = -0.265, kSideX = 0.265, kSideY = 0.1;
+  // Outer crossing of the top and right leaves: on their bisector, away from the middle.
+  const double dx = kSideX, dy = kSideY - kTopY;
+  const double d = std::hypot(dx, dy);
+  const double h = std::sqrt(kLeaf * kLeaf - d * d / 4);
+  const double mx = dx / 2, my = kTopY + dy / 2;
+  const double px = mx + h * dy / d, py = my - h * dx / d;  // the right crossing; mirrored left
+  const double top_right = std::atan2(py - kTopY, px);
+  const double side_right = std::atan2(py - kSideY, px - kSideX);
+  // Where a side leaf hands over to the stem: low on its inner side (angles y down, clockwise).
+  constexpr double kStemJoin = 150 * kPi / 180;
+  const double jx = kSideX + kLeaf * std::cos(kStemJoin), jy = kSideY + kLeaf * std::sin(kStemJoin);
+
   cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, -0.265, kLeaf, 0, 2 * kPi);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, -0.265, 0.1, kLeaf, 0, 2 * kPi);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0.265, 0.1, kLeaf, 0, 2 * kPi);
-  // Centre fill between the leaves, then the flared stem (both clockwise).
-  cairo_move_to(cr, -0.12, -0.12);
-  cairo_line_to(cr, 0.12, -0.12);
-  cairo_line_to(cr, 0.12, 0.14);
-  cairo_line_to(cr, -0.12, 0.14);
-  cairo_close_path(cr);
-  cairo_move_to(cr, -0.05, 0.05);
-  cairo_line_to(cr, 0.05, 0.05);
-  cairo_curve_to(cr, 0.06, 0.3, 0.12, 0.44, 0.24, 0.5);
+  cairo_arc(cr, 0, kTopY, kLeaf, kPi - top_right, 2 * kPi + top_right);
+  cairo_arc(cr, kSideX, kSideY, kLeaf, side_right, kStemJoin);
+  cairo_curve_to(cr, jx - 0.01, 0.33, 0.1, 0.45, 0.24, 0.5);
   cairo_line_to(cr, -0.24, 0.5);
-  cairo_curve_to(cr, -0.12, 0.44, -0.06, 0.3, -0.05, 0.05);
+  cairo_curve_to(cr, -0.1, 0.45, -(jx - 0.01), 0.33, -jx, jy);
+  cairo_arc(cr, -kSideX, kSideY, kLeaf, kPi - kStemJoin, kPi - side_right);
   cairo_close_path(cr);
 }
 

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "courts.h"
 #include "sprites.h"
 
 namespace artgen {
@@ -85,67 +86,18 @@ void BigPip(cairo_t* cr, Suit suit, double cx, double cy, double size) {
   cairo_fill(cr);
 }
 
-void CrownPath(cairo_t* cr, int rank, double cx, double top, double w, double h) {
-  const double l = cx - w / 2, r = cx + w / 2, base = top + h;
-  cairo_move_to(cr, l, base);
-  if (rank == 13) {  // king: five sharp points
-    const double xs[] = {l, l + w * 0.25, cx, r - w * 0.25, r};
-    cairo_line_to(cr, xs[0], top + h * 0.15);
-    for (int i = 0; i < 4; ++i) {
-      cairo_line_to(cr, (xs[i] + xs[i + 1]) / 2, top + h * 0.55);
-      cairo_line_to(cr, xs[i + 1], top + h * (i == 1 ? 0.0 : 0.15));
-    }
-  } else if (rank == 12) {  // queen: three rounded arches
-    cairo_line_to(cr, l, top + h * 0.3);
-    cairo_curve_to(cr, l + w * 0.12, top + h * 0.55, l + w * 0.25, top + h * 0.55, cx - w * 0.16,
-                   top + h * 0.2);
-    cairo_curve_to(cr, cx - w * 0.08, top - h * 0.05, cx + w * 0.08, top - h * 0.05, cx + w * 0.16,
-                   top + h * 0.2);
-    cairo_curve_to(cr, r - w * 0.25, top + h * 0.55, r - w * 0.12, top + h * 0.55, r,
-                   top + h * 0.3);
-  } else {  // jack: a plumed cap
-    cairo_line_to(cr, l + w * 0.05, top + h * 0.45);
-    cairo_curve_to(cr, l + w * 0.1, top + h * 0.05, r - w * 0.2, top + h * 0.0, r - w * 0.05,
-                   top + h * 0.4);
-    cairo_curve_to(cr, r + w * 0.05, top + h * 0.2, r + w * 0.02, top - h * 0.2, r - w * 0.25,
-                   top - h * 0.15);
-    cairo_curve_to(cr, r - w * 0.05, top + h * 0.05, r - w * 0.1, top + h * 0.4, r, top + h * 0.55);
-  }
-  cairo_line_to(cr, r, base);
-  cairo_close_path(cr);
-}
-
-// Court cards: a framed portrait panel with a crown over the suit.
+// Court cards: the jumbo index on the left, the double-headed figure in a panel on the right
+// (hidden under the next card in the small grids, where the index alone is read), and a turned
+// suit under the index so the card looks the same either way up.
 void DrawCourt(cairo_t* cr, int rank, Suit suit) {
-  constexpr double kX = 84, kY = 80, kW = 78, kH = 150;
-  const Rgba color = SuitColor(suit);
-  RoundedRect(cr, kX, kY, kW, kH, 10);
-  SetVerticalGradient(cr, kY, kY + kH, {1.0, 0.97, 0.86}, {0.98, 0.88, 0.62});
-  cairo_fill_preserve(cr);
-  SetColor(cr, color);
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-  RoundedRect(cr, kX + 5, kY + 5, kW - 10, kH - 10, 7);
-  SetColor(cr, kGoldDark);
-  cairo_set_line_width(cr, 1.2);
-  cairo_stroke(cr);
-
-  const double cx = kX + kW / 2;
-  CrownPath(cr, rank, cx, kY + 18, 56, 40);
-  SetVerticalGradient(cr, kY + 18, kY + 58, Lighter(kGold, 0.3), kGoldDark);
-  cairo_fill_preserve(cr);
-  SetColor(cr, Darker(kGoldDark, 0.4));
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
-  // Jewels on the crown band.
-  for (int i = -1; i <= 1; ++i) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx + i * 16, kY + 50, 3.6, 0, 2 * std::numbers::pi);
-  }
-  SetColor(cr, rank == 11 ? Rgba{0.1, 0.45, 0.2} : (IsRed(suit) ? Rgba{0.1, 0.3, 0.8} : kRed));
+  DrawCourtPanel(cr, rank, suit, 72, 8, kCardWidth - 80, kCardHeight - 16);
+  cairo_save(cr);
+  cairo_translate(cr, kIndexLeft + kIndexWidth / 2, 196);
+  cairo_rotate(cr, std::numbers::pi);
+  SuitPath(cr, suit, 0, 0, 40);
+  cairo_restore(cr);
+  SetColor(cr, SuitColor(suit));
   cairo_fill(cr);
-
-  BigPip(cr, suit, cx, kY + 108, 62);
 }
 
 void DrawPips(cairo_t* cr, int rank, Suit suit) {
@@ -183,15 +135,16 @@ void DrawWildDeuce(cairo_t* cr, const Fonts& fonts, Suit suit) {
   BigPip(cr, suit, 126, 82, 62);
   DrawIndex(cr, fonts, 1, suit);
 
-  // WILD banner across the lower part, the mark that reads even at the smallest size.
-  constexpr double kY = 158, kH = 64;
+  // WILD banner across the lower part, the mark that reads even at the smallest size; it ends
+  // above the held mark's tab.
+  constexpr double kY = 148, kH = 48;
   RoundedRect(cr, 6, kY, kCardWidth - 12, kH, 10);
   SetVerticalGradient(cr, kY, kY + kH, {0.62, 0.12, 0.72}, {0.32, 0.04, 0.42});
   cairo_fill_preserve(cr);
   SetColor(cr, kGold);
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
-  TextPathCentered(cr, fonts, FontFace::kBold, 52, "WILD", kCardWidth / 2, kY + kH / 2,
+  TextPathCentered(cr, fonts, FontFace::kBold, 44, "WILD", kCardWidth / 2, kY + kH / 2,
                    kCardWidth - 30);
   FillWithOutline(cr, {1.0, 0.92, 0.2}, {0.2, 0.0, 0.25}, 4);
 }
@@ -273,11 +226,12 @@ void DrawJoker(cairo_t* cr, const Fonts& fonts) {
   SetColor(cr, {0.25, 0.0, 0.3});
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
-  TextPathCentered(cr, fonts, FontFace::kCondensed, 34, "JOKER", cx, kIndexTop + 98, kIndexWidth);
+  TextPathCentered(cr, fonts, FontFace::kCondensed, 34, "JOKER", cx, kIndexTop + 98,
+                   kIndexWidth - 4);
   SetColor(cr, {0.45, 0.05, 0.6});
   cairo_fill(cr);
 
-  DrawJester(cr, 108, 170);
+  DrawJester(cr, 117, kHeldTabTop - 48);  // the chin clears the held tab
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// quintaro_artgen: renders every sprite (PNG, 2 px per virtual unit), every sound clip (WAV) and
-// the sprite manifest into the output folder given on the command line.
+// quintaro_artgen: renders every sprite (PNG, 2 px per virtual unit), the application icon at each
+// of its sizes (icon-<N>.png), every sound clip (WAV) and the sprite manifest into the output
+// folder given on the command line.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -167,6 +168,17 @@ int main(int argc, char** argv) {
       return {};
     });
   }
+  for (const int pixels : artgen::kIconSizes) {
+    jobs.emplace_back([pixels, &fonts, &options]() -> std::string {
+      const double units = pixels / artgen::kPixelsPerUnit;
+      artgen::Canvas canvas(units, units);
+      artgen::DrawIcon(canvas.cr(), fonts, units);
+      const fs::path file = options.out / ("icon-" + std::to_string(pixels) + ".png");
+      std::string error;
+      if (!canvas.WritePng(file, &error)) return file.string() + ": " + error;
+      return {};
+    });
+  }
   for (const artgen::SoundClip& clip : clips) {
     jobs.emplace_back([&clip, &options]() -> std::string {
       const fs::path file = options.out / "Sounds" / (clip.name + ".wav");
@@ -197,7 +209,9 @@ int main(int argc, char** argv) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::steady_clock::now() - start)
                       .count();
-  std::printf("quintaro_artgen: %zu images, %zu sounds and manifest.json in %s (%lld ms)\n",
-              sprites.size(), clips.size(), options.out.c_str(), static_cast<long long>(ms));
+  std::printf(
+      "quintaro_artgen: %zu images, %zu icons, %zu sounds and manifest.json in %s (%lld ms)\n",
+      sprites.size(), artgen::kIconSizes.size(), clips.size(), options.out.c_str(),
+      static_cast<long long>(ms));
   return 0;
 }

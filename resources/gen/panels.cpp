@@ -1,5 +1,5 @@
-// Popup panel (540 × 320, 40-unit borders), the white idle-board rectangle, the gold star and the
-// HELD / HOT / BEST badges.
+// Popup panel (540 × 320, 40-unit borders), the white idle-board rectangle, the gold star, the
+// held mark and the HOT / BEST badges.
 #include "sprites.h"
 
 namespace artgen {
@@ -78,9 +78,30 @@ void Badge(cairo_t* cr, const Fonts& fonts, double w, double h, const char* text
   FillWithOutline(cr, ink, ink_outline, 3);
 }
 
+// The held mark covers the whole card it is centred on: a gold frame round the edge and a HELD
+// tab along the bottom. The top 80% stays clear, so the rank and suit index, the joker's name and
+// the WILD ribbon (all drawn above the tab's band) still read on a held card.
 void Held(cairo_t* cr, const Fonts& fonts) {
-  Badge(cr, fonts, 120, 44, "HELD", {1.0, 0.97, 0.35}, {1.0, 0.78, 0.0}, {0.1, 0.1, 0.1},
-        {0.05, 0.05, 0.05}, {1, 1, 1, 0.0}, 32);
+  constexpr double kW = kCardWidth, kH = kCardHeight;
+  RoundedRect(cr, 3.5, 3.5, kW - 7, kH - 7, 10);
+  cairo_set_source_rgba(cr, 1.0, 0.8, 0.0, 0.95);
+  cairo_set_line_width(cr, 7);
+  cairo_stroke(cr);
+  RoundedRect(cr, 8, 8, kW - 16, kH - 16, 7);
+  cairo_set_source_rgba(cr, 0.55, 0.36, 0.0, 0.7);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+
+  constexpr double kTabTop = kHeldTabTop, kTabH = kH - 4 - kHeldTabTop;
+  RoundedRect(cr, 4, kTabTop, kW - 8, kTabH, 9);
+  SetVerticalGradient(cr, kTabTop, kTabTop + kTabH, {1.0, 0.95, 0.3}, {1.0, 0.72, 0.0});
+  cairo_fill_preserve(cr);
+  SetColor(cr, {0.35, 0.22, 0.0});
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  TextPathCentered(cr, fonts, FontFace::kBold, 32, "HELD", kW / 2, kTabTop + kTabH / 2, kW - 30);
+  SetColor(cr, {0.08, 0.06, 0.02});
+  cairo_fill(cr);
 }
 
 void Hot(cairo_t* cr, const Fonts& fonts) {
@@ -99,7 +120,7 @@ void AddPanelSprites(std::vector<Sprite>& out) {
   out.push_back({"Images/popup", 540, 320, {40, 40, 40, 40}, Popup});
   out.push_back({"Images/rect", 100, 60, {20, 20, 20, 20}, WhiteRect});
   out.push_back({"Images/star", 44, 44, {}, Star});
-  out.push_back({"Images/txt_held", 120, 44, {}, Held});
+  out.push_back({"Images/txt_held", kCardWidth, kCardHeight, {}, Held});
   out.push_back({"Images/txt_hot", 70, 34, {}, Hot});
   out.push_back({"Images/txt_best", 70, 34, {}, Best});
 }

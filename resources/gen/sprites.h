@@ -30,8 +30,16 @@ void AddTileSprites(std::vector<Sprite>& out);    // tiles.cpp: lobby tiles and 
 // rank 1 = wild deuce, code 0 = joker. Draws a 170 × 238 card at the origin.
 constexpr double kCardWidth = 170;
 constexpr double kCardHeight = 238;
+// The held mark's tab covers the card from here down (units from the card's top); the faces keep
+// everything that must stay readable on a held card above it.
+constexpr double kHeldTabTop = 198;
 void DrawCardFace(cairo_t* cr, const Fonts& fonts, int code);
 void DrawCardBack(cairo_t* cr, const Fonts& fonts);
+
+// The application icon, `size` units square, at the origin (icon.cpp). It is written as
+// icon-<N>.png for every N here: the desktop icon theme's sizes and the web manifest's 192 and 512.
+void DrawIcon(cairo_t* cr, const Fonts& fonts, double size);
+inline constexpr std::array<int, 9> kIconSizes = {16, 24, 32, 48, 64, 128, 192, 256, 512};
 
 // Coins are shared by the coin piles and the free-coins tile: a stack of `count` coins whose
 // bottom coin's centre is at (cx, base_y), face radius r.

@@ -9,12 +9,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "desktop/clock_control.h"
+#include "desktop/desktop_notices.h"
 #include "desktop/renderer.h"
 #include "desktop/script.h"
 #include "desktop/sdl_audio.h"
@@ -23,15 +26,17 @@
 #include "desktop/system_clock.h"
 #include "desktop/url_opener.h"
 #include "engine/game.h"
-#include "platform/offline_services.h"
 #include "platform/posix_files.h"
+#include "platform/sandbox/service_set.h"
 #include "platform/secure_prefs.h"
 #include "screens/frame.h"
 #include "toolkit/query.h"
+#include "toolkit/scroll_list.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "platform/offline_services.h"
 #include "web/idb_files.h"
 #include "web/page_bridge.h"
 #include "web/url_opener.h"
@@ -43,6 +48,8 @@ namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60;
 constexpr int kDragSteps = 10;
+constexpr int kSettleFrames = 120;               // 2 s at most for the start-up motion to end
+constexpr int kHeadlessAnalysisSteps = 1 << 30;  // no limit
 
 std::optional<std::string> ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -102,11 +109,7 @@ class Session {
         log_(log),
         files_(files),
         random_(options.seed),
-        audio_(options.resource_dir, log, !options.headless),
-        store_(log),
-        video_(log),
-        ads_(log),
-        notices_(log) {
+        audio_(options.resource_dir, log, !options.headless) {
     const std::string settings_path = options.settings_file.empty()
                                           ? options.resource_dir + "/settings.json"
                                           : options.settings_file;
@@ -114,6 +117,7 @@ class Session {
     log.SetEnabled(settings_.log_enabled);
     prefs_ = platform::SecurePrefs::Open(files, log, settings_.prefs_key_hex);
 
+    log.Info("resources: " + options.resource_dir);
     const std::string manifest = options.resource_dir + "/manifest.json";
     const auto manifest_text = ReadText(manifest);
     if (!manifest_text || !sprites_.LoadManifest(*manifest_text)) {
@@ -122,13 +126,37 @@ class Session {
 
     platform::Clock& clock =
         options.headless ? static_cast<platform::Clock&>(simulated_clock_) : system_clock_;
-    services_ = std::make_unique<platform::Services>(
-        platform::Services{clock, random_, *prefs_, files_, audio_, store_, video_, ads_, notices_,
-                           url_, log_, settings_, metrics});
+    if (!options.now.empty()) {
+      // Checked by the option parser; the local form takes this machine's offset.
+      const auto now = ParseNow(options.now, CurrentUtcOffsetTicks()).value_or(clock.UtcNowTicks());
+      ShiftClock(now - clock.UtcNowTicks());
+    }
+    // A window on a desktop with a notification service gets real notifications; headless runs
+    // (scripts, tests) record them in the data folder instead.
+    std::unique_ptr<platform::NoticePlugin> desktop_notices;
+#ifdef __EMSCRIPTEN__
+    // A page has nothing to schedule a notification with: the plug-in only logs.
+    desktop_notices = std::make_unique<platform::OfflineNotices>(log_);
+#else
+    if (!options.headless && settings_.services == "sandbox") {
+      desktop_notices = DesktopNotices::IfAvailable(log_, RunCommand);
+    }
+#endif
+    devices_ = sandbox::MakeServiceSet(settings_, files_, log_, clock, metrics,
+                                       std::move(desktop_notices));
+    services_ = std::make_unique<platform::Services>(platform::Services{
+        clock, random_, *prefs_, files_, audio_, *devices_.store, *devices_.video, *devices_.ads,
+        *devices_.notices, url_, log_, settings_, metrics});
     scene_ = std::make_unique<toolkit::Scene>(sprites_, log_);
     app_ = std::make_unique<toolkit::App>(*scene_);
     quintaro::MakeViews(scene_->root());
+    devices_.attach(*scene_);
     game_ = std::make_unique<quintaro::Game>(*services_, *app_);
+    // Headless runs are scripted on a simulated clock: the analysis runs whole between two
+    // frames so that every run of a script sees its results at the same frame.
+    if (options.headless) {
+      game_->SetOddsWorker(std::make_unique<toolkit::SlicedWorker>(kHeadlessAnalysisSteps));
+    }
     app_->on_update = [this] { game_->Update(); };
     app_->on_pause = [this](bool paused) {
       audio_.SetPaused(paused);
@@ -147,15 +175,30 @@ class Session {
   void Step(double seconds) {
     if (options_.headless) simulated_clock_.AdvanceSeconds(seconds);
     app_->Frame(seconds);
-    store_.Pump();
-    video_.Pump();
+    devices_.pump(seconds);
     audio_.Update(seconds);
   }
 
-  toolkit::Scene& scene() { return *scene_; }
-  toolkit::App& app() { return *app_; }
-  quintaro::Game& game() { return *game_; }
-  SimulatedClock& simulated_clock() { return simulated_clock_; }
+  void ShiftClock(std::int64_t ticks) {
+    if (options_.headless) {
+      simulated_clock_.Shift(ticks);
+    } else {
+      system_clock_.Shift(ticks);
+    }
+  }
+
+  toolkit::Scene& scene() {
+    return *scene_;
+  }
+  toolkit::App& app() {
+    return *app_;
+  }
+  quintaro::Game& game() {
+    return *game_;
+  }
+  SimulatedClock& simulated_clock() {
+    return simulated_clock_;
+  }
 
  private:
   const Options& options_;
@@ -168,10 +211,7 @@ class Session {
   SimulatedClock simulated_clock_;
   SeededRandom random_;
   SdlAudio audio_;
-  platform::OfflineStore store_;
-  platform::OfflineVideo video_;
-  platform::OfflineAds ads_;
-  platform::OfflineNotices notices_;
+  sandbox::ServiceSet devices_;  // store, video, ads and notices, as the settings choose
 #ifdef __EMSCRIPTEN__
   web::BrowserUrlOpener url_;
 #else
@@ -226,6 +266,10 @@ class Headless {
     return SaveScreenshot(soft_, path, why);
   }
 
+  void Settle() {
+    for (int i = 0; i < kSettleFrames && !toolkit::ScrollListsAtRest(session_.scene().root()); ++i)
+      Frame();
+  }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
   }
@@ -297,6 +341,17 @@ class Headless {
         }
         return 0;
       }
+      case ScriptOp::kClock: {
+        // Checked by the script parser: a shift, or an instant to jump to.
+        SimulatedClock& clock = session_.simulated_clock();
+        std::optional<std::int64_t> shift = ParseClockShift(c.argument);
+        if (!shift) {
+          const auto at = ParseNow(c.argument, clock.LocalNowTicks() - clock.UtcNowTicks());
+          shift = at.value_or(clock.UtcNowTicks()) - clock.UtcNowTicks();
+        }
+        session_.ShiftClock(*shift);
+        return 0;
+      }
       case ScriptOp::kDump:
         std::cout << OneLine(session_.game().DumpState()) << std::endl;
         return 0;
@@ -315,9 +370,10 @@ class Headless {
 int RunHeadless(const Options& options, StderrLog& log, platform::Files& files) {
   ParsedScript script;
   if (!options.script.empty()) {
-    const auto text = ReadText(options.script);
+    std::string why;
+    const auto text = ReadScriptFile(options.script, &why);
     if (!text) {
-      Fail("cannot read the script " + options.script);
+      Fail(why);
       return 1;
     }
     script = ParseScript(*text, options.script);
@@ -334,6 +390,9 @@ int RunHeadless(const Options& options, StderrLog& log, platform::Files& files) 
   Session session(options, log, files, Metrics(options, options.width, options.height));
   Headless headless(session, options);
   headless.Frame();  // the first frame, as after start-up on a device
+  // The lobby's list slides into place over the first frames; a script's coordinates are those
+  // of the still screen, so its first command waits for the slide to end.
+  if (!script.commands.empty()) headless.Settle();
   for (const ScriptCommand& command : script.commands) {
     if (const int code = headless.Run(command, options.script); code != 0) return code;
   }
@@ -601,11 +660,45 @@ class WindowLoop {
   SDL_FingerID finger_ = 0;
 };
 
+constexpr const char* kNoDisplay =
+    "no display found: play in a desktop session, under xvfb-run (xvfb-run -a scripts/play), or "
+    "without a window (--headless --script FILE)";
+
+bool EnvironmentSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
+}
+
+// SDL falls back to its offscreen driver when no display answers: a window nobody sees and a
+// loop that never ends. A driver asked for by name (SDL_VIDEODRIVER) is taken as meant.
+#ifndef __EMSCRIPTEN__
+bool DisplayNamed() {
+  return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY") ||
+         EnvironmentSet("SDL_VIDEODRIVER");
+}
+#endif
+bool DriverShowsWindows() {
+  if (EnvironmentSet("SDL_VIDEODRIVER")) return true;
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string driver = current != nullptr ? current : "";
+  return driver != "offscreen" && driver != "dummy";
+}
+
 int RunWindowed(const Options& options, StderrLog& log, platform::Files& files) {
+#ifndef __EMSCRIPTEN__  // a browser page always has its canvas
+  if (!DisplayNamed()) {
+    Fail(kNoDisplay);
+    return 2;
+  }
+#endif
   SdlLibraries sdl(/*video=*/true);
   if (!sdl.error().empty()) {
     Fail(sdl.error());
     return 1;
+  }
+  if (!DriverShowsWindows()) {
+    Fail(kNoDisplay);
+    return 2;
   }
   Window window(options);
   if (!window.error().empty()) {
@@ -624,26 +717,41 @@ int RunWindowed(const Options& options, StderrLog& log, platform::Files& files) 
 
 int RunApp(const Options& options) {
   StderrLog log;
+  log.SetVerbose(options.verbose);
   const std::string data_dir = options.data_dir.empty() ? DefaultDataDir() : options.data_dir;
   if (data_dir.empty()) {
     Fail("no data folder: set HOME or XDG_DATA_HOME, or pass --data-dir DIR");
     return 1;
   }
-  platform::PosixFiles posix_files(data_dir);
+  platform::PosixFiles files(data_dir);
   std::string why;
-  if (!posix_files.Usable(&why)) {
+  if (!files.Usable(&why)) {
     Fail(why);
     return 1;
   }
-  if (options.log_file && !log.OpenFile(data_dir + "/quintaro.log")) {
-    log.Warning("cannot open the log file in " + data_dir);
+  // Held until the end of the run: a second game on the folder would overwrite this one's
+  // balance with its own at its next save.
+  const platform::PosixFiles::Lock lock = files.LockFolder();
+  if (lock == platform::PosixFiles::Lock::kBusy) {
+    Fail("the game is already running on the data folder " + data_dir);
+    return 1;
+  }
+  if (lock == platform::PosixFiles::Lock::kUnsupported) {
+    log.Warning("the data folder " + data_dir +
+                " cannot be locked; a second game on it is not refused");
+  }
+  if (options.log_file) {
+    const std::optional<int> fd = files.OpenForAppend("quintaro.log");
+    if (!fd || !log.AttachFile(*fd)) log.Warning("cannot open the log file in " + data_dir);
   }
 #ifdef __EMSCRIPTEN__
-  web::IdbFiles files(posix_files);  // each save is copied on to the browser's storage
+  web::IdbFiles synced(files);  // each save is copied on to the browser's storage
+  platform::Files& game_files = synced;
 #else
-  platform::Files& files = posix_files;
+  platform::Files& game_files = files;
 #endif
-  return options.headless ? RunHeadless(options, log, files) : RunWindowed(options, log, files);
+  return options.headless ? RunHeadless(options, log, game_files)
+                          : RunWindowed(options, log, game_files);
 }
 
 }  // namespace desktop

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "desktop/clock_control.h"
 #include "platform/std_compat.h"
 
 namespace desktop {
@@ -23,6 +24,14 @@ bool ParseSize(const std::string& text, int& width, int& height) {
   if (x == std::string::npos) return false;
   return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
          width > 0 && height > 0 && width <= 16384 && height <= 16384;
+}
+
+bool TakesValue(const std::string& option) {
+  for (const char* name : {"--data-dir", "--settings", "--resources", "--script", "--screenshot",
+                           "--size", "--dpi", "--seed", "--after"}) {
+    if (option == name) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -51,10 +60,14 @@ std::string Usage(const std::string& program) {
          "  --seed N             seed of the random numbers, for a repeatable run\n"
          "  --screenshot FILE    save a PNG after --after SECONDS (default 0) and exit\n"
          "  --after SECONDS\n"
+         "  --now TIME           the game's clock at start: 2026-12-24T10:00:00 local time,\n"
+         "                       or UTC with a final Z\n"
          "  --headless           no window: simulated 1/60 s frames, no waiting\n"
          "  --script FILE        headless commands: tap NAME, tap-at X Y, drag X1 Y1 X2 Y2,\n"
-         "                       wait SECONDS, pause, resume, screenshot FILE, dump\n"
+         "                       wait SECONDS, pause, resume, screenshot FILE, dump,\n"
+         "                       clock +4h|-30h|+15m|+2d|TIME\n"
          "  --log-file           also append the log to <data-dir>/quintaro.log\n"
+         "  --verbose            also write the [debug] lines of the log\n"
          "  --help               this text\n";
 }
 
@@ -71,6 +84,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
       out = args[++i];
       return true;
     };
+    // "--data-dir --headless" lost its folder; taking "--headless" as one would hide that.
+    if (i + 1 < args.size() && args[i + 1].starts_with("--") && TakesValue(arg)) {
+      return fail(arg + " needs a value, not the option " + args[i + 1]);
+    }
     std::string v;
     if (arg == "--help" || arg == "-h") {
       options.help = true;
@@ -78,6 +95,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
       options.headless = true;
     } else if (arg == "--log-file") {
       options.log_file = true;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--data-dir" || arg == "--settings" || arg == "--resources" ||
                arg == "--script" || arg == "--screenshot") {
       if (!value(v) || v.empty()) return fail(arg + " needs a value");
@@ -86,6 +105,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
       if (arg == "--resources") options.resource_dir = v;
       if (arg == "--script") options.script = v;
       if (arg == "--screenshot") options.screenshot = v;
+    } else if (arg == "--now") {
+      if (!value(v) || !ParseNow(v, 0)) {
+        return fail("--now needs a time such as 2026-12-24T10:00:00 (local) or ...Z (UTC)");
+      }
+      options.now = v;
     } else if (arg == "--size") {
       if (!value(v) || !ParseSize(v, options.width, options.height))
         return fail("--size needs WIDTHxHEIGHT in pixels, e.g. 450x800");

@@ -19,8 +19,10 @@ struct Options {
   std::string screenshot;  // PNG written after `after` seconds, then the program exits
   double after = 0;
   bool headless = false;
+  std::string now;        // --now: the game's clock at start, local time or UTC with "Z"
   std::string script;     // headless commands, one a line
   bool log_file = false;  // also append the log to <data-dir>/quintaro.log
+  bool verbose = false;   // also write the debug lines
   bool help = false;
 };
 

@@ -1,10 +1,14 @@
 // Script parsing: every line checked before anything runs.
 #include "desktop/script.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
+#include "desktop/clock_control.h"
 #include "platform/std_compat.h"
 
 namespace desktop {
@@ -27,7 +31,12 @@ constexpr Syntax kSyntax[] = {
     {"resume", ScriptOp::kResume, 0, "resume"},
     {"screenshot", ScriptOp::kScreenshot, -1, "screenshot FILE"},
     {"dump", ScriptOp::kDump, 0, "dump"},
+    {"clock", ScriptOp::kClock, -1, "clock +4h|-30h|+15m|+2d|2026-12-24T10:00:00[Z]"},
 };
+
+// A day of simulated time at most (5,184,000 frames): the frame count of a longer wait may not
+// fit an int, and such a wait is a slip of the keyboard.
+constexpr float kMaxWaitSeconds = 86400;
 
 bool ParseFloat(const std::string& text, float& value) {
   const char* end = text.data() + text.size();
@@ -77,6 +86,11 @@ ParsedScript ParseScript(std::string_view text, std::string_view source_name) {
       return fail(std::string("too many arguments: use ") + syntax->shape);
     if (syntax->numbers < 0) {
       command.argument = tokens[1];
+      if (command.op == ScriptOp::kClock && !ParseClockShift(command.argument) &&
+          !ParseNow(command.argument, 0)) {
+        return fail("'" + command.argument + "' is neither a shift nor a time: use " +
+                    syntax->shape);
+      }
     } else {
       for (std::size_t i = 1; i < tokens.size(); ++i) {
         float value = 0;
@@ -88,11 +102,37 @@ ParsedScript ParseScript(std::string_view text, std::string_view source_name) {
       if (command.op == ScriptOp::kWait && command.numbers[0] < 0) {
         return fail("wait needs a non-negative number of seconds");
       }
+      if (command.op == ScriptOp::kWait && command.numbers[0] > kMaxWaitSeconds) {
+        return fail("wait needs at most " + std::to_string(static_cast<int>(kMaxWaitSeconds)) +
+                    " seconds");
+      }
     }
     script.commands.push_back(std::move(command));
     if (end == text.size()) break;
   }
   return script;
+}
+
+std::optional<std::string> ReadScriptFile(const std::string& path, std::string* why) {
+  struct stat status {};
+  const bool found = ::stat(path.c_str(), &status) == 0;
+  if (found && S_ISDIR(status.st_mode)) {
+    *why = path + " is a folder, not a script file";
+    return std::nullopt;
+  }
+  // Anything else that is not a plain file (a FIFO, a device) could block or never end.
+  if (!found || !S_ISREG(status.st_mode)) {
+    *why = "cannot read the script " + path;
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *why = "cannot read the script " + path;
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace desktop

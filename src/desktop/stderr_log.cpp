@@ -1,6 +1,9 @@
 // Level-prefixed log lines.
 #include "desktop/stderr_log.h"
 
+#include <stdio.h>
+#include <unistd.h>
+
 namespace desktop {
 
 StderrLog::~StderrLog() {
@@ -22,7 +25,7 @@ const char* StderrLog::LevelName(platform::LogLevel level) {
 }
 
 void StderrLog::Write(platform::LogLevel level, std::string_view line) {
-  if (!enabled_) return;
+  if (!enabled_ || (level == platform::LogLevel::kDebug && !verbose_)) return;
   const int length = static_cast<int>(line.size());
   std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), length, line.data());
   if (file_ != nullptr) {
@@ -31,9 +34,10 @@ void StderrLog::Write(platform::LogLevel level, std::string_view line) {
   }
 }
 
-bool StderrLog::OpenFile(const std::string& path) {
+bool StderrLog::AttachFile(int fd) {
   if (file_ != nullptr) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "a");
+  file_ = ::fdopen(fd, "a");
+  if (file_ == nullptr) ::close(fd);
   return file_ != nullptr;
 }
 

@@ -21,13 +21,17 @@ class StderrLog final : public platform::Log {
   // The setting log_enabled: when off nothing is written anywhere.
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   bool enabled() const { return enabled_; }
-  // Also appends every line to `path`; false (and stderr only) when it cannot be opened.
-  bool OpenFile(const std::string& path);
+  // Debug lines (swipe positions, selector sums) are written only when verbose; off by default.
+  void SetVerbose(bool verbose) { verbose_ = verbose; }
+  // Also appends every line to the file open for writing on `fd`, which the log takes over;
+  // false (and stderr only) when it cannot be used.
+  bool AttachFile(int fd);
 
   static const char* LevelName(platform::LogLevel level);
 
  private:
   bool enabled_ = true;
+  bool verbose_ = false;
   std::FILE* file_ = nullptr;
 };
 

@@ -21,11 +21,11 @@ std::int64_t RealUtcNowTicks() {
 }
 
 std::int64_t SystemClock::UtcNowTicks() const {
-  return RealUtcNowTicks();
+  return RealUtcNowTicks() + shift_;
 }
 
 std::int64_t SystemClock::LocalNowTicks() const {
-  return RealUtcNowTicks() + CurrentUtcOffsetTicks();
+  return RealUtcNowTicks() + shift_ + CurrentUtcOffsetTicks();
 }
 
 SimulatedClock::SimulatedClock()

@@ -19,6 +19,11 @@ class SystemClock final : public platform::Clock {
   std::int64_t UtcNowTicks() const override;
   // UTC plus the offset in force now, so a change of daylight saving time shows at once.
   std::int64_t LocalNowTicks() const override;
+  // Moves the game's idea of now (--now) without touching the system's clock.
+  void Shift(std::int64_t ticks) { shift_ += ticks; }
+
+ private:
+  std::int64_t shift_ = 0;
 };
 
 // Starts at the real UTC now and the local offset of that moment; moves only by Advance.
@@ -29,6 +34,11 @@ class SimulatedClock final : public platform::Clock {
   std::int64_t LocalNowTicks() const override { return utc_ticks_ + offset_ticks_; }
 
   void AdvanceSeconds(double seconds);
+  // Jumps the clock (--now, the script's clock command); frames go on from there.
+  void Shift(std::int64_t ticks) {
+    start_ticks_ += ticks;
+    utc_ticks_ += ticks;
+  }
 
  private:
   std::int64_t start_ticks_;

@@ -71,6 +71,30 @@ std::vector<Run> RunsOf(const TextParams& p, std::vector<toolkit::TextRun>& stor
   return runs;
 }
 
+// The UTF-8 character at text[i]: its length in bytes (1 for a stray byte) and code point.
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& code_point) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+  if (length == 1 || i + length > text.size()) {
+    code_point = lead;
+    return 1;
+  }
+  code_point = lead & (0x7f >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    code_point = (code_point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+  }
+  return length;
+}
+
+// The run's font, or the fallback font at the same size for a glyph only the fallback has.
+TTF_Font* FontForGlyph(TTF_Font* font, char32_t code_point, int pixel_size, FontCache& fonts,
+                       const LogOnceFn& log_once) {
+  if (code_point < 0x80 || TTF_GlyphIsProvided32(font, code_point) != 0) return font;
+  TTF_Font* fallback = fonts.Get(FontCache::kFallbackFont, pixel_size, log_once);
+  if (fallback == nullptr || TTF_GlyphIsProvided32(fallback, code_point) == 0) return font;
+  return fallback;
+}
+
 // Splits the runs into words, spaces and line breaks; a word may span runs.
 std::optional<std::vector<Token>> Tokenise(const std::vector<Run>& runs, float factor,
                                            const TextParams& p, FontCache& fonts,
@@ -79,11 +103,15 @@ std::optional<std::vector<Token>> Tokenise(const std::vector<Run>& runs, float f
   bool word_open = false;
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const Run& run = runs[r];
-    TTF_Font* font =
-        fonts.Get(std::string(p.font), PixelSize(run.size * factor, p.pixels_per_unit), log_once);
+    const int pixel_size = PixelSize(run.size * factor, p.pixels_per_unit);
+    TTF_Font* font = fonts.Get(std::string(p.font), pixel_size, log_once);
     if (font == nullptr) return std::nullopt;
     bool piece_open = false;  // the current piece belongs to this run
-    for (const char c : run.text) {
+    for (std::size_t i = 0; i < run.text.size();) {
+      const char c = run.text[i];
+      char32_t code_point = 0;
+      const std::size_t length = DecodeUtf8(run.text, i, code_point);
+      i += length;
       if (c == '\r') continue;
       if (c == '\n') {
         word_open = false;
@@ -105,11 +133,13 @@ std::optional<std::vector<Token>> Tokenise(const std::vector<Run>& runs, float f
         word_open = true;
         piece_open = false;
       }
-      if (!piece_open || tokens.back().kind != Token::kWord) {
-        tokens.back().pieces.push_back(Piece{"", font, run.color, 0, 0, false});
+      TTF_Font* glyph_font = FontForGlyph(font, code_point, pixel_size, fonts, log_once);
+      if (!piece_open || tokens.back().kind != Token::kWord ||
+          tokens.back().pieces.back().font != glyph_font) {
+        tokens.back().pieces.push_back(Piece{"", glyph_font, run.color, 0, 0, false});
         piece_open = true;
       }
-      tokens.back().pieces.back().text += c;
+      tokens.back().pieces.back().text += run.text.substr(i - length, length);
     }
     // A word left open continues into the next run with a piece of that run's font and colour.
   }
@@ -195,8 +225,12 @@ std::optional<Layout> LayOut(const TextParams& p, float size, FontCache& fonts,
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
     Line& line = layout.lines[i];
     CloseLine(line, base);
+    // A line's height follows its largest size, and the step between two lines follows the taller
+    // of them: "BET" over "<size=20>PER HAND" steps by BET's height, so a spacing below 1 brings
+    // the lines closer without the small line rising into the large one.
+    const int step = i == 0 ? 0 : std::max(layout.lines[i - 1].skip, line.skip);
     baseline =
-        i == 0 ? line.ascent : baseline + static_cast<int>(std::lround(line.skip * p.line_spacing));
+        i == 0 ? line.ascent : baseline + static_cast<int>(std::lround(step * p.line_spacing));
     line.baseline = baseline;
     layout.width = std::max(layout.width, line.width);
   }

@@ -27,6 +27,10 @@ using LogOnceFn = std::function<void(const std::string& key, const std::string& 
 // Fonts "Fonts/<name>" from <resources>/Fonts/<name>.ttf, one handle per pixel size.
 class FontCache {
  public:
+  // Drawn for the characters a text's own font has no glyph for (the review prompt's stars);
+  // DejaVu Sans Bold, from the Debian package fonts-dejavu-core.
+  static constexpr const char* kFallbackFont = "Fonts/DejaVuSans-Bold";
+
   explicit FontCache(std::string resource_dir) : resource_dir_(std::move(resource_dir)) {}
   ~FontCache();
   FontCache(const FontCache&) = delete;

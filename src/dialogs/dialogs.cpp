@@ -136,6 +136,8 @@ void Game::GetAdReward() {
     if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
   } else if (cashNumber_shop != nullptr) {
     cashNumber_shop->SetNumberWithAnimation(_cash, CASH_FORMAT, 2, nullptr);
+    // The lobby under the shop shows the new balance at once rather than at its next change.
+    if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
   }
   SaveCash(true);
 }
@@ -189,6 +191,14 @@ void Game::ShowOptions(toolkit::Element* view) {
   speed_label.best_fit = true;
   speedText = &toolkit::Label(speed, "SPEED " + std::string(static_cast<std::size_t>(_speed), '>'),
                               speed_label, {150, 50}, {}, "SpeedText");
+
+  // Odds, hint, strategy check and statistics: one row opening their own panel
+  // (dialogs/odds_panel.cpp), in the band between the speed row and the rating text.
+  toolkit::Text(backdrop, "ODDS", row, {0, 50}, {300, 80});
+  toolkit::Element& odds_button = toolkit::Button(
+      backdrop, kGreenSprite, {80, 50}, {160, 50}, [this, view] { ShowOddsPanel(view); },
+      "OddsButton");
+  toolkit::Label(odds_button, "ODDS >", speed_label, {150, 50});
 
   const std::string product = UpperCase(PROJECT_NAME);
   toolkit::Text(backdrop, "Are you enjoying\n'" + product + "'?\nPlease rate'" + product + "'!",

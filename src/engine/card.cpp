@@ -37,6 +37,11 @@ void Card::Close() {
   if (!isOpen) return;
   _image->image->sprite = kBackSprite;
   isOpen = false;
+  // A flip cut short ends here, so the next Open turns the card from flat and loads its face
+  // again; resumed past half-way it would finish on the back.
+  isOpening = false;
+  isFlipped = false;
+  element().rotation_y = 0;
 }
 
 void Card::Open(int speed) {

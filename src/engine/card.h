@@ -26,7 +26,7 @@ class Card : public toolkit::Behaviour {
 
   Card& Init(Game& game);
   void SetCard(std::int32_t face) { _face = face; }
-  void Close();
+  void Close();          // also ends a running flip
   void Open(int speed);  // speeds 4 and 5 turn at once, 1 to 3 flip
   void Hold();
 

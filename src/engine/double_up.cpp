@@ -5,6 +5,7 @@
 #include "engine/deck.h"
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
+#include "wallet/saturating.h"
 #include "widgets/number.h"
 
 namespace quintaro {
@@ -112,13 +113,15 @@ void Game::UpdateDoubleResult(bool result) {
   if (_double <= 0) return;
   const std::int64_t stake = Stake(_win, _double).value_or(0);
   const std::int64_t delta = result ? stake : -stake;
-  _cash += delta * _denom;
-  _credit += delta;
+  // The gamble only starts when a win of its stake fits the balance (NextGambleFits).
+  _cash = wallet::SaturatingAdd(_cash, delta * _denom);
+  _credit = _cash / _denom;
   services_.log.Info("double:" + std::to_string(std::int64_t{1} << std::min(_double, 62)) +
                      ", win:" + std::to_string(_win));
   SaveCash(true);
   platform::Prefs& prefs = services_.prefs;
-  prefs.SetLong(keys::kWinTotal, prefs.GetLong(keys::kWinTotal, 0) + delta * _denom);
+  prefs.SetLong(keys::kWinTotal,
+                wallet::SaturatingAdd(prefs.GetLong(keys::kWinTotal, 0), delta * _denom));
   RefreshCashDisplays();  // the table's, the shop's and the lobby's
   if (result) {
     const bool big = stake > 3;

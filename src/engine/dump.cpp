@@ -4,6 +4,7 @@
 #include "engine/card.h"
 #include "engine/catalogue.h"
 #include "engine/game.h"
+#include "services/services_dump.h"
 #include "widgets/number.h"
 
 namespace quintaro {
@@ -32,7 +33,6 @@ std::string Game::DumpState() const {
   out["results"] = _result;
   out["win"] = _win;
   out["double"] = _double;
-  out["bonus"] = {{"available", isBonus}, {"dialog_pending", isBonusReady}};
 
   nlohmann::json texts;
   if (_game >= 0) {
@@ -65,6 +65,7 @@ std::string Game::DumpState() const {
       cashNumber_main != nullptr ? Shown(cashNumber_main->element().FirstTextElement()) : nullptr;
   texts["lobby_bonus"] = Shown(bonusText_main);
   out["texts"] = texts;
+  DumpServices(*this, out);
   return out.dump();
 }
 

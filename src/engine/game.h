@@ -15,12 +15,22 @@
 #include "toolkit/element.h"
 #include "toolkit/makers.h"
 #include "toolkit/sequence.h"
+#include "toolkit/worker.h"
+
+namespace wallet {
+class PurchaseLedger;
+}
 
 namespace quintaro {
 
+class AdController;
 class Card;
+class IAPManager;
 class Number;
 class Swipe;
+class Utilities;
+struct OddsState;
+struct OddsPlay;
 
 class Game {
  public:
@@ -121,6 +131,13 @@ class Game {
   std::array<std::int32_t, 6> COINS{};
   std::array<float, 6> BONUS{};
 
+  // ---- Device service components, owned for the whole run ----
+  std::unique_ptr<IAPManager> iapManager;                  // wallet/iap_manager.cpp
+  std::unique_ptr<wallet::PurchaseLedger> purchaseLedger;  // credited store transactions
+  std::unique_ptr<AdController> adController;              // services/ad_controller.cpp
+  std::unique_ptr<Utilities> utilities;                    // services/notifications.cpp
+  std::vector<std::int32_t> resumeCancelled;               // ids withdrawn at the last resume
+
   // ---- Screen frame (screens/frame.cpp) ----
   float S_WIDTH = 0, S_HEIGHT = 0;  // device pixels
   float W_WIDTH = 0, W_HEIGHT = 0;  // virtual units
@@ -210,10 +227,21 @@ class Game {
 
   // ---- Bonus and rewarded video (wallet/bonus.cpp) ----
   void UpdateTimer();
+  void GetBonus();
+  void ShowBonus(toolkit::Element* view);  // the bonus-ready dialog 1.5 s later
+  void onRewardAds();
+  void HandleShowResult(platform::ShowResult result);
   void InitRewardedVideo();
 
   // ---- Shop (wallet/shop.cpp) ----
   void onShop();
+  void initShopView();
+  void CloseShop();
+  // Credits a bought pack. Returns true when the store may complete the purchase: credited and
+  // saved, credited before (the same transaction id), or not a pack of ours; false keeps it
+  // pending for a later delivery.
+  bool ResultBuyItem(const std::string& product_id, const std::string& transaction_id = {});
+  std::int64_t PackCoins(int pack) const;  // cents credited for pack 1..6
   void InitializePurchasing();
   bool ShopBuilt() const { return shopView != nullptr && shopView->ChildCount() > 0; }
 
@@ -272,11 +300,43 @@ class Game {
   void SetInteractable(toolkit::Element* button, bool interactable);
   toolkit::SequenceId StartSequence(toolkit::Sequence sequence);
 
+  // ---- Odds: exact return, hint, strategy check, statistics (engine/odds.cpp,
+  //      dialogs/odds_panel.cpp; pure parts in engine/analysis/ and wallet/play_stats) ----
+  std::unique_ptr<toolkit::Worker> oddsWorker;   // analysis off the frame; drained in Update
+  std::unique_ptr<OddsState> odds;               // results, pending plays, statistics
+  bool isReturn = true;                          // show the pay table's exact return
+  bool isHint = false;                           // mark the best hold after the deal
+  bool isCheck = false;                          // after the draw, say what a worse hold cost
+  bool isStats = false;                          // keep the player's statistics
+  toolkit::Element* returnText = nullptr;        // under the title
+  toolkit::Element* strategyBoard = nullptr;     // the hint and check messages
+  std::array<toolkit::Element*, 5> hintMarks{};  // over the main hand's cards
+  void SetOddsWorker(std::unique_ptr<toolkit::Worker> worker);
+  void LoadOdds();                                        // Start: switches and stats file
+  void BuildOddsView(toolkit::Element& table, int game);  // initGameView: labels, analysis
+  void UpdateOdds();                                      // per frame
+  void OnDealShown();                                     // the dealt hand is face up
+  void OnHoldsChosen();                                   // the draw starts
+  void OnPlaySettled(const std::vector<std::int32_t>& count);
+  void ShowOddsPanel(toolkit::Element* view);
+  void ShowStats(toolkit::Element* view);  // the variant on the table, else the first played
+  void ShowStatsOf(toolkit::Element* view, int game);
+
   platform::Services& services() { return services_; }
+  const platform::Services& services() const { return services_; }
   toolkit::App& app() { return app_; }
 
  private:
   toolkit::Sequence RevealSequence(int speed);
+  toolkit::Sequence BonusSequence(toolkit::Element* view);
+  void BuildShopHeader(toolkit::Element& popup);
+  void BuildPackRow(toolkit::Element& popup, int pack);
+  void BuildShopFooter(toolkit::Element& popup);
+  void StartVariantAnalysis(int game);
+  void FinishOddsPlay(long long id);
+  void ShowReturn();
+  void ShowHint(const OddsPlay& play);
+  void ShowStrategyMessage(const std::string& text);
 
   platform::Services& services_;
   toolkit::App& app_;

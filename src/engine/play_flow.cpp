@@ -6,6 +6,7 @@
 #include "engine/deck.h"
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
+#include "screens/pay_rows.h"
 #include "widgets/number.h"
 #include "widgets/swipe.h"
 
@@ -60,7 +61,7 @@ void Game::StartDeal() {
   SetText(creditText, CreditLabel());
 
   for (toolkit::Element* panel : winPanel) panel->active = false;
-  for (toolkit::Element* count : countText) SetText(count, "");
+  for (toolkit::Element* count : countText) pay_rows::ShowCount(*count, "");
   for (toolkit::Element* button : buttons) SetInteractable(button, false);
 
   idleBoard->active = false;
@@ -120,6 +121,7 @@ void Game::HoldCard(int index) {
 }
 
 void Game::StartDraw() {
+  OnHoldsChosen();
   playSound(dealSound, 1, 0);
   _state = -2;
   cardPanel->Get<Swipe>()->SetEnable(false);
@@ -196,7 +198,7 @@ void Game::onOpenCardsEnded() {
       playSound(handSound, 1, 0);
       SetText(message, TYPES[static_cast<std::size_t>(reward_type[static_cast<std::size_t>(row)])]);
       messageBoard->active = true;
-      SetText(countText[static_cast<std::size_t>(row)], "1x");
+      pay_rows::ShowCount(*countText[static_cast<std::size_t>(row)], "1x");
     } else if (services_.prefs.GetInt(keys::kPlayCount, 0) <= kHintPlays) {
       SetText(message, "TAP OR SWIPE CARDS TO HOLD");
       messageBoard->active = true;
@@ -205,6 +207,7 @@ void Game::onOpenCardsEnded() {
     dealText->text->color = {0, 0, 0, 1};
     cardPanel->Get<Swipe>()->SetEnable(true);
     _state = 1;
+    OnDealShown();
   } else if (_state == -2) {
     SetText(dealText, "DEAL");
     messageBoard->active = false;
@@ -226,6 +229,7 @@ void Game::onOpenCardsEnded() {
       if (cards0[static_cast<std::size_t>(i)]->isHeld) HoldCard(i);
     }
     UpdateResult(count);
+    OnPlaySettled(count);
     for (toolkit::Element* button : buttons) SetInteractable(button, true);
     _state = 0;
   } else if (_state == -5) {

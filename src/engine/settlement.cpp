@@ -5,6 +5,8 @@
 #include "engine/card.h"
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
+#include "screens/pay_rows.h"
+#include "wallet/saturating.h"
 #include "widgets/number.h"
 
 namespace quintaro {
@@ -25,7 +27,7 @@ std::optional<long long> ParseCount(const std::string& text) {
 
 void Game::ShowResults(const std::vector<std::int32_t>& count) {
   for (std::size_t r = 0; r < count.size() && r < countText.size(); ++r) {
-    SetText(countText[r], count[r] > 0 ? std::to_string(count[r]) + "x" : "");
+    pay_rows::ShowCount(*countText[r], count[r] > 0 ? std::to_string(count[r]) + "x" : "");
   }
   const std::size_t hands = static_cast<std::size_t>(_hand);
   for (std::size_t h = 0; h < hands && h < winPanel.size(); ++h) {
@@ -51,17 +53,25 @@ void Game::UpdateResult(const std::vector<std::int32_t>& count) {
     win += pay * count[r];
   }
   _win = win;
-  _cash += win * _denom;
-  _credit += win;
+  // At most 500000 credits x 50000000 cents; only the sum with the balance can overflow, and
+  // then the balance stops at its largest value.
+  const std::int64_t won_cents = std::int64_t{win} * _denom;
+  const std::int64_t cash = wallet::SaturatingAdd(_cash, won_cents);
+  if (cash - _cash != won_cents) {
+    services_.log.Warning("settlement: the balance is at its limit; part of the win is not added");
+  }
+  _cash = cash;
+  _credit = _cash / _denom;
   SaveCash(true);  // the stake and the win together, before any display changes
 
   platform::Prefs& prefs = services_.prefs;
-  prefs.SetInt(keys::kPlayCount, prefs.GetInt(keys::kPlayCount, 0) + 1);
-  prefs.SetLong(keys::kWinTotal, prefs.GetLong(keys::kWinTotal, 0) + win * _denom);
+  prefs.SetInt(keys::kPlayCount, wallet::SaturatingAdd(prefs.GetInt(keys::kPlayCount, 0), 1));
+  prefs.SetLong(keys::kWinTotal,
+                wallet::SaturatingAdd(prefs.GetLong(keys::kWinTotal, 0), won_cents));
 
   std::string& played = gamePlayed[static_cast<std::size_t>(_game)];
   const auto previous = ParseCount(played);
-  played = previous ? std::to_string(*previous + 1) : "1";
+  played = previous ? std::to_string(wallet::SaturatingAdd(*previous, 1LL)) : "1";
   prefs.SetString(keys::kGamePlayed, JoinList(gamePlayed));
   int variants_played = 0;
   for (const std::string& entry : gamePlayed) variants_played += ParseCount(entry) ? 1 : 0;

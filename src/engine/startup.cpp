@@ -1,10 +1,20 @@
 // Creation, the two start-up stages, the per-frame step and the idle prompts.
+#include <array>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "engine/catalogue.h"
 #include "engine/game.h"
+#include "engine/odds.h"
 #include "engine/prefs_keys.h"
 #include "screens/frame.h"
+#include "services/ad_controller.h"
+#include "services/notifications.h"
+#include "wallet/iap_manager.h"
+#include "wallet/purchase_ledger.h"
+#include "wallet/saturating.h"
+#include "wallet/stake_options.h"
 #include "widgets/number.h"
 
 namespace quintaro {
@@ -14,6 +24,24 @@ constexpr int kIdleFirstFrame = 180;   // 3 s at 60 fps
 constexpr int kIdleEveryFrames = 120;  // 2 s at 60 fps
 constexpr float kAmbientVolume = 0.15f;
 constexpr float kAmbientDelaySeconds = 0.5f;
+
+// A stored choice, or `fallback` when it is missing or not one of `allowed`. A stored value
+// outside the set (only a damaged or edited store holds one) is logged in one line: a hand
+// count of 0 or a negative bet must not reach the table.
+template <typename Value, std::size_t N>
+Value ReadChoice(platform::Prefs& prefs, platform::Log& log, const char* key,
+                 const std::array<Value, N>& allowed, Value fallback) {
+  const std::optional<std::string> text = prefs.Find(key);
+  if (!text || text->empty()) return fallback;
+  if (const std::optional<std::int64_t> value = prefs.FindLong(key)) {
+    for (const Value choice : allowed) {
+      if (choice == *value) return choice;
+    }
+  }
+  log.Warning("stored " + std::string(key) + " \"" + *text + "\" is not an allowed value; using " +
+              std::to_string(fallback));
+  return fallback;
+}
 }  // namespace
 
 Game::Game(platform::Services& services, toolkit::App& app) : services_(services), app_(app) {
@@ -55,16 +83,15 @@ void Game::Start() {
   prefs.SetString(keys::kBonusTime, platform::FormatIso8601(bonusTime));
 
   LoadCash();
+  // Settles a purchase cut short by the last exit before the store delivers it again.
+  purchaseLedger = std::make_unique<wallet::PurchaseLedger>(services_.files, services_.log);
+  purchaseLedger->Load(_cash);
 
-  _denom = prefs.GetLong(keys::kDenom, DENOM);
-  if (_denom < 1) {
-    // A credit worth nothing would divide by zero; only a damaged store can hold this.
-    services_.log.Warning("stored Denom below 1; using the default");
-    _denom = DENOM;
-  }
-  _speed = prefs.GetInt(keys::kSpeed, 4);
-  _bet = prefs.GetInt(keys::kBet, 5);
-  _hand = prefs.GetInt(keys::kHand, 7);
+  platform::Log& log = services_.log;
+  _denom = ReadChoice(prefs, log, keys::kDenom, wallet::kDenoms, DENOM);
+  _speed = ReadChoice(prefs, log, keys::kSpeed, wallet::kSpeeds, 4);
+  _bet = ReadChoice(prefs, log, keys::kBet, wallet::kBets, MAXBET);
+  _hand = ReadChoice(prefs, log, keys::kHand, wallet::kHands, 7);
 
   _credit = _cash / _denom;
 
@@ -92,14 +119,16 @@ void Game::Start() {
   InitializePurchasing();
   initMainView();
 
-  prefs.SetInt(keys::kOpenCount, prefs.GetInt(keys::kOpenCount, 0) + 1);
+  prefs.SetInt(keys::kOpenCount, wallet::SaturatingAdd(prefs.GetInt(keys::kOpenCount, 0), 1));
 
   if (isAmbient) ambientSource->PlayDelayed(kAmbientDelaySeconds);
 
   InitRewardedVideo();
+  LoadOdds();
 }
 
 void Game::Update() {
+  UpdateOdds();
   if (!isBonus) {
     const std::int64_t now = services_.clock.UtcNowTicks();
     if (ticks / platform::kTicksPerSecond < now / platform::kTicksPerSecond) UpdateTimer();

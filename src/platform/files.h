@@ -3,6 +3,7 @@
 // composes them into a write that leaves either the old or the new file, never a torn one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,10 +18,22 @@ class Files {
 
   virtual ~Files() = default;
 
-  virtual bool Exists(const std::string& name) = 0;
-  virtual std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name) = 0;
+  // Cap of ReadAll without one: the data folder holds only small files.
+  static constexpr std::size_t kDefaultMaxBytes = 64 * 1024;
 
-  // Creates the file or truncates an existing one, opened for writing.
+  // Whether the name is taken (also by a link, which is not followed).
+  virtual bool Exists(const std::string& name) = 0;
+  // The whole content of a regular file of at most `max_bytes`; nothing when the file is
+  // missing, is anything else (device, FIFO, folder), is larger, or cannot be read. Never
+  // waits for a writer.
+  virtual std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name,
+                                                           std::size_t max_bytes) = 0;
+  std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name) {
+    return ReadAll(name, kDefaultMaxBytes);
+  }
+
+  // Creates a new file, opened for writing; fails when the name is already taken, also by a
+  // link (which is never followed).
   virtual std::optional<Handle> Create(const std::string& name) = 0;
   virtual bool Write(Handle handle, std::span<const std::uint8_t> bytes) = 0;
   virtual bool Sync(Handle handle) = 0;  // flush to the device (fsync)
@@ -33,12 +46,17 @@ class Files {
   virtual std::string PathOf(const std::string& name) const = 0;
 };
 
-// Temporary file in the same folder, write, fsync, close, rename over the target, fsync the
-// folder. Returns false (and removes the temporary file) if any step fails. Only the folder sync
-// comes after the rename: when it alone fails, the new content is in place but may not survive
-// a power cut.
+// Temporary file in the same folder under a fresh unpredictable name (TemporaryNameFor), write,
+// fsync, close, rename over the target, fsync the folder. Returns false (and removes the temporary
+// file) if any step fails. Only the folder sync comes after the rename: when it alone fails, the
+// new content is in place but may not survive a power cut.
 bool WriteFileAtomically(Files& files, const std::string& name,
                          std::span<const std::uint8_t> bytes);
+
+// A fresh, unpredictable temporary name for `name`: "<name>.tmp-" and 16 hex digits.
+std::string TemporaryNameFor(const std::string& name);
+// Whether `name` has that form (such a file is left behind only by a crash).
+bool IsTemporaryName(const std::string& name);
 
 // Moves an unreadable file out of the way without deleting it: renames it to
 // "<name>.bad-<n>" with the first n from 1 not yet taken. Returns the new name, or nothing

@@ -59,14 +59,17 @@ void OfflineAds::CreateInterstitial(const std::string&, AdEvents events) {
   interstitial_events_ = std::move(events);
 }
 
-void OfflineNotices::SetNotification(std::int32_t id, std::int64_t delay_ms, const std::string&,
+bool OfflineNotices::SetNotification(std::int32_t id, std::int64_t delay_ms, const std::string&,
                                      const std::string&, const std::string&, const std::string&,
                                      const std::string&) {
   log_.Info("notice " + std::to_string(id) + " in " + std::to_string(delay_ms / 1000) +
             " s: not delivered on this build");
+  return true;
 }
 
 // Withdrawals come in dozens at every resume and there is nothing to withdraw: not logged.
-void OfflineNotices::CancelNotification(std::int32_t) {}
+bool OfflineNotices::CancelNotification(std::int32_t) {
+  return true;
+}
 
 }  // namespace platform

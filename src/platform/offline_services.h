@@ -79,10 +79,10 @@ class OfflineNotices final : public NoticePlugin {
  public:
   explicit OfflineNotices(Log& log) : log_(log) {}
 
-  void SetNotification(std::int32_t id, std::int64_t delay_ms, const std::string& title,
+  bool SetNotification(std::int32_t id, std::int64_t delay_ms, const std::string& title,
                        const std::string& message, const std::string& small_icon,
                        const std::string& large_icon, const std::string& activity) override;
-  void CancelNotification(std::int32_t id) override;
+  bool CancelNotification(std::int32_t id) override;
 
  private:
   Log& log_;

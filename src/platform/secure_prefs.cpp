@@ -15,6 +15,8 @@ constexpr std::uint64_t kSealSubkeyId = 2;
 constexpr std::size_t kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 constexpr std::size_t kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
 constexpr std::size_t kKeyBytes = 32;
+// A key file of another size is damaged and replaced; one far larger is not read at all.
+constexpr std::size_t kKeyFileReadBytes = 4096;
 
 // Exactly the hex digits of `text`, nothing else (no separators, even length).
 bool HexToBytes(std::string_view text, std::vector<std::uint8_t>& out) {
@@ -42,7 +44,7 @@ std::string BytesToHex(const std::uint8_t* bytes, std::size_t size) {
 bool LoadOrCreateKeyFile(Files& files, Log& log, std::array<std::uint8_t, kKeyBytes>& key) {
   const std::string name = SecurePrefs::kKeyFileName;
   if (files.Exists(name)) {
-    std::optional<std::vector<std::uint8_t>> bytes = files.ReadAll(name);
+    std::optional<std::vector<std::uint8_t>> bytes = files.ReadAll(name, kKeyFileReadBytes);
     if (!bytes) {
       log.Error("preferences: key file " + files.PathOf(name) +
                 " cannot be read; settings of this run will not be kept");
@@ -113,7 +115,7 @@ void SecurePrefs::SetMasterKey(const Key& master) {
 
 void SecurePrefs::LoadFile() {
   if (!files_.Exists(kFileName)) return;
-  const std::optional<std::vector<std::uint8_t>> bytes = files_.ReadAll(kFileName);
+  const std::optional<std::vector<std::uint8_t>> bytes = files_.ReadAll(kFileName, kMaxFileBytes);
   if (!bytes) {
     const std::optional<std::string> aside = KeepAside(files_, kFileName);
     log_.Error("preferences: " + files_.PathOf(kFileName) + " cannot be read" +

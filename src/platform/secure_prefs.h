@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +21,8 @@ class SecurePrefs final : public Prefs {
  public:
   static constexpr const char* kFileName = "prefs.dat";
   static constexpr const char* kKeyFileName = "prefs.key";  // 32 random bytes, mode 0600
+  // Largest store file read: each entry takes about 200 bytes, the game keeps 15.
+  static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
   // Reads the store file once. `key_hex` is the setting prefs_key: 64 hex digits, or empty to
   // use (and on first run create) the installation's key file. A malformed setting is logged

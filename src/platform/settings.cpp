@@ -1,11 +1,10 @@
 // Settings supplied with the application, read from JSON with nlohmann-json (no exceptions).
 #include "platform/settings.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/log.h"
+#include "platform/posix_files.h"
 
 namespace platform {
 namespace {
@@ -37,6 +36,7 @@ std::optional<AppSettings> ParseSettings(const std::string& json_text,
   Take(object, "interstitial_unit_id", settings.interstitial_unit_id, wrong_typed_keys);
   Take(object, "log_enabled", settings.log_enabled, wrong_typed_keys);
   Take(object, "prefs_key", settings.prefs_key_hex, wrong_typed_keys);
+  Take(object, "services", settings.services, wrong_typed_keys);
   Take(object, "sandbox_store", settings.sandbox_store, wrong_typed_keys);
   Take(object, "sandbox_video", settings.sandbox_video, wrong_typed_keys);
   Take(object, "sandbox_ads", settings.sandbox_ads, wrong_typed_keys);
@@ -48,18 +48,24 @@ std::optional<AppSettings> ParseSettings(const std::string& json_text) {
 }
 
 AppSettings LoadSettings(const std::string& path, Log& log) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    log.Warning("settings: " + path + " cannot be opened; using the built-in defaults");
+  std::string why;
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      ReadRegularFile(path, kMaxSettingsBytes, &why);
+  if (!bytes) {
+    log.Warning("settings: " + path + " cannot be read (" + why + "); using the built-in defaults");
     return AppSettings{};
   }
-  std::ostringstream text;
-  text << file.rdbuf();
   std::vector<std::string> wrong;
-  std::optional<AppSettings> settings = ParseSettings(text.str(), &wrong);
+  std::optional<AppSettings> settings =
+      ParseSettings(std::string(bytes->begin(), bytes->end()), &wrong);
   if (!settings) {
     log.Warning("settings: " + path + " is not a JSON object; using the built-in defaults");
     return AppSettings{};
+  }
+  if (settings->services != "sandbox" && settings->services != "offline") {
+    log.Warning("settings: services \"" + settings->services + "\" in " + path +
+                " is neither \"sandbox\" nor \"offline\"; using offline");
+    settings->services = "offline";
   }
   if (!wrong.empty()) {
     std::string keys;

@@ -1,6 +1,7 @@
 // Settings supplied with the application (resources/settings.json, --settings FILE).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,13 +13,19 @@ class Log;
 struct AppSettings {
   std::string android_game_id = "3456789";  // rewarded-video service's game identifier
   bool enable_test_mode = true;
-  std::string review_url = "market://details?id=com.ormit.yalden.quintaro";
+  // The store page, opened by "RATE NOW"; a web address, which every desktop browser opens.
+  std::string review_url =
+      "https://play.google.com/store/apps/details?id=com.ormit.yalden.quintaro";
   std::string banner_unit_id = "sandbox-banner";
   std::string interstitial_unit_id = "sandbox-interstitial";
   bool log_enabled = true;
   std::string prefs_key_hex;  // 64 hex digits; empty: a per-installation key file is used
 
-  // Sandbox behaviour of the stand-in services: "succeed", "fail" or "slow".
+  // Device services of the desktop: "sandbox" (stand-ins with screens of their own) or
+  // "offline" (every service unavailable). Anything else is taken as "offline".
+  std::string services = "offline";
+  // Sandbox behaviour of the stand-in services: "succeed", "slow" or "fail"; the store also
+  // "fail_init" and "redeliver", the ads also "never_close".
   std::string sandbox_store = "succeed";
   std::string sandbox_video = "succeed";
   std::string sandbox_ads = "succeed";
@@ -32,7 +39,11 @@ std::optional<AppSettings> ParseSettings(const std::string& json_text);
 std::optional<AppSettings> ParseSettings(const std::string& json_text,
                                          std::vector<std::string>* wrong_typed_keys);
 
-// Reads the file; a missing or malformed file gives the defaults and one log line.
+// Largest settings file read.
+inline constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
+
+// Reads the file; a missing, malformed or unreadable one (not a regular file, or larger than
+// kMaxSettingsBytes) gives the defaults and one log line. Never waits on a FIFO or a device.
 AppSettings LoadSettings(const std::string& path, Log& log);
 
 }  // namespace platform

@@ -21,8 +21,11 @@ class StoreListener {
   virtual ~StoreListener() = default;
   virtual void OnInitialized() = 0;
   virtual void OnInitializeFailed(const std::string& reason) = 0;
-  // Returns true when the purchase is complete (a consumable is consumed and not redelivered).
-  virtual bool ProcessPurchase(const StoreProduct& product) = 0;
+  // `transaction_id` names this purchase for good: a purchase delivered again (after a restart,
+  // when it was never completed) carries the same id. Returns true when the purchase is complete
+  // (a consumable is consumed and not delivered again); false keeps it pending, and the store
+  // delivers it again at its next initialisation.
+  virtual bool ProcessPurchase(const StoreProduct& product, const std::string& transaction_id) = 0;
   virtual void OnPurchaseFailed(const StoreProduct& product, const std::string& reason) = 0;
 };
 

@@ -34,8 +34,9 @@ void Game::initMainView() {
 
   toolkit::Image(lobby, "Images/title", ImageMode::kNative, {0, (H * 0.5f + 380) * 0.5f}, {});
 
-  Element& options = toolkit::Button(lobby, "Images/bt_yellow", {W / 2 - 70, H / 2 - 40}, {120, 50},
-                                     [this] { onOptions(mainView); });
+  Element& options = toolkit::Button(
+      lobby, "Images/bt_yellow", {W / 2 - 70, H / 2 - 40}, {120, 50},
+      [this] { onOptions(mainView); }, "OptionsButton");
   toolkit::Label(options, "OPTIONS", Style(COMMON_FONT, 23, palette::kBlack), {140, 100});
 
   // Tile list: two columns of 200-unit rows, the variants first, then the two extra tiles.
@@ -73,14 +74,17 @@ void Game::initMainView() {
   toolkit::TextStyle fitted = Style(COMMON_FONT, toolkit::kBestFitMax, palette::kBlack);
   fitted.best_fit = true;
   fitted.line_spacing = 0.8f;
-  Element& bonus = toolkit::Button(lobby, "Images/bt_yellow", {W / 2 - 100, bottom}, {180, 70},
-                                   [this] { onShop(); });
+  Element& bonus = toolkit::Button(
+      lobby, "Images/bt_yellow", {W / 2 - 100, bottom}, {180, 70}, [this] { onShop(); },
+      "LobbyBonusButton");
   bonusText_main = &toolkit::Label(bonus, "BONUS", fitted, {164, 80});
-  Element& plus = toolkit::Button(lobby, "Images/bt_green", {W / 2 - 240, bottom}, {80, 70},
-                                  [this] { onShop(); });
+  Element& plus = toolkit::Button(
+      lobby, "Images/bt_green", {W / 2 - 240, bottom}, {80, 70}, [this] { onShop(); },
+      "LobbyPlusButton");
   toolkit::Label(plus, "+", Style(COMMON_FONT, 45, palette::kBlack), {80, 100});
-  Element& video = toolkit::Button(lobby, "Images/bt_yellow", {100 - W / 2, bottom}, {180, 70},
-                                   [this] { onShop(); });
+  Element& video = toolkit::Button(
+      lobby, "Images/bt_yellow", {100 - W / 2, bottom}, {180, 70}, [this] { onShop(); },
+      "LobbyVideoButton");
   toolkit::Label(video, "FREE COINS VIDEO", fitted, {164, 80});
 
   ShowLobby(true);
@@ -89,6 +93,8 @@ void Game::initMainView() {
 void Game::onGame(int game) {
   playSound(gameSound, 1, 0);
   if (_game >= 0 && game != _game) {
+    // The win counter goes with the table; its count ends first, and the win loop with it.
+    winNumber->Invisible();
     // The table panel is the view's first child that is still alive; dialogs come after it.
     for (const auto& child : gameView->children()) {
       if (!child->destroyed()) {
@@ -104,6 +110,7 @@ void Game::onGame(int game) {
   timer_idle = 0;
   _idle = 0;
   isPlaying = true;
+  if (isBonus && isBonusReady) ShowBonus(gameView);
 }
 
 void Game::onLobby() {
@@ -136,6 +143,8 @@ void Game::onLobby() {
       done();
     }
   }
+  // At once, not after the ad.
+  if (isBonus && isBonusReady) ShowBonus(mainView);
 }
 
 void Game::ReviewCheck() {

@@ -1,11 +1,13 @@
 // The game table: pay table, top buttons, main hand, the grid of other hands, the boxes and the
 // bottom row, built for one variant; ChangeHand rebuilds the grid when the number of hands changes.
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "engine/card.h"
 #include "engine/catalogue.h"
 #include "engine/game.h"
+#include "screens/pay_rows.h"
 #include "widgets/number.h"
 #include "widgets/number_format.h"
 #include "widgets/swipe.h"
@@ -120,7 +122,8 @@ void Game::initGameView(int game) {
   const std::size_t half = (rows + 1) / 2;
   const PayRows layout = PayRowsFor(rows);
   const float y0 = PayTableTop() - layout.first_below_top;
-  toolkit::TextStyle pay_style = Style(NARROW_FONT, 24, palette::kWhite, Align::kLeft);
+  toolkit::TextStyle pay_style =
+      Style(NARROW_FONT, pay_rows::kNameSize, palette::kWhite, Align::kLeft);
   pay_style.outline = palette::kBlack;
   for (std::size_t i = 0; i < rows; ++i) {
     const bool left = i < half;
@@ -131,21 +134,30 @@ void Game::initGameView(int game) {
     Element& row =
         toolkit::Panel(table, {x, y0 - layout.step * place}, {row_width, layout.height}, colors[i]);
     const std::int32_t type = reward_type[i];
-    pay_style.align = Align::kLeft;
-    toolkit::Text(row, ReplaceAll(TYPES[static_cast<std::size_t>(type)], "WITH", "W/"), pay_style,
-                  {42, 0}, {row_width, 35});
+    // The name keeps its start and shrinks, when it is long, to end before the widest pay.
+    const float name_width = pay_rows::NameWidth(
+        row_width, pay_width, std::max<std::int64_t>(4LL * reward_unit[i], reward_full[i]));
+    toolkit::TextStyle name_style = pay_style;
+    name_style.align = Align::kLeft;
+    name_style.best_fit = true;
+    toolkit::Text(row, ReplaceAll(TYPES[static_cast<std::size_t>(type)], "WITH", "W/"), name_style,
+                  {pay_rows::kNameInset - (row_width - name_width) / 2, 0},
+                  {name_width, pay_rows::kTextHeight});
     const std::int32_t pay = _bet < MAXBET ? _bet * reward_unit[i] : reward_full[i];
     pay_style.align = Align::kRight;
-    rewardText.push_back(
-        &toolkit::Text(row, std::to_string(pay), pay_style, {0, 0}, {pay_width, 35}));
-    Element& box = toolkit::Panel(row, {-(row_width / 2 - 20), 0}, {34, 30}, palette::kBlack);
-    countText.push_back(
-        &toolkit::Text(box, "", Style(NARROW_FONT, 22, palette::kWhite), {0, 0}, {32, 30}));
+    rewardText.push_back(&toolkit::Text(row, std::to_string(pay), pay_style, {0, 0},
+                                        {pay_width, pay_rows::kTextHeight}));
+    Element& box = toolkit::Panel(row, {-(row_width / 2 - 20), 0}, {34, 30},
+                                  pay_rows::CountBoxTint(colors[i], false));
+    toolkit::TextStyle count_style = Style(NARROW_FONT, 22, palette::kWhite);
+    count_style.best_fit = true;  // "50x" narrows to its box
+    countText.push_back(&toolkit::Text(box, "", count_style, {0, 0}, {32, 30}));
   }
 
   // Top band.
-  Element& options = toolkit::Button(table, "Images/bt_yellow", {W / 2 - 70, H / 2 - 40}, {120, 50},
-                                     [this] { onOptions(gameView); });
+  Element& options = toolkit::Button(
+      table, "Images/bt_yellow", {W / 2 - 70, H / 2 - 40}, {120, 50},
+      [this] { onOptions(gameView); }, "OptionsButton");
   toolkit::Label(options, "OPTIONS", Style(COMMON_FONT, 23, palette::kBlack), {140, 100});
   Element& lobby = toolkit::Button(table, "Images/bt_yellow", {85 - W / 2, H / 2 - 40}, {150, 50},
                                    [this] { onLobby(); });
@@ -257,6 +269,7 @@ void Game::initGameView(int game) {
   denomText = &toolkit::Label(denom, DenomLabel(_denom), denom_style, {130, 100});
 
   buttons = {&options, &lobby, dealButton, plusObject, doubleObject, &hand, &bet, &denom};
+  BuildOddsView(table, game);  // the return label, hint marks and messages (engine/odds.cpp)
 }
 
 void Game::ChangeHand(int hand) {

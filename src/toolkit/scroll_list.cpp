@@ -21,6 +21,22 @@ float ScrollList::RestingY(float y) const {
   return std::clamp(y, viewport_half - content_half, content_half - viewport_half);
 }
 
+bool ScrollList::AtRest() const {
+  return !dragging_ && velocity_ == 0 && RestingY(content_->position.y) == content_->position.y;
+}
+
+bool ScrollListsAtRest(const Element& root) {
+  if (!root.active || root.destroyed()) return true;
+  for (const auto& behaviour : root.behaviours()) {
+    const auto* list = dynamic_cast<const ScrollList*>(behaviour.get());
+    if (list != nullptr && !list->AtRest()) return false;
+  }
+  for (const auto& child : root.children()) {
+    if (!ScrollListsAtRest(*child)) return false;
+  }
+  return true;
+}
+
 void ScrollList::OnBeginDrag(const PointerEvent& event) {
   dragging_ = true;
   velocity_ = 0;

@@ -21,6 +21,8 @@ class ScrollList : public Behaviour {
   float velocity() const { return velocity_; }
   // The content y at which it rests nearest to `y` (pure rest rule).
   float RestingY(float y) const;
+  // Not dragged, not gliding and not being pulled back to an edge.
+  bool AtRest() const;
 
  private:
   Element* content_;
@@ -30,5 +32,8 @@ class ScrollList : public Behaviour {
   float last_pointer_y_ = 0;
   float pending_delta_ = 0;
 };
+
+// True when every active scroll list under `root` is at rest.
+bool ScrollListsAtRest(const Element& root);
 
 }  // namespace toolkit

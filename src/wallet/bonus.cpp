@@ -1,19 +1,26 @@
-// Free-coin bonus countdown and the rewarded-video service's start-up.
+// Free-coin bonus: the countdown, collecting it, the bonus-ready dialog; the rewarded video:
+// the service's start-up, the shop's video button and its result.
+#include "wallet/bonus.h"
+
 #include <cstdio>
 #include <string>
 
 #include "engine/game.h"
+#include "engine/prefs_keys.h"
+#include "widgets/number.h"
 
 namespace quintaro {
 
 namespace {
 constexpr const char* kGreenSprite = "Images/bt_green";
 constexpr const char* kGraySprite = "Images/bt_gray";
+constexpr const char* kRewardPlacement = "rewardedVideo";
+constexpr std::int64_t kBonusIntervalHours = 4;
+constexpr double kBonusDialogDelaySeconds = 1.5;
+constexpr float kCreditDelaySeconds = 0.1f;
 }  // namespace
 
 std::string BonusCountdownText(std::int64_t remaining_ticks) {
-  // Days (only for a day or more), hh:mm:ss, then a seven-digit fraction when not zero; the
-  // label shows the first eight characters.
   const std::int64_t total_seconds = remaining_ticks / platform::kTicksPerSecond;
   const std::int64_t fraction = remaining_ticks % platform::kTicksPerSecond;
   const std::int64_t days = total_seconds / 86400;
@@ -50,6 +57,77 @@ void Game::UpdateTimer() {
   if (ShopBuilt()) {
     SetText(bonusText_shop, "NEXT BONUS\n" + t);
     if (bonusButton_shop != nullptr) bonusButton_shop->image->sprite = kGraySprite;
+  }
+}
+
+void Game::GetBonus() {
+  if (!isBonus) return;  // the button shows a countdown: no sound either
+  playSound(creditSound, 1, kCreditDelaySeconds);
+  playSound(buttonSound, 1, 0);
+  const std::int64_t now = services_.clock.UtcNowTicks();
+  bonusTime = platform::AddHours(now, kBonusIntervalHours);
+  services_.prefs.SetString(keys::kBonusTime, platform::FormatIso8601(bonusTime));
+  std::int64_t cash = 0;
+  if (__builtin_add_overflow(_cash, std::int64_t{FREE_BONUS}, &cash)) {
+    services_.log.Warning("bonus not credited: the balance is at its limit");
+  } else {
+    _cash = cash;
+    _credit = _cash / _denom;
+  }
+  if (_game >= 0) {
+    if (cashNumber != nullptr) cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
+    SetText(creditText, CreditLabel());
+  }
+  if (ShopBuilt() && cashNumber_shop != nullptr) {
+    cashNumber_shop->SetNumberWithAnimation(_cash, CASH_FORMAT, 2, nullptr);
+  }
+  if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
+  SaveCash(true);
+  isBonus = false;
+  isBonusReady = false;
+  UpdateTimer();
+}
+
+void Game::ShowBonus(toolkit::Element* view) {
+  StartSequence(BonusSequence(view));
+}
+
+toolkit::Sequence Game::BonusSequence(toolkit::Element* view) {
+  co_await toolkit::Wait(kBonusDialogDelaySeconds);
+  if (view == gameView && !isPlaying) co_return;  // left the table: the lobby asks instead
+  // Another sequence of the same bonus (a quick table-lobby-table round) has already asked.
+  if (!isBonusReady) co_return;
+  isBonusReady = false;
+  ShowConfirm(
+      "BONUS COINS READY", "Your free FREE BONUS COINS are now available! Collect them now!",
+      "COLLECT", "CANCEL",
+      [this](bool collect) {
+        if (collect) onShop();
+      },
+      view);
+}
+
+void Game::onRewardAds() {
+  playSound(buttonSound, 1, 0);
+  if (!services_.video.IsReady(kRewardPlacement)) return;
+  services_.log.Info("rewarded video: showing " + std::string(kRewardPlacement));
+  services_.video.Show(kRewardPlacement,
+                       [this](platform::ShowResult result) { HandleShowResult(result); });
+}
+
+void Game::HandleShowResult(platform::ShowResult result) {
+  switch (result) {
+    case platform::ShowResult::kFinished:
+      services_.log.Info("The ad was successfully shown.");
+      ShowAlert("COIN REWARDED", "You earned " + std::to_string(AD_REWARD) + " coins!", "OK",
+                "GetAdReward", shopView);
+      break;
+    case platform::ShowResult::kSkipped:
+      services_.log.Info("The ad was skipped before reaching the end.");
+      break;
+    case platform::ShowResult::kFailed:
+      services_.log.Error("The ad failed to be shown.");
+      break;
   }
 }
 

@@ -2,6 +2,7 @@
 // the preference "Cash" its backup, the older "playerinfo.dat" is only ever read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/files.h"
@@ -14,6 +15,8 @@ inline constexpr std::int64_t kDefaultCash = 30000;  // cents: $300.00 for a new
 inline constexpr const char* kCashFileName = "playerinfolong.dat";
 inline constexpr const char* kOldCashFileName = "playerinfo.dat";
 inline constexpr const char* kCashPrefKey = "Cash";
+// Largest cash file read: a record is about 130 bytes, any library name included under 1 KiB.
+inline constexpr std::size_t kMaxCashFileBytes = 1024;
 
 struct LoadedCash {
   enum Source { kCurrentFile, kOldFile, kBackup, kDefault };
@@ -27,9 +30,10 @@ struct LoadedCash {
 };
 
 // Reads the balance, in this order: the current file; the older file (its path is logged); the
-// preference "Cash"; the default. Writes nothing itself, except that a current file which
-// exists but cannot be read or decoded is logged and renamed aside
-// ("playerinfolong.dat.bad-<n>"), never deleted, before falling back.
+// preference "Cash"; the default. When the current file exists but cannot be read or decoded,
+// "Cash" (written at every save) comes before the older file (never written after the
+// migration). Writes nothing itself, except that such an unreadable current file is logged and
+// renamed aside ("playerinfolong.dat.bad-<n>"), never deleted, before falling back.
 LoadedCash LoadCash(platform::Files& files, platform::Prefs& prefs, platform::Log& log);
 
 // Stores "Cash" first, then, when `persistent`, replaces the cash file atomically. A failed

@@ -2,23 +2,20 @@
 // money labels shared by every screen.
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
+#include "wallet/saturating.h"
+#include "wallet/stake_options.h"
 #include "widgets/number.h"
 
 namespace quintaro {
 
 namespace {
 
-// Cents per credit offered by the denomination selector, smallest first.
-constexpr std::array<std::int64_t, 15> kDenoms = {1,       5,       25,      100,      500,
-                                                  2500,    10000,   50000,   100000,   500000,
-                                                  1000000, 2500000, 5000000, 10000000, 50000000};
-// Hands per play offered by the hands selector.
-constexpr std::array<int, 6> kHands = {3, 5, 7, 10, 25, 50};
+using wallet::kDenoms;
+using wallet::kHands;
 
 constexpr const char* kPopupSprite = "Images/popup";
 constexpr const char* kCloseSprite = "Images/bt_close";
@@ -29,19 +26,9 @@ constexpr const char* kGreenSprite = "Images/bt_green";
 constexpr toolkit::Vec2 kSelectorSize{540, 600};
 constexpr toolkit::Vec2 kSelectorClose{260, 290};  // 10 in from the frame's top-right corner
 
-// Stored bets and speeds are used as read; a value out of range still steps into 1..n.
+// 1 -> 2 -> ... -> n -> 1; a value outside 1..n still steps into it.
 int StepUp(int value, int n) {
   return ((value % n) + n) % n + 1;
-}
-
-// A product of money factors; a stored hand count or bet far out of range must not wrap.
-std::int64_t SaturatingProduct(std::int64_t a, std::int64_t b) {
-  std::int64_t product = 0;
-  if (__builtin_mul_overflow(a, b, &product)) {
-    return (a < 0) == (b < 0) ? std::numeric_limits<std::int64_t>::max()
-                              : std::numeric_limits<std::int64_t>::min();
-  }
-  return product;
 }
 
 }  // namespace
@@ -63,7 +50,7 @@ void Game::onBet() {
   playSound(buttonSound, 1, 0);
   _bet = StepUp(_bet, MAXBET);
   SetText(betText, std::to_string(_bet));
-  SetText(totalText, std::to_string(SaturatingProduct(_bet, _hand)));
+  SetText(totalText, std::to_string(wallet::SaturatingMul<std::int64_t>(_bet, _hand)));
   for (std::size_t j = 0; j < reward_type.size() && j < rewardText.size(); ++j) {
     const std::int64_t pay =
         _bet == MAXBET ? reward_full[j] : static_cast<std::int64_t>(reward_unit[j]) * _bet;
@@ -141,7 +128,8 @@ void Game::ShowDenom() {
   label.outline = palette::kBlack;
   for (std::size_t i = 0; i < kDenoms.size(); ++i) {
     const std::int64_t d = kDenoms[i];
-    const std::int64_t need = SaturatingProduct(d, _hand);  // one credit on every hand
+    const std::int64_t need =
+        wallet::SaturatingMul<std::int64_t>(d, _hand);  // one credit on every hand
     services_.log.Debug("need:" + std::to_string(need) + ", current:" + std::to_string(_cash));
     const bool available = i == 0 || _cash >= need;  // 1 cent is always on offer
     const float column = static_cast<float>(i % 3);
@@ -153,7 +141,8 @@ void Game::ShowDenom() {
     button.button->press_tint = false;
     button.button->interactable = available;
     // Gold: a bet of 1 fits at d but the current bet does not, so the choice lowers the bet.
-    const bool lowers_bet = _cash >= need && _cash < SaturatingProduct(need, _bet);
+    const bool lowers_bet =
+        _cash >= need && _cash < wallet::SaturatingMul<std::int64_t>(need, _bet);
     label.color = lowers_bet ? palette::kGold : palette::kWhite;
     toolkit::Label(button, DenomLabel(d), label, {140, 60});
   }
@@ -175,8 +164,8 @@ void Game::ChooseDenom(std::int64_t denom, toolkit::Element* selector) {
     services_.log.Warning("denomination below 1 cent refused");
     return;
   }
-  const std::int64_t need = SaturatingProduct(denom, _hand);
-  if (_cash >= need && _cash < SaturatingProduct(need, _bet)) {
+  const std::int64_t need = wallet::SaturatingMul<std::int64_t>(denom, _hand);
+  if (_cash >= need && _cash < wallet::SaturatingMul<std::int64_t>(need, _bet)) {
     // Each step is a full bet step (sound, texts, pay texts, stored, offer withdrawn). The
     // bound keeps a bet step that refuses (a play in progress) from looping forever.
     for (int steps = 0; _bet != 1 && steps < MAXBET; ++steps) onBet();
@@ -209,7 +198,7 @@ void Game::ChooseHand(int hand, toolkit::Element* selector) {
   ChangeHand(hand);
   _hand = hand;
   SetText(handText, std::to_string(_hand));
-  SetText(totalText, std::to_string(SaturatingProduct(_hand, _bet)));
+  SetText(totalText, std::to_string(wallet::SaturatingMul<std::int64_t>(_hand, _bet)));
   if (messageBoard != nullptr) messageBoard->SetAsLastSibling();  // over the rebuilt hands
   services_.prefs.SetInt(keys::kHand, _hand);
   if (selector != nullptr) selector->Destroy();

@@ -1,16 +1,247 @@
-// Shop entry points. The coin shop screen and the purchase manager are not part of this
-// version yet: opening it only answers with the click and a log line.
+// The coin shop: opening it, building it (cash line, six pack rows, free-coins video and bonus
+// buttons), closing it with an ad over the lobby, and crediting a bought pack exactly once.
+#include <charconv>
+#include <memory>
+#include <string>
+
 #include "engine/game.h"
+#include "engine/prefs_keys.h"
+#include "wallet/cash_store.h"
+#include "wallet/iap_manager.h"
+#include "wallet/purchase_ledger.h"
+#include "widgets/number.h"
+#include "widgets/number_format.h"
 
 namespace quintaro {
 
-void Game::onShop() {
-  playSound(buttonSound, 1, 0);
-  services_.log.Info("onShop: the coin shop is not available in this version");
+namespace {
+
+using toolkit::Element;
+using toolkit::ImageMode;
+
+constexpr toolkit::Color kGreen{0, 1, 0, 1};
+constexpr toolkit::Vec2 kPopupSize{540, 780};
+constexpr toolkit::Vec2 kRowSize{482, 72};
+constexpr float kRowBottomY = -145;  // pack 1, the lowest row
+constexpr float kRowStep = 85;
+constexpr const char* kVideoPlacement = "video";
+constexpr const char* kDefaultPrices[Game::IAP_COUNT] = {"$ 1.99",  "$ 4.99",  "$ 9.99",
+                                                         "$ 19.99", "$ 49.99", "$ 99.99"};
+
+std::string ProductId(int pack) {
+  return std::string(Game::PREFIX) + std::to_string(pack);
+}
+
+}  // namespace
+
+// The pack number k that follows the prefix, when it is a plain decimal from 1 to IAP_COUNT.
+std::optional<int> PackNumber(const std::string& product_id) {
+  const std::size_t at = product_id.find(Game::PREFIX);
+  if (at == std::string::npos) return std::nullopt;
+  const std::string rest = product_id.substr(at + std::char_traits<char>::length(Game::PREFIX));
+  int k = 0;
+  const char* end = rest.data() + rest.size();
+  const auto [ptr, ec] = std::from_chars(rest.data(), end, k);
+  if (rest.empty() || ec != std::errc() || ptr != end || k < 1 || k > Game::IAP_COUNT) {
+    return std::nullopt;
+  }
+  return k;
+}
+
+std::int64_t Game::PackCoins(int pack) const {
+  const std::size_t i = static_cast<std::size_t>(pack - 1);
+  // Single precision, truncated: every pack's product is exact in a float.
+  return static_cast<std::int64_t>(static_cast<float>(COINS[i]) * (BONUS[i] + 1.0f));
 }
 
 void Game::InitializePurchasing() {
-  services_.log.Info("purchases: the coin shop is not available in this version");
+  if (!iapManager) iapManager = std::make_unique<IAPManager>(*this, services_.store, services_.log);
+  std::vector<std::string> ids;
+  for (int k = 1; k <= IAP_COUNT; ++k) ids.push_back(ProductId(k));
+  iapManager->InitializePurchasing(ids);
+}
+
+void Game::onShop() {
+  playSound(buttonSound, 1, 0);
+  if (!ShopBuilt()) initShopView();
+  ShowShop(true);
+  shopView->Child(1)->active = true;
+}
+
+void Game::initShopView() {
+  Element& scrim = toolkit::Scrim(*shopView, {W_WIDTH, W_HEIGHT}, palette::kScrim);
+  scrim.name = "ShopScrim";
+  toolkit::TextStyle loading;  // the toolkit's default text colour
+  loading.font = COMMON_FONT;
+  loading.size = 45;
+  toolkit::Text(scrim, "Loading...", loading, {0, 0}, {200, 100}, "ShopLoading");
+
+  Element& popup =
+      toolkit::Image(*shopView, "Images/popup", ImageMode::kSliced, {0, 0}, kPopupSize, {}, "Shop");
+  BuildShopHeader(popup);
+  for (int k = 1; k <= IAP_COUNT; ++k) BuildPackRow(popup, k);
+  services_.prefs.SetString(keys::kPrices, JoinList(PRICES));
+  BuildShopFooter(popup);
+  ShowShop(false);
+}
+
+void Game::BuildShopHeader(Element& popup) {
+  Element& close = toolkit::Image(popup, "Images/bt_close", ImageMode::kNative, {260, 380}, {}, {},
+                                  "ShopCloseButton");
+  close.button.emplace();
+  close.button->on_click = [this] { CloseShop(); };
+
+  Element& cash = toolkit::Text(popup, "CASH: $" + widgets::FormatPattern("#,##0.00", _cash, 2),
+                                Style(COMMON_FONT, 30, palette::kGold, toolkit::Align::kLeft),
+                                {0, 350}, {480, 100}, "ShopCash");
+  cashNumber_shop = &cash.AddBehaviour<Number>();
+  if (isSound) {
+    cashNumber_shop->SetAudio(audioSource.get(), creditSound);
+  } else {
+    cashNumber_shop->SetAudio(nullptr, "");
+  }
+  cashNumber_shop->SetNumber(_cash, CASH_FORMAT, 2);
+}
+
+void Game::BuildPackRow(Element& popup, int k) {
+  const std::size_t i = static_cast<std::size_t>(k - 1);
+  const std::string id = ProductId(k);
+  // A stored list cut short (a damaged "Prices") shows the default for the missing packs.
+  if (PRICES.size() < static_cast<std::size_t>(IAP_COUNT)) PRICES.resize(IAP_COUNT);
+  if (PRICES[i].empty()) PRICES[i] = kDefaultPrices[i];
+  if (const auto product = iapManager->LoadProduct(id)) PRICES[i] = product->localized_price;
+
+  const std::string sprite = k % 2 == 1 ? "Images/bt_blue" : "Images/bt_blue_dark";
+  Element& row = toolkit::Button(
+      popup, sprite, {0, kRowBottomY + kRowStep * static_cast<float>(k - 1)}, kRowSize,
+      [this, id] {
+        playSound(buttonSound, 1, 0);
+        iapManager->PurchaseProduct(id);
+      },
+      "PackRow" + std::to_string(k));
+
+  toolkit::Image(row, "Images/coin_" + std::to_string(k), ImageMode::kNative, {-200, 0}, {});
+  if (k == 4) toolkit::Image(row, "Images/txt_hot", ImageMode::kNative, {-205, 25}, {});
+  if (k == 6) toolkit::Image(row, "Images/txt_best", ImageMode::kNative, {-205, 25}, {});
+  const float coins = static_cast<float>(COINS[i]) * (1 + BONUS[i]);
+  toolkit::Text(row, widgets::FormatFloatPattern("#,###", coins),
+                Style(COMMON_FONT, 30, palette::kGold, toolkit::Align::kRight), {-97, 0}, {140, 60},
+                "PackCoins");
+  if (BONUS[i] > 0) {
+    toolkit::TextStyle bonus = Style(NARROW_FONT, 25, kGreen);
+    bonus.line_spacing = 0.85f;
+    Element& text = toolkit::Text(row, widgets::FormatFloatPattern("#,###%", BONUS[i]) + " BONUS",
+                                  bonus, {18, 0}, {80, 60}, "PackBonus");
+    text.scale = {0.85f, 1};
+  }
+  toolkit::Text(row, PRICES[i], Style(NARROW_FONT, 28, palette::kWhite, toolkit::Align::kRight),
+                {0, 0}, {280, 60}, "PackPrice");
+  Element& tag = toolkit::Image(row, "Images/bt_red", ImageMode::kSliced, {190, 0}, {80, 50});
+  toolkit::TextStyle buy = Style(COMMON_FONT, 28, palette::kWhite);
+  buy.outline = palette::kBlack;
+  toolkit::Text(tag, "BUY", buy, {0, 0}, {80, 60});
+}
+
+void Game::BuildShopFooter(Element& popup) {
+  toolkit::TextStyle white_outlined = Style(COMMON_FONT, 30, palette::kWhite);
+  white_outlined.outline = palette::kBlack;
+
+  Element& video = toolkit::Button(
+      popup, "Images/bt_green", {-125, -260}, {230, 120}, [this] { onRewardAds(); },
+      "FreeCoinsVideoButton");
+  toolkit::Image(video, "Images/bt_play", ImageMode::kNative, {-60, 0}, {});
+  toolkit::TextStyle video_label = white_outlined;
+  video_label.line_spacing = 0.9f;
+  toolkit::Text(video, "FREE COINS VIDEO", video_label, {40, 0}, {140, 130});
+
+  bonusButton_shop = &toolkit::Button(
+      popup, "Images/bt_green", {125, -260}, {230, 120}, [this] { GetBonus(); }, "ShopBonusButton");
+  toolkit::TextStyle bonus_label = white_outlined;
+  bonus_label.size = 32;
+  bonusText_shop =
+      &toolkit::Text(*bonusButton_shop, "BONUS\n" + std::to_string(FREE_BONUS) + " COINS",
+                     bonus_label, {0, 0}, {210, 110}, "ShopBonusText");
+
+  toolkit::Text(popup, "100 coins = $1.00 game cash",
+                Style(COMMON_FONT, 30, palette::kWhite, toolkit::Align::kLeft), {0, -350},
+                {480, 60}, "ShopFooter");
+}
+
+void Game::CloseShop() {
+  playSound(buttonSound, 1, 0);
+  if (isPlaying) {
+    ShowShop(false);
+    return;
+  }
+  // Over the lobby: only the scrim with "Loading..." stays while an ad plays.
+  shopView->Child(1)->active = false;
+  auto hidden = std::make_shared<bool>(false);
+  auto hide = [this, hidden] {
+    if (*hidden) return;  // a service that answered twice
+    *hidden = true;
+    ShowShop(false);
+  };
+  if (AdsActive() && IsInterstitialLoaded()) {
+    ShowInterstitial(hide);
+  } else if (services_.video.IsReady(kVideoPlacement)) {
+    services_.log.Info("Advertisement.IsReady");
+    services_.video.Show(kVideoPlacement, [hide](platform::ShowResult) { hide(); });
+  } else {
+    hide();
+  }
+}
+
+bool Game::ResultBuyItem(const std::string& product_id, const std::string& transaction_id) {
+  if (product_id.find(PREFIX) == std::string::npos) return true;  // not one of ours
+  services_.log.Info("IAP success.");
+  const std::optional<int> pack = PackNumber(product_id);
+  if (!pack) {
+    services_.log.Warning("ResultBuyItem: '" + product_id +
+                          "' names no pack from 1 to 6 after the prefix; ignored");
+    return true;
+  }
+  services_.log.Info("Item Index:" + std::to_string(*pack));
+  if (!transaction_id.empty() && purchaseLedger->IsCredited(transaction_id)) {
+    services_.log.Info("ResultBuyItem: transaction " + transaction_id +
+                       " was credited before; not credited again");
+    return true;
+  }
+
+  std::int64_t cash = 0;
+  if (__builtin_add_overflow(_cash, PackCoins(*pack), &cash)) {
+    services_.log.Warning("ResultBuyItem: the balance is at its limit; the purchase stays pending");
+    return false;
+  }
+  // Pending first, then the cash, then credited: a process killed anywhere in between is
+  // settled at the next start (see PurchaseLedger).
+  if (!transaction_id.empty() && !purchaseLedger->Begin(transaction_id, cash)) {
+    services_.log.Warning("ResultBuyItem: the purchase cannot be recorded; it stays pending");
+    return false;
+  }
+  const std::int64_t before = _cash;
+  _cash = cash;
+  _credit = _cash / _denom;
+  if (!wallet::SaveCash(services_.files, services_.prefs, services_.log, _cash, true)) {
+    // The coins are not shown: the store delivers the purchase again. A failed save may still
+    // have put the new balance in place (only the folder sync failed), so the pending entry
+    // stays; the next start settles it against what the disk really holds.
+    _cash = before;
+    _credit = _cash / _denom;
+    SaveCash(false);
+    services_.log.Warning("ResultBuyItem: the cash cannot be saved; the purchase stays pending");
+    return false;
+  }
+  if (!transaction_id.empty()) purchaseLedger->Confirm(transaction_id);
+
+  if (_game >= 0) {
+    if (cashNumber != nullptr) cashNumber->SetNumber(_cash, CASH_FORMAT, 2);
+    SetText(creditText, CreditLabel());
+  }
+  if (ShopBuilt() && cashNumber_shop != nullptr) {
+    cashNumber_shop->SetNumberWithAnimation(_cash, CASH_FORMAT, 2, nullptr);
+  }
+  if (cashNumber_main != nullptr) cashNumber_main->SetNumber(_cash, CASH_FORMAT, 2);
+  return true;
 }
 
 }  // namespace quintaro

@@ -20,8 +20,10 @@ class IdbFiles final : public platform::Files {
   explicit IdbFiles(platform::PosixFiles& folder) : folder_(folder) {}
 
   bool Exists(const std::string& name) override { return folder_.Exists(name); }
-  std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name) override {
-    return folder_.ReadAll(name);
+  using Files::ReadAll;
+  std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name,
+                                                   std::size_t max_bytes) override {
+    return folder_.ReadAll(name, max_bytes);
   }
   std::optional<Handle> Create(const std::string& name) override { return folder_.Create(name); }
   bool Write(Handle handle, std::span<const std::uint8_t> bytes) override {

@@ -31,4 +31,8 @@ target_link_libraries(PkgConfig::SDL2 INTERFACE
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE "${prefix}/include")
 
+# No threads: a browser gives them only to cross-origin-isolated pages (COOP/COEP headers that a
+# plain static host does not send), so background work runs in slices of the main loop.
+add_library(Threads::Threads INTERFACE IMPORTED)
+
 add_subdirectory(src)

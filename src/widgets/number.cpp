@@ -42,6 +42,14 @@ void Number::SetAudio(platform::AudioSource* source, const platform::Clip& clip)
 void Number::Invisible() {
   if (_text == nullptr) _text = element().FirstTextElement();
   if (_text != nullptr) _text->text->text.clear();
+  if (_current >= _number) return;
+  // A hidden count stops at its target: a later advance would bring the old amount back. The
+  // owner hears of the end as on arrival, so what it tied to the count (the win loop) ends too.
+  _current = _number;
+  if (_callback) {
+    auto callback = _callback;
+    callback();
+  }
 }
 
 void Number::FixedUpdate() {

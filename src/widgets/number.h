@@ -25,6 +25,7 @@ class Number : public toolkit::Behaviour {
                               std::function<void()> callback);
   // None for both silences the ticks.
   void SetAudio(platform::AudioSource* source, const platform::Clip& clip);
+  // Blanks the label and ends a running count-up at its target, calling back as on arrival.
   void Invisible();
 
   void FixedUpdate() override;

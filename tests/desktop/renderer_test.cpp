@@ -389,6 +389,26 @@ TEST_F(RendererTest, TextAlignsInItsRectangleAndIsVerticallyCentred) {
   }
 }
 
+TEST_F(RendererTest, GlyphsTheFontLacksComeFromTheFallbackFont) {
+  // The review prompt's stars: Roboto has no U+2605 and draws its missing-glyph box, a framed
+  // cross whose corners are inked. A star leaves the corners of its ink box empty.
+  auto corner = [&](const char* text) {
+    toolkit::Element& e = toolkit::Text(root(), text, Style(300), {0, 0}, {600, 400});
+    renderer().Invalidate();
+    Draw();
+    const auto list = renderer().last_drawn();
+    e.Destroy();
+    scene.FlushDestroyed();
+    EXPECT_EQ(list.size(), 1u) << text;
+    if (list.empty()) return std::uint32_t{0xdeadbeef};
+    const PixelRect& t = list[0].target;
+    EXPECT_GT(t.w, 50) << text;
+    return out.Pixel(t.x + 3, t.y + 3);
+  };
+  EXPECT_EQ(corner("\u2605"), 0x000000u) << "a star, not a box";
+  EXPECT_EQ(corner("\ue000"), 0xffffffu) << "no font has U+E000: the box is still drawn";
+}
+
 class TextLayoutTest : public RendererTest {
  protected:
   TextLayoutInfo Measure(std::string_view text, int box_w, int box_h, float size = 40,

@@ -46,6 +46,9 @@ TEST(ScriptTest, RejectsBadLinesNamingTheLine) {
       {"tap-at 10\n", "s.txt:1: missing number: use tap-at X Y"},
       {"drag 1 2 3 x\n", "s.txt:1: 'x' is not a number: use drag X1 Y1 X2 Y2"},
       {"wait -1\n", "s.txt:1: wait needs a non-negative number of seconds"},
+      {"wait 1e30\n", "s.txt:1: wait needs at most 86400 seconds"},
+      {"wait inf\n", "s.txt:1: 'inf' is not a number: use wait SECONDS"},
+      {"wait nan\n", "s.txt:1: 'nan' is not a number: use wait SECONDS"},
       {"pause now\n", "s.txt:1: too many arguments: use pause"},
       {"screenshot\n", "s.txt:1: missing argument: use screenshot FILE"},
   };
@@ -67,9 +70,10 @@ TEST(CommandLineTest, DefaultsAndValues) {
   EXPECT_EQ(DefaultDpi(1136), 326);
 
   const ParsedOptions all =
-      ParseOptions({"--data-dir", "/d", "--settings", "/s.json", "--resources", "/r", "--size",
-                    "640x1136", "--dpi", "300", "--seed", "42", "--headless", "--script", "p.txt",
-                    "--screenshot", "o.png", "--after", "2.5"},
+      ParseOptions({"--data-dir",   "/d",     "--settings", "/s.json",  "--resources",
+                    "/r",           "--size", "640x1136",   "--dpi",    "300",
+                    "--seed",       "42",     "--headless", "--script", "p.txt",
+                    "--screenshot", "o.png",  "--after",    "2.5",      "--verbose"},
                    "/res");
   ASSERT_TRUE(all.options) << all.error;
   const Options& o = *all.options;
@@ -84,6 +88,8 @@ TEST(CommandLineTest, DefaultsAndValues) {
   EXPECT_EQ(o.script, "p.txt");
   EXPECT_EQ(o.screenshot, "o.png");
   EXPECT_DOUBLE_EQ(o.after, 2.5);
+  EXPECT_TRUE(o.verbose);
+  EXPECT_FALSE(none.options->verbose) << "debug lines are off by default";
 }
 
 TEST(CommandLineTest, RejectsMalformedCommandLines) {
@@ -98,12 +104,20 @@ TEST(CommandLineTest, RejectsMalformedCommandLines) {
       {"--data-dir"},
       {"--script", "s"},
       {"--after", "-1", "--screenshot", "a.png"},
+      // An option where a value belongs is a forgotten value, not a name.
+      {"--data-dir", "--headless"},
+      {"--settings", "--seed", "1"},
+      {"--script", "--headless"},
+      {"--screenshot", "--after", "1"},
+      {"--size", "--dpi", "300"},
   };
   for (const auto& args : bad) {
     const ParsedOptions parsed = ParseOptions(args, "/res");
     EXPECT_FALSE(parsed.options) << args[0];
     EXPECT_FALSE(parsed.error.empty()) << args[0];
   }
+  EXPECT_EQ(ParseOptions({"--data-dir", "--headless"}, "/res").error,
+            "--data-dir needs a value, not the option --headless");
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ class CountingListener : public platform::StoreListener {
  public:
   void OnInitialized() override { ++initialized; }
   void OnInitializeFailed(const std::string& why) override { failures.push_back(why); }
-  bool ProcessPurchase(const platform::StoreProduct&) override { return true; }
+  bool ProcessPurchase(const platform::StoreProduct&, const std::string&) override { return true; }
   void OnPurchaseFailed(const platform::StoreProduct& product, const std::string&) override {
     failed_purchases.push_back(product.id);
   }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "desktop/sdl_fixture.h"
+#include "platform/posix_files.h"
 #include "platform/temp_folder.h"
 
 namespace desktop {
@@ -118,9 +119,44 @@ TEST_F(SmokeTest, ExitCodesOfBadScriptsAndCommandLines) {
   EXPECT_NE(absent.output.find("absent.txt:1: no element named 'NoSuchButton'"), std::string::npos)
       << absent.output;
 
+  const Outcome folder = RunCommand(Game("--headless --script " + Quote(folder_.path())));
+  EXPECT_EQ(folder.exit_code, 1);
+  EXPECT_NE(folder.output.find("is a folder, not a script file"), std::string::npos)
+      << folder.output;
+
   const Outcome usage = RunCommand(Game("--size big"));
   EXPECT_EQ(usage.exit_code, 2);
   EXPECT_NE(usage.output.find("usage:"), std::string::npos);
+}
+
+TEST_F(SmokeTest, ATapAtTheStartOfAScriptReachesTheLobby) {
+  // The first variant's tile at its resting place, tapped before anything else.
+  folder_.Write("first.txt", "tap-at -146 284\nwait 1\ndump\n");
+  const Outcome run = RunCommand(Game("--headless --script " + Quote(folder_.PathOf("first.txt"))));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("\"playing\":true"), std::string::npos) << run.output;
+}
+
+TEST_F(SmokeTest, DebugLinesOnlyWithVerbose) {
+  folder_.Write("options.txt", "tap OptionsButton\n");
+  const std::string script = " --headless --script " + Quote(folder_.PathOf("options.txt"));
+  const Outcome quiet = RunCommand(Game(script));
+  ASSERT_EQ(quiet.exit_code, 0) << quiet.output;
+  EXPECT_EQ(quiet.output.find("[debug]"), std::string::npos) << quiet.output;
+  EXPECT_NE(quiet.output.find("[info]"), std::string::npos) << "other lines are still written";
+  const Outcome verbose = RunCommand(Game(script + " --verbose"));
+  ASSERT_EQ(verbose.exit_code, 0) << verbose.output;
+  EXPECT_NE(verbose.output.find("[debug] onOptions"), std::string::npos) << verbose.output;
+}
+
+TEST_F(SmokeTest, WithoutADisplayTheWindowedGameSaysSoInOneLineAndExits) {
+  const Outcome run = RunCommand(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 " + Game("--size 450x800"));
+  EXPECT_EQ(run.exit_code, 2) << run.output;
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+  EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("xvfb-run"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
 }
 
 TEST_F(SmokeTest, UnwritableDataFolderIsReportedInOneLine) {
@@ -130,6 +166,25 @@ TEST_F(SmokeTest, UnwritableDataFolderIsReportedInOneLine) {
                  " --headless --data-dir " + Quote(folder_.PathOf("file") + "/sub"));
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+}
+
+TEST_F(SmokeTest, APlantedLinkAtTheLogFileIsNotWrittenThrough) {
+  folder_.Write("victim", "precious");
+  std::filesystem::create_directory(folder_.PathOf("data"));
+  std::filesystem::create_symlink(folder_.PathOf("victim"), folder_.PathOf("data/quintaro.log"));
+  const Outcome run = RunCommand(Game("--headless --log-file"));
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(folder_.Read("victim"), "precious");
+  EXPECT_NE(run.output.find("cannot open the log file"), std::string::npos) << run.output;
+}
+
+TEST_F(SmokeTest, ASecondGameOnTheSameDataFolderSaysSoInOneLineAndExits1) {
+  platform::PosixFiles running(folder_.PathOf("data"));  // stands for the first game
+  ASSERT_EQ(running.LockFolder(), platform::PosixFiles::Lock::kHeld);
+  const Outcome second = RunCommand(Game("--headless"));
+  EXPECT_EQ(second.exit_code, 1);
+  EXPECT_EQ(second.output, "quintaro: the game is already running on the data folder " +
+                               folder_.PathOf("data") + "\n");
 }
 
 }  // namespace

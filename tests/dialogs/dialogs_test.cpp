@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/table_fixture.h"
+#include "support/shop_view.h"
 #include "wallet/cash_file.h"
 
 namespace quintaro::testing {
@@ -115,12 +116,11 @@ TEST(Confirm, NotEnoughCreditGetCoinsOpensTheShopCloseOnlyCloses) {
     Game& g = w->game();
     ASSERT_TRUE(w->Tap("DealButton"));
     ASSERT_EQ(Popups(*g.gameView, "Dialog").size(), 1u);
-    const int shop_lines = w->log.Count("onShop");
     w->audio.Clear();
     ASSERT_TRUE(w->TapLabel(get_coins ? "GET COINS" : "CLOSE"));
     // The dialog's click, then for GET COINS the shop's own.
     EXPECT_EQ(w->audio.OneShots(g.buttonSound), get_coins ? 2 : 1);
-    EXPECT_EQ(w->log.Count("onShop") - shop_lines, get_coins ? 1 : 0);
+    EXPECT_EQ(ShopShown(g), get_coins);
     EXPECT_TRUE(Popups(*g.gameView, "Dialog").empty());
     EXPECT_EQ(g._cash, 170);
   }

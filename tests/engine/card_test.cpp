@@ -104,6 +104,27 @@ TEST(Card, HoldTurnsFaceUpAtOnceAndBackDown) {
   EXPECT_EQ(f.sprite(), Card::kBackSprite);
 }
 
+TEST(Card, ClosingEndsARunningFlipSoTheNextTurnShowsTheNewFace) {
+  // Closed before the half-way point (no face loaded yet) and after it (the old face showing).
+  for (int frames_before_close : {3, 12}) {
+    CardFixture f;
+    f.card->Open(3);
+    f.world.RunFrames(frames_before_close);
+    ASSERT_TRUE(f.card->isOpening);
+    f.card->Close();
+    EXPECT_EQ(f.sprite(), Card::kBackSprite);
+    EXPECT_FALSE(f.card->isOpening) << frames_before_close;
+    EXPECT_EQ(f.card->element().rotation_y, 0) << frames_before_close;
+
+    f.card->SetCard(101);
+    f.card->Open(3);
+    f.world.RunFrames(30);
+    EXPECT_FALSE(f.card->isOpening);
+    EXPECT_EQ(f.sprite(), "Images/Cards/01_01") << frames_before_close;
+    EXPECT_EQ(f.card->element().rotation_y, 0);
+  }
+}
+
 TEST(Card, OpeningAnOpenCardAndClosingAClosedOneDoNothing) {
   CardFixture f;
   f.card->Close();

@@ -1,6 +1,8 @@
 // Double-up: the comparison, the money moved by each gamble, chains, displays and sounds.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "table_fixture.h"
 
 namespace quintaro::testing {
@@ -144,6 +146,22 @@ TEST(DoubleUp, NotOfferedWithoutAWinOrDuringAPlay) {
   EXPECT_EQ(g._state, 1);
 }
 
+TEST(DoubleUp, WinTotalStopsAtItsLimitsInsteadOfWrapping) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "lost");
+    auto w = AtTable({.hands = 3, .bet = 5, .denom = 25});
+    Game& g = w->game();
+    WinPlay(*w, {kJacks, kLoser, kLoser});
+    w->prefs.values["WinTotal"] = std::to_string(won ? kMax - 1 : kMin + 1);
+    const std::int64_t cash = g._cash;
+    Gamble(*w, C(5, 1), won ? C(A, 2) : C(3, 2));
+    EXPECT_EQ(g._cash, cash + (won ? 5 : -5) * 25);
+    EXPECT_EQ(w->prefs.values["WinTotal"], std::to_string(won ? kMax : kMin));
+  }
+}
+
 TEST(DoubleUp, ChainEndsBeforeTheMoneyWouldOverflow) {
   // A 50-hand royal at the largest denomination, then won gambles until the offer goes.
   auto w = AtTable({.hands = 50, .bet = 5, .denom = 50000000, .cash = 250LL * 50000000});
@@ -167,6 +185,40 @@ TEST(DoubleUp, ChainEndsBeforeTheMoneyWouldOverflow) {
   EXPECT_TRUE(g.plusObject->active);
   g.onDouble();
   EXPECT_EQ(g._state, 0) << "no further gamble can start";
+}
+
+TEST(DoubleUp, AQuickDoubleAfterAWonGambleShowsEveryFace) {
+  // The gamble reveal turns the last cards at speed 3 and ends while the last flip still runs;
+  // DOUBLE tapped then closes that card mid-flip, and the next gamble picks it.
+  const std::vector<std::int32_t> first = {C(7, 1), C(K, 2), C(3, 4), C(4, 4), C(5, 4)};
+  const std::vector<std::int32_t> second = {C(6, 1), C(3, 3), C(4, 3), C(5, 3), C(Q, 2)};
+  for (int frames_after_gamble = 0; frames_after_gamble <= 10; frames_after_gamble += 2) {
+    auto w = AtTable({.hands = 5, .bet = 1, .speed = 3});
+    Game& g = w->game();
+    WinPlay(*w, {kTwoPair, kTwoPair, kTwoPair, kTwoPair, kTwoPair});
+    w->ScriptDoubleUp(first);
+    ASSERT_TRUE(w->Tap("DoubleButton"));
+    ASSERT_GE(w->RunUntil([&] { return g._state == 2; }), 0);
+    w->TapElement(g.cards0[1]->element());
+    ASSERT_GE(w->RunUntil([&] { return g._state == 0; }), 0);
+    ASSERT_EQ(Message(*w), "YOU WIN");
+
+    w->RunFrames(frames_after_gamble);
+    w->ScriptDoubleUp(second);
+    ASSERT_TRUE(w->Tap("DoubleButton"));
+    ASSERT_GE(w->RunUntil([&] { return g._state == 2; }), 0);
+    w->TapElement(g.cards0[4]->element());
+    ASSERT_GE(w->RunUntil([&] { return g._state == 0; }), 0);
+    w->RunFor(0.5);  // every flip has ended
+    EXPECT_EQ(Message(*w), "YOU WIN");
+    for (std::size_t i = 0; i < 5; ++i) {
+      const std::string& sprite = g.cards0[i]->element().image->sprite;
+      EXPECT_TRUE(sprite == Card::FaceSprite(second[i], true) ||
+                  sprite == Card::FaceSprite(second[i], false))
+          << "card " << i << " shows " << sprite << ", DOUBLE " << frames_after_gamble
+          << " frames after the gamble";
+    }
+  }
 }
 
 }  // namespace

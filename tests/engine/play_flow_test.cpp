@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "support/shop_view.h"
 #include "table_fixture.h"
 #include "toolkit/query.h"
 
@@ -45,11 +46,13 @@ TEST(PlayFlow, OneCreditShortOpensTheDialogAndTakesNothing) {
     EXPECT_EQ(w->game()._credit, 34);
     EXPECT_EQ(w->audio.OneShots(w->game().dealSound), 1) << "the deal sound has played";
     ASSERT_TRUE(DialogOpen(*w, "NOT ENOUGH CREDIT"));
-    const int shop_lines = w->log.Count("onShop");
     ASSERT_TRUE(w->TapLabel(get_coins ? "GET COINS" : "CLOSE"));
     w->Frame();
     EXPECT_FALSE(DialogOpen(*w, "NOT ENOUGH CREDIT"));
-    EXPECT_EQ(w->log.Count("onShop") - shop_lines, get_coins ? 1 : 0);
+    EXPECT_EQ(ShopShown(w->game()), get_coins);
+    if (get_coins) {
+      EXPECT_EQ(ShopCashText(w->game()), "CASH: $1.70");
+    }
     EXPECT_EQ(w->game()._cash, 170);
   }
 }
@@ -171,6 +174,53 @@ TEST(PlayFlow, DrawAtSpeedFourTurnsTheMainCardsThenTheOtherHands) {
   const int frames = w->RunUntil([&] { return w->game()._state == 0; });
   const int others = 6 * Frames((7 * 0.01 + 0.5) / 7);
   EXPECT_EQ(frames, main_frames + others + Frames(0.1));
+}
+
+TEST(PlayFlow, AQuickDrawAfterASlowDealShowsEveryDrawnFace) {
+  // At speeds 1 to 3 the last dealt card is still flipping when DRAW becomes tappable; the
+  // draw's closing pass turns it down mid-flip, and the reveal must still show its new face.
+  const std::vector<std::int32_t> drawn = {C(3, 2), C(4, 3), C(6, 4), C(8, 1), C(10, 2)};
+  for (int speed : {1, 2, 3}) {
+    for (int frames_after_deal = 0; frames_after_deal <= 12; ++frames_after_deal) {
+      auto w = AtTable({.hands = 3, .speed = speed});
+      Deal(*w, kNothing);
+      w->RunFrames(frames_after_deal);
+      Draw(*w, {drawn, drawn, drawn});
+      w->RunFor(0.5);  // every flip has ended
+      Game& g = w->game();
+      for (std::size_t i = 0; i < 5; ++i) {
+        const Card* card = g.cards0[i];
+        EXPECT_EQ(card->element().image->sprite, Card::FaceSprite(drawn[i], true))
+            << "speed " << speed << ", DRAW " << frames_after_deal
+            << " frames after the deal, card " << i;
+        EXPECT_EQ(card->element().rotation_y, 0);
+      }
+    }
+  }
+}
+
+TEST(PlayFlow, TheNextDealHidesTheWinForGoodAndEndsItsLoop) {
+  // Seven hands of three jacks pay 7 x 15 = 105 credits, which count up for seconds.
+  const std::vector<std::int32_t> jacks = {C(J, 1), C(J, 2), C(J, 3), C(9, 4), C(2, 1)};
+  auto w = AtTable({.hands = 7, .bet = 5, .cash = 100000});
+  Game& g = w->game();
+  Deal(*w, jacks);
+  Hold(*w, {0, 1, 2, 3, 4});
+  Draw(*w);
+  ASSERT_EQ(g._win, 105);
+  w->RunFor(0.3);
+  ASSERT_TRUE(g.winNumber->counting());
+  ASSERT_TRUE(g.audioSource->IsPlaying()) << "the win loop runs while the win counts up";
+
+  w->ScriptDeal(kNothing);
+  w->Tap("DealButton");
+  EXPECT_FALSE(g.audioSource->IsPlaying()) << "the loop ends with the hidden count";
+  const toolkit::Element* label = g.winNumber->element().FirstTextElement();
+  for (int frame = 0; frame < 240 && g._state != 1; ++frame) {
+    w->Frame();
+    ASSERT_EQ(Shown(label), "") << "frame " << frame << " of the next deal";
+  }
+  EXPECT_EQ(g._state, 1);
 }
 
 TEST(PlayFlow, ControlsAreDisabledDuringAPlayAndRestoredAfter) {

@@ -1,7 +1,10 @@
 // Settlement: the pay rule, the counts and win panels, the statistics and the win count-up.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "table_fixture.h"
+#include "wallet/cash_file.h"
 
 namespace quintaro::testing {
 namespace {
@@ -104,6 +107,28 @@ TEST(Settlement, StatisticsAccumulateAcrossPlaysAndVariants) {
   EXPECT_EQ(g.gamePlayed[0], "42");
   EXPECT_EQ(g.gamePlayed[1], "not a number") << "only the variant played changes";
   EXPECT_TRUE(w->log.Contains("Count Games:1"));
+}
+
+TEST(Settlement, AWinNearTheLargestBalanceAndCountsSaturateInsteadOfWrapping) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int32_t kMaxCount = std::numeric_limits<std::int32_t>::max();
+  auto w = AtTable({.hands = 3, .bet = 5, .cash = kMax, .plays = kMaxCount});
+  Game& g = w->game();
+  w->prefs.values["WinTotal"] = std::to_string(kMax - 10);
+  g.gamePlayed[0] = std::to_string(kMax);
+  Deal(*w, kDealt);
+  Draw(*w, {kRoyal, kLoser, kLoser});
+  ASSERT_EQ(g._win, 4000);
+  EXPECT_EQ(g._cash, kMax) << "4000 credits x 5 cents on top of 2^63 - 1 less the stake";
+  EXPECT_EQ(g._credit, kMax / 5);
+  EXPECT_EQ(w->prefs.values["Cash"], std::to_string(kMax));
+  const auto file = w->files.ReadAll("playerinfolong.dat");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(wallet::DecodeCashFile(*file), kMax) << "no wrapped balance is saved";
+  EXPECT_EQ(w->prefs.values["WinTotal"], std::to_string(kMax));
+  EXPECT_EQ(w->prefs.values["PlayCount1.4.0"], std::to_string(kMaxCount));
+  EXPECT_EQ(g.gamePlayed[0], std::to_string(kMax));
+  EXPECT_TRUE(w->log.Contains("balance is at its limit"));
 }
 
 TEST(Settlement, WinCountsUpWithTheShortClipOrTheLoop) {

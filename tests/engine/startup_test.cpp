@@ -73,6 +73,52 @@ TEST(Startup, DamagedStoredValuesFallBackInsteadOfStoppingTheStart) {
             (w.clock.UtcNowTicks() - platform::kTicksPerSecond / 60) / platform::kTicksPerSecond);
 }
 
+TEST(Startup, StoredStakesOutsideTheirSetsFallBackWithOneLogLine) {
+  // Each would break the table: hand 0 or -1 crashes the deal, 100000 never finishes the
+  // build, a negative speed aborts the options panel, bet -5 makes a deal add money.
+  struct Case {
+    const char* key;
+    const char* stored;
+  } cases[] = {{"Hand", "0"},    {"Hand", "-1"},        {"Hand", "100000"}, {"Hand", "8"},
+               {"Bet", "-5"},    {"Bet", "0"},          {"Bet", "6"},       {"Speed", "-1"},
+               {"Speed", "5"},   {"Denom", "7"},        {"Denom", "-25"},   {"Denom", "0"},
+               {"Hand", "junk"}, {"Bet", "99999999999"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+    WorldOptions options;
+    options.boot = false;
+    World w(options);
+    w.prefs.values[c.key] = c.stored;
+    w.Boot();
+    Game& g = w.game();
+    EXPECT_EQ(g._hand, 7);
+    EXPECT_EQ(g._bet, 5);
+    EXPECT_EQ(g._speed, 4);
+    EXPECT_EQ(g._denom, 5);
+    EXPECT_EQ(w.log.Count("stored " + std::string(c.key)), 1) << "one line names the key";
+
+    g.onGame(engine::jacks_or_better);
+    w.Frame();
+    const std::int64_t before = g._cash;
+    w.Tap("DealButton");
+    w.RunUntil([&] { return g._state == 1; });
+    EXPECT_EQ(g._cash, before - 7 * 5 * 5) << "the deal takes the default stake";
+  }
+}
+
+TEST(Startup, StoredStakesInsideTheirSetsAreKeptWithoutALogLine) {
+  WorldOptions options;
+  options.boot = false;
+  World w(options);
+  w.prefs.values = {{"Hand", "50"}, {"Bet", "1"}, {"Speed", "1"}, {"Denom", "50000000"}};
+  w.Boot();
+  EXPECT_EQ(w.game()._hand, 50);
+  EXPECT_EQ(w.game()._bet, 1);
+  EXPECT_EQ(w.game()._speed, 1);
+  EXPECT_EQ(w.game()._denom, 50000000);
+  EXPECT_EQ(w.log.Count("stored "), 0);
+}
+
 TEST(Startup, AmbientLoopStartsHalfASecondAfterStartUp) {
   World w;
   bool delayed = false;

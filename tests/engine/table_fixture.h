@@ -11,7 +11,9 @@
 
 namespace quintaro::testing {
 
-constexpr std::int32_t C(int rank, int suit) { return suit * 100 + rank; }
+constexpr std::int32_t C(int rank, int suit) {
+  return suit * 100 + rank;
+}
 constexpr int J = 11, Q = 12, K = 13, A = 14;
 
 struct TableSetup {
@@ -22,6 +24,8 @@ struct TableSetup {
   std::int64_t cash = 30000;
   int speed = 4;
   int plays = 0;  // settled plays so far ("PlayCount1.4.0")
+  // False: the bonus was collected just now, so no bonus-ready dialog covers the table.
+  bool bonus_ready = false;
 };
 
 inline std::unique_ptr<World> AtTable(const TableSetup& setup) {
@@ -35,6 +39,10 @@ inline std::unique_ptr<World> AtTable(const TableSetup& setup) {
   p["Speed"] = std::to_string(setup.speed);
   p["Cash"] = std::to_string(setup.cash);
   p["PlayCount1.4.0"] = std::to_string(setup.plays);
+  if (!setup.bonus_ready) {
+    p["BonusTime"] =
+        platform::FormatIso8601(world->clock.UtcNowTicks() + 4 * platform::kTicksPerHour);
+  }
   world->Boot();
   world->game().onGame(setup.game);
   world->Frame();

@@ -22,8 +22,10 @@ class FaultyFiles final : public platform::Files {
   const std::vector<std::string>& trace() const { return trace_; }
 
   bool Exists(const std::string& name) override { return inner_.Exists(name); }
-  std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name) override {
-    return inner_.ReadAll(name);
+  using platform::Files::ReadAll;
+  std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name,
+                                                   std::size_t max_bytes) override {
+    return inner_.ReadAll(name, max_bytes);
   }
   std::optional<Handle> Create(const std::string& name) override {
     if (Fails("Create " + name)) return std::nullopt;

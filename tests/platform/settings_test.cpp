@@ -2,6 +2,7 @@
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/temp_folder.h"
 
@@ -66,6 +67,23 @@ TEST(SettingsTest, MissingOrMalformedFileGivesDefaultsWithOneLogLine) {
   }
 }
 
+TEST(SettingsTest, OnlyARegularFileOfBoundedSizeIsRead) {
+  TempFolder folder;
+  ASSERT_EQ(::mkfifo(folder.PathOf("fifo.json").c_str(), 0600), 0);  // would wait for a writer
+  // Valid JSON, padded past the cap.
+  folder.Write("huge.json", "{\"android_game_id\": \"1\"}" + std::string(2 << 20, ' '));
+  const std::string paths[] = {folder.PathOf("fifo.json"), "/dev/zero", folder.path(),
+                               folder.PathOf("huge.json")};
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    RecordingLog log;
+    const AppSettings settings = LoadSettings(path, log);
+    EXPECT_EQ(settings.android_game_id, AppSettings{}.android_game_id);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(path + " cannot be read"), std::string::npos) << log.lines[0];
+  }
+}
+
 TEST(SettingsTest, ShippedFileMatchesTheBuiltInDefaults) {
   RecordingLog log;
   const AppSettings shipped =
@@ -75,6 +93,8 @@ TEST(SettingsTest, ShippedFileMatchesTheBuiltInDefaults) {
   EXPECT_EQ(shipped.android_game_id, defaults.android_game_id);
   EXPECT_EQ(shipped.enable_test_mode, defaults.enable_test_mode);
   EXPECT_EQ(shipped.review_url, defaults.review_url);
+  // A desktop has no store app to take a store deep link; its browser opens a web page.
+  EXPECT_EQ(defaults.review_url.rfind("https://", 0), 0u) << defaults.review_url;
   EXPECT_EQ(shipped.banner_unit_id, defaults.banner_unit_id);
   EXPECT_EQ(shipped.interstitial_unit_id, defaults.interstitial_unit_id);
   EXPECT_EQ(shipped.log_enabled, defaults.log_enabled);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "support/shop_view.h"
 #include "support/world.h"
 #include "toolkit/query.h"
 #include "widgets/number.h"
@@ -109,9 +110,12 @@ TEST(LobbyControls, CashLineBonusLabelAndShopButtons) {
   int shop_buttons = 0;
   for (const auto& child : lobby.children()) {
     if (!child->button || child->position.y != g.BottomRowY()) continue;
-    const int before = w.log.Count("onShop");
+    ASSERT_FALSE(ShopShown(g));
     w.TapElement(*child);
-    EXPECT_EQ(w.log.Count("onShop"), before + 1) << Text(child->Child(0));
+    EXPECT_TRUE(ShopShown(g)) << Text(child->Child(0));
+    EXPECT_EQ(ShopCashText(g), "CASH: $300.00");
+    ASSERT_TRUE(w.Tap("ShopCloseButton"));  // no ad loaded: hidden at once
+    EXPECT_FALSE(ShopShown(g));
     ++shop_buttons;
   }
   EXPECT_EQ(shop_buttons, 3);
@@ -190,6 +194,25 @@ TEST(EnterVariant, SameVariantKeepsTheTableAnotherRebuildsIt) {
   EXPECT_FALSE(g.messageBoard->active);
   EXPECT_EQ(g.cards.size(), static_cast<std::size_t>(g._hand));
   EXPECT_TRUE(w.log.Contains("Game #21"));
+}
+
+TEST(EnterVariant, AnotherVariantStopsTheWinLoopOfTheTableItReplaces) {
+  World w;
+  Game& g = w.game();
+  g.onGame(engine::jacks_or_better);
+  w.Frame();
+  // A big win counting up on the table, as the settlement leaves it.
+  g.winNumber->SetNumber(0, Game::WIN_FORMAT, 0);
+  g.winNumber->SetNumberWithAnimation(500, Game::WIN_FORMAT, 0, [&g] { g.StopWinLoop(true); });
+  g.StartWinSound(true);
+  w.RunFor(0.5);
+  g.onLobby();
+  w.Frame();
+  ASSERT_TRUE(g.audioSource->IsPlaying());
+
+  g.onGame(engine::deuces_wild);
+  w.RunFor(10);  // far longer than the count had left
+  EXPECT_FALSE(g.audioSource->IsPlaying()) << "no counter is left to end the loop";
 }
 
 TEST(ReturnToLobby, WithoutAdOrVideoTheCoverGoesAtOnce) {

@@ -120,7 +120,7 @@ TEST(TableControls, ButtonsInOrderWithTheirLabelsFirst) {
   auto w = AtTable({.denom = 25});
   Game& g = w->game();
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"", "OPTIONS"},
+      {"OptionsButton", "OPTIONS"},
       {"", "MORE GAMES"},
       {"DealButton", "DEAL"},
       {"PlusButton", "+"},

@@ -93,14 +93,16 @@ int RecordingAudio::OneShots(const std::string& clip) const {
   }));
 }
 
-std::optional<std::vector<std::uint8_t>> MemoryFiles::ReadAll(const std::string& name) {
+std::optional<std::vector<std::uint8_t>> MemoryFiles::ReadAll(const std::string& name,
+                                                              std::size_t max_bytes) {
   const auto it = files.find(name);
-  if (it == files.end()) return std::nullopt;
+  if (it == files.end() || it->second.size() > max_bytes) return std::nullopt;
   return it->second;
 }
 
 std::optional<platform::Files::Handle> MemoryFiles::Create(const std::string& name) {
-  files[name].clear();
+  if (files.count(name) > 0) return std::nullopt;  // exclusive, as on a real folder
+  files[name];
   open_[next_] = name;
   return next_++;
 }
@@ -137,6 +139,37 @@ void ScriptedStore::Initialize(platform::StoreListener& store_listener,
   registered = product_ids;
 }
 
+void ScriptedStore::AnswerInitialized(const std::vector<std::string>& prices) {
+  products.clear();
+  for (std::size_t i = 0; i < registered.size(); ++i) {
+    platform::StoreProduct product;
+    product.id = registered[i];
+    product.store_specific_id = registered[i];
+    product.available_to_purchase = true;
+    product.localized_price = i < prices.size() ? prices[i] : "";
+    product.localized_title = "Pack " + std::to_string(i + 1);
+    products.push_back(product);
+  }
+  if (listener != nullptr) listener->OnInitialized();
+}
+
+platform::StoreProduct ScriptedStore::ProductOf(const std::string& product_id) const {
+  for (const platform::StoreProduct& product : products) {
+    if (product.id == product_id) return product;
+  }
+  platform::StoreProduct unknown;
+  unknown.id = product_id;
+  unknown.store_specific_id = product_id;
+  return unknown;
+}
+
+bool ScriptedStore::Complete(const std::string& product_id, const std::string& transaction_id) {
+  if (listener == nullptr) return false;
+  const bool done = listener->ProcessPurchase(ProductOf(product_id), transaction_id);
+  if (done) consumed.push_back(transaction_id);
+  return done;
+}
+
 void ScriptedVideo::Initialize(const std::string& id, bool) {
   game_id = id;
   initialized = true;
@@ -165,6 +198,24 @@ void ScriptedAds::CreateBanner(const std::string&, bool, platform::AdEvents even
 
 void ScriptedAds::CreateInterstitial(const std::string&, platform::AdEvents events) {
   interstitial_events = std::move(events);
+  interstitial_loaded = false;
+  ++interstitials_created;
+}
+
+bool ScriptedNotices::SetNotification(std::int32_t id, std::int64_t delay_ms,
+                                      const std::string& title, const std::string& message,
+                                      const std::string& small_icon, const std::string& large_icon,
+                                      const std::string& activity) {
+  if (++calls == fail_call) return false;
+  set.push_back({id, delay_ms, title, message});
+  icons_and_activity = {small_icon, large_icon, activity};
+  return true;
+}
+
+bool ScriptedNotices::CancelNotification(std::int32_t id) {
+  if (++calls == fail_call) return false;
+  cancelled.push_back(id);
+  return true;
 }
 
 }  // namespace quintaro::testing

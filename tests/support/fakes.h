@@ -81,7 +81,9 @@ class RecordingAudio : public platform::Audio {
 class MemoryFiles : public platform::Files {
  public:
   bool Exists(const std::string& name) override { return files.count(name) > 0; }
-  std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name) override;
+  using platform::Files::ReadAll;
+  std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name,
+                                                   std::size_t max_bytes) override;
   std::optional<Handle> Create(const std::string& name) override;
   bool Write(Handle handle, std::span<const std::uint8_t> bytes) override;
   bool Sync(Handle) override { return true; }
@@ -106,16 +108,26 @@ class MemoryPrefs : public platform::Prefs {
   int writes = 0;
 };
 
+// A store whose answers the test gives. Purchases completed with `Complete` that the listener
+// keeps pending (returns false) are held, like a real store's unconsumed purchases.
 class ScriptedStore : public platform::Store {
  public:
   void Initialize(platform::StoreListener& listener,
                   const std::vector<std::string>& product_ids) override;
   std::vector<platform::StoreProduct> Products() const override { return products; }
   void InitiatePurchase(const std::string& product_id) override { purchases.push_back(product_id); }
+
+  // Answers the initialisation: the six products of `ids` with these prices, available.
+  void AnswerInitialized(const std::vector<std::string>& prices);
+  // Delivers a completed purchase; returns the listener's answer.
+  bool Complete(const std::string& product_id, const std::string& transaction_id);
+  platform::StoreProduct ProductOf(const std::string& product_id) const;
+
   platform::StoreListener* listener = nullptr;
   std::vector<std::string> registered;
   std::vector<platform::StoreProduct> products;
   std::vector<std::string> purchases;
+  std::vector<std::string> consumed;  // transaction ids completed by the listener
 };
 
 class ScriptedVideo : public platform::Video {
@@ -147,12 +159,25 @@ class ScriptedAds : public platform::AdSdk {
   void LoadInterstitial() override {}
   bool IsInterstitialLoaded() const override { return interstitial_loaded; }
   void ShowInterstitial() override { ++interstitials_shown; }
-  void DestroyInterstitial() override { interstitial_loaded = false; }
+  void DestroyInterstitial() override {
+    interstitial_loaded = false;
+    ++interstitials_destroyed;
+  }
+  void LoadInterstitialNow() {
+    interstitial_loaded = true;
+    if (interstitial_events.on_loaded) interstitial_events.on_loaded();
+  }
+  void CloseInterstitial() {
+    interstitial_loaded = false;
+    if (interstitial_events.on_closed) interstitial_events.on_closed();
+  }
 
   bool initialized = false;
   bool banner_shown = false;
   bool interstitial_loaded = false;
   int interstitials_shown = 0;
+  int interstitials_destroyed = 0;
+  int interstitials_created = 0;
   platform::AdEvents banner_events, interstitial_events;
 };
 
@@ -163,14 +188,16 @@ class ScriptedNotices : public platform::NoticePlugin {
     std::int64_t delay_ms;
     std::string title, message;
   };
-  void SetNotification(std::int32_t id, std::int64_t delay_ms, const std::string& title,
-                       const std::string& message, const std::string&, const std::string&,
-                       const std::string&) override {
-    set.push_back({id, delay_ms, title, message});
-  }
-  void CancelNotification(std::int32_t id) override { cancelled.push_back(id); }
+  bool SetNotification(std::int32_t id, std::int64_t delay_ms, const std::string& title,
+                       const std::string& message, const std::string& small_icon,
+                       const std::string& large_icon, const std::string& activity) override;
+  bool CancelNotification(std::int32_t id) override;
   std::vector<Notice> set;
   std::vector<std::int32_t> cancelled;
+  std::vector<std::string> icons_and_activity;  // of the last request
+  // The call with this number (from 1, Set and Cancel counted together) fails; 0 never.
+  int fail_call = 0;
+  int calls = 0;
 };
 
 class RecordingUrl : public platform::Url {

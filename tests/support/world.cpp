@@ -30,8 +30,12 @@ World::World(WorldOptions options) : settings(options.settings), options_(option
   sprites = BuildSprites();
   services_ = std::make_unique<platform::Services>(
       platform::Services{clock, random, options_.prefs != nullptr ? *options_.prefs : prefs,
-                         options_.files != nullptr ? *options_.files : files, audio, store, video,
-                         ads, notices, url, log, settings, options_.screen});
+                         options_.files != nullptr ? *options_.files : files, audio,
+                         options_.store != nullptr ? *options_.store : store,
+                         options_.video != nullptr ? *options_.video : video,
+                         options_.ads != nullptr ? *options_.ads : ads,
+                         options_.notices != nullptr ? *options_.notices : notices, url, log,
+                         settings, options_.screen});
   scene_ = std::make_unique<toolkit::Scene>(sprites, log);
   app_ = std::make_unique<toolkit::App>(*scene_);
   MakeViews(scene_->root());

@@ -22,6 +22,11 @@ struct WorldOptions {
   // second World can start over what the first left behind.
   platform::Files* files = nullptr;
   platform::Prefs* prefs = nullptr;
+  // Device services owned by the test (the sandbox ones, say) instead of the scripted ones.
+  platform::Store* store = nullptr;
+  platform::Video* video = nullptr;
+  platform::AdSdk* ads = nullptr;
+  platform::NoticePlugin* notices = nullptr;
 };
 
 class World {

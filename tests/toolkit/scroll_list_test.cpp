@@ -25,8 +25,11 @@ TEST(ScrollList, ComesToRestWithNoEndInsideTheViewport) {
     ToolkitFixture f;
     Element& content = ScrollView(f.scene.root(), {0, 50}, {640, 660}, {640, c.content_height},
                                   {0, c.start_y}, {1, 1, 1, 0.2f});
+    const bool moves = c.start_y != c.expected_rest;
+    EXPECT_EQ(ScrollListsAtRest(f.scene.root()), !moves) << c.start_y;
     for (int i = 0; i < 120; ++i) f.Frame();
     EXPECT_FLOAT_EQ(content.position.y, c.expected_rest) << c.start_y;
+    EXPECT_TRUE(ScrollListsAtRest(f.scene.root())) << c.start_y;
   }
 }
 

@@ -3,6 +3,8 @@
 #include "wallet/cash_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/faulty_files.h"
 #include "platform/posix_files.h"
@@ -108,7 +110,10 @@ TEST(CashStoreTest, UnreadableFilesFallBackAndAreKeptAside) {
     std::int64_t cash;
     LoadedCash::Source source;
   } cases[] = {
-      {"corrupt current, old file", "junk", OldFile(777), std::int64_t{98765}, 777,
+      // "Cash" is written at every save, the older file never after the migration.
+      {"corrupt current, old file, backup", "junk", OldFile(111), std::int64_t{29950}, 29950,
+       LoadedCash::kBackup},
+      {"corrupt current, old file, no backup", "junk", OldFile(777), std::nullopt, 777,
        LoadedCash::kOldFile},
       {"corrupt current, backup", "junk", std::nullopt, std::int64_t{98765}, 98765,
        LoadedCash::kBackup},
@@ -137,8 +142,27 @@ TEST(CashStoreTest, UnreadableFilesFallBackAndAreKeptAside) {
     if (c.old_file) {
       EXPECT_EQ(folder.Read(kOldCashFileName), *c.old_file);
     }
-    EXPECT_EQ(run.log.lines.size(), (c.current ? 1u : 0u) + (c.old_file ? 1u : 0u))
-        << run.log.All();
+    // The older file is only looked at (and its use logged) when the backup cannot stand in.
+    const bool old_read = c.old_file && !(c.current && c.backup);
+    EXPECT_EQ(run.log.lines.size(), (c.current ? 1u : 0u) + (old_read ? 1u : 0u)) << run.log.All();
+  }
+}
+
+TEST(CashStoreTest, ACashFileThatIsNoRegularFileFallsBackWithoutWaitingOrGrowing) {
+  for (const char* what : {"fifo", "/dev/zero"}) {
+    SCOPED_TRACE(what);
+    TempFolder folder;
+    GameRun(folder).prefs->SetLong("Cash", 29950);
+    const std::string path = folder.PathOf(kCashFileName);
+    ASSERT_EQ(
+        what == std::string("fifo") ? ::mkfifo(path.c_str(), 0600) : ::symlink(what, path.c_str()),
+        0);
+    GameRun run(folder);
+    const LoadedCash loaded = run.Load();
+    EXPECT_EQ(loaded.cash, 29950);
+    EXPECT_EQ(loaded.source, LoadedCash::kBackup);
+    EXPECT_EQ(CashFileOf(folder), 29950) << "a regular file takes its place";
+    EXPECT_TRUE(folder.Has(std::string(kCashFileName) + ".bad-1")) << "kept aside, not deleted";
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/table_fixture.h"
+#include "support/shop_view.h"
 
 namespace quintaro::testing {
 namespace {
@@ -233,10 +234,11 @@ TEST(DenomSelector, GetMoreCoinsOpensTheShopAndCloses) {
   auto w = AtTable({});
   Game& g = w->game();
   ASSERT_TRUE(w->Tap("DenomButton"));
-  const int shop_lines = w->log.Count("onShop");
-  const bool shop_built = g.ShopBuilt();
+  EXPECT_FALSE(ShopShown(g));
   w->TapElement(*Selector(*w, "DenomSelector")->Find("GetCoinsButton"));
-  EXPECT_TRUE(g.ShopBuilt() != shop_built || w->log.Count("onShop") > shop_lines);
+  EXPECT_TRUE(ShopShown(g));
+  EXPECT_EQ(ShopCashText(g), "CASH: $300.00");
+  EXPECT_EQ(ShopRows(g).size(), 6u);
   EXPECT_EQ(Selector(*w, "DenomSelector"), nullptr);
 }
 

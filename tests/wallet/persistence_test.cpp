@@ -53,8 +53,10 @@ class BreakingFiles final : public platform::Files {
   std::vector<std::string> calls;  // mutating primitives since Arm, with their file name
 
   bool Exists(const std::string& name) override { return disk_.Exists(name); }
-  std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name) override {
-    return disk_.ReadAll(name);
+  using platform::Files::ReadAll;
+  std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name,
+                                                   std::size_t max_bytes) override {
+    return disk_.ReadAll(name, max_bytes);
   }
   std::optional<Handle> Create(const std::string& name) override {
     if (Fails("Create " + name)) return std::nullopt;

@@ -23,6 +23,22 @@ async function openLobby(page, query = '?seed=5') {
   return waitForState(page, (s) => s.variant.game === -1 && s.texts.lobby_cash, 'the lobby');
 }
 
+// The free bonus is ready for a new player; at a table it asks a few seconds after arriving, in
+// a dialog over the cards. Collected in the lobby's shop first, it cannot interrupt a round.
+async function collectBonus(page) {
+  const before = await dump(page);
+  await tapElement(page, 'LobbyBonusButton');  // opens the coin shop, which holds the bonus
+  await waitForState(page, (s) => s.shop.shown, 'the shop');
+  await frames(page, 30);  // its opening motion
+  await tapElement(page, 'ShopBonusButton');
+  await waitForState(page, (s) => !s.bonus.available && s.wallet.cash > before.wallet.cash,
+                     'the bonus collected');
+  await tapElement(page, 'ShopCloseButton');
+  await waitForState(page, (s) => !s.shop.shown, 'the shop closed');
+  await frames(page, 30);  // its closing motion
+  return dump(page);
+}
+
 async function enterFirstVariant(page) {
   const at = await pagePoint(page, ...FIRST_TILE);
   await page.touchscreen.tap(at.x, at.y);
@@ -84,6 +100,7 @@ describe('a phone in the browser', () => {
     });
     assert.deepEqual([fit.w, fit.h, fit.css, fit.scroll], [1170, 2532, 390, 0]);
 
+    const start = await collectBonus(page);
     await enterFirstVariant(page);
     await chooseHands(page, 10);
     const { dealt, drawn } = await playHoldingThree(page);
@@ -96,7 +113,7 @@ describe('a phone in the browser', () => {
     for (const free of [1, 4]) assert.notEqual(after5[free], before5[free], `card ${free + 1} drawn`);
     assert.equal(drawn.results.length, 10, 'ten hands settled');
     const stake = drawn.wallet.bet * drawn.wallet.hand * drawn.wallet.denom;
-    assert.equal(drawn.wallet.cash, 30000 - stake + drawn.win * drawn.wallet.denom,
+    assert.equal(drawn.wallet.cash, start.wallet.cash - stake + drawn.win * drawn.wallet.denom,
                  JSON.stringify(drawn.wallet) + ' win ' + drawn.win);
     await frames(page, 30);
     await page.screenshot({ path: path.join(shots, 'table-10-hands-390x844.png') });
@@ -125,6 +142,7 @@ describe('a phone in the browser', () => {
        () => withBrowser(async (browser) => {
     const page = await browser.phone();
     await openLobby(page);
+    await collectBonus(page);
     await enterFirstVariant(page);
     // One round without holds: the settlement saves the balance to the file and its backup.
     await tapElement(page, 'DealButton');
@@ -132,7 +150,7 @@ describe('a phone in the browser', () => {
     await tapElement(page, 'DealButton');
     const played = await waitForState(page, (s) => s.state === READY && s.results.length > 0,
                                       'the draw', 60000);
-    assert.notEqual(played.wallet.cash, 30000, 'the round changed the balance');
+    assert.notEqual(played.wallet.cash, 30000, 'not the default balance');
     await waitForStorage(page);
 
     const garbage = 'not a cash file';
@@ -209,6 +227,7 @@ describe('fit and life cycle', () => {
   test('a hidden page pauses the game and showing it resumes', () => withBrowser(async (browser) => {
     const page = await browser.phone();
     await openLobby(page);
+    await collectBonus(page);
     await enterFirstVariant(page);
     const setHidden = (hidden) => page.evaluate((h) => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
@@ -267,10 +286,11 @@ describe('a browser without storage', () => {
       const notice = await page.$eval('#notice', (n) => ({ shown: n.style.display, text: n.textContent }));
       assert.equal(notice.shown, 'block');
       assert.match(notice.text, /cannot be saved/);
+      const collected = await collectBonus(page);
       await enterFirstVariant(page);
       await tapElement(page, 'DealButton');
       const dealt = await waitForState(page, (s) => s.state === HOLDING, 'the deal');
-      assert.ok(dealt.wallet.cash < 30000);
+      assert.ok(dealt.wallet.cash < collected.wallet.cash, 'the stake is paid from memory');
       const storage = await page.evaluate(() => Module.quintaroStorage.state);
       assert.equal(storage, 'unavailable');
       assert.deepEqual(page.errors, []);

@@ -119,6 +119,15 @@ try {
     figures.idle_lobby_gl_calls_in_120_frames =
       (await page.evaluate(() => window.quintaroDraws)) - drawsBefore;
 
+    // As the benchmarks do: the bonus collected first, so its dialog joins no measured frame.
+    await tapElement(page, 'LobbyBonusButton');
+    await waitForState(page, (s) => s.shop.shown, 'the shop');
+    await frames(page, 30);
+    await tapElement(page, 'ShopBonusButton');
+    await waitForState(page, (s) => !s.bonus.available, 'the bonus collected');
+    await tapElement(page, 'ShopCloseButton');
+    await waitForState(page, (s) => !s.shop.shown, 'the shop closed');
+    await frames(page, 30);
     const tile = await pagePoint(page, -146, 284);
     await page.touchscreen.tap(tile.x, tile.y);
     await waitForState(page, (s) => s.variant.game === 0, 'the variant');

@@ -152,16 +152,27 @@ TEST_F(CountUp, ATargetAtOrBelowTheShownValueShowsAtOnceWithoutCallback) {
   EXPECT_EQ(arrivals, 0);
 }
 
-TEST_F(CountUp, InvisibleBlanksTheLabelOnlyUntilTheNextAdvance) {
+TEST_F(CountUp, InvisibleEndsARunningCountAndTheLabelStaysBlank) {
   number->SetNumber(0, kWinFormat, 0);
   number->SetNumberWithAnimation(250, kWinFormat, 0, on_arrival);
   Advance();
+  const int ticks = Ticks();
   number->Invisible();
   EXPECT_EQ(Label(), "");
-  EXPECT_EQ(number->current(), 71);
-  EXPECT_EQ(number->number(), 250);
-  Advance();
-  EXPECT_EQ(Label(), "142");
+  EXPECT_FALSE(number->counting());
+  EXPECT_EQ(number->current(), 250);
+  EXPECT_EQ(arrivals, 1) << "the owner hears that the count is over";
+  Step(30 * Number::kStepsPerAdvance);
+  EXPECT_EQ(Label(), "") << "no later advance brings the old amount back";
+  EXPECT_EQ(Ticks(), ticks);
+  EXPECT_EQ(arrivals, 1);
+
+  // Hiding an idle label only blanks it.
+  number->SetNumber(40, kWinFormat, 0);
+  number->Invisible();
+  EXPECT_EQ(Label(), "");
+  EXPECT_EQ(arrivals, 1);
+  EXPECT_EQ(number->current(), 40);
 }
 
 TEST_F(CountUp, WithoutAudioTheCountIsSilent) {

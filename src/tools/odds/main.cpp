@@ -1,12 +1,22 @@
-// quintaro-odds: lists the variants and counts, over every distinct five-card deal of a
-// variant's play deck, how many deals each pay table row wins.
+// quintaro-odds: lists the variants, counts how many of every distinct five-card deal of a
+// variant's play deck each pay table row wins, and gives the exact optimal return of a pay
+// table and the exact value of every hold of a dealt hand.
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/analysis/card_text.h"
+#include "engine/analysis/draw_table.h"
+#include "engine/analysis/holds.h"
+#include "engine/analysis/optimal_return.h"
 #include "engine/catalogue.h"
 #include "engine/census.h"
+#include "tools/odds/analysis_report.h"
 #include "tools/odds/report.h"
 
 namespace {
@@ -16,11 +26,84 @@ constexpr int kUsageError = 2;
 constexpr std::string_view kUsage =
     "usage: quintaro-odds list\n"
     "       quintaro-odds census VARIANT|all\n"
-    "VARIANT is a variant name or number as shown by 'list'. 'census' prints JSON.\n";
+    "       quintaro-odds return VARIANT|all [--bet N]\n"
+    "       quintaro-odds holds VARIANT BET C1 C2 C3 C4 C5\n"
+    "VARIANT is a variant name or number as shown by 'list'; BET and N are 1 to 5 (default 5).\n"
+    "Cards are codes (suit x 100 + rank, 0 the joker) or text such as Ah Td 2c Jo.\n"
+    "'census', 'return' and 'holds' print JSON.\n";
 
 int Usage(std::string_view problem) {
   std::cerr << "quintaro-odds: " << problem << "\n" << kUsage;
   return kUsageError;
+}
+
+// A bad value on an otherwise well-formed command: one line, no usage text.
+int Refuse(std::string_view problem) {
+  std::cerr << "quintaro-odds: " << problem << "\n";
+  return kUsageError;
+}
+
+std::optional<int> ParseBet(std::string_view text) {
+  if (text.size() != 1 || text[0] < '1' || text[0] > '5') return std::nullopt;
+  return text[0] - '0';
+}
+
+nlohmann::ordered_json ReturnOf(int game, int bet) {
+  const engine::Variant& variant = engine::VariantOf(game);
+  const engine::analysis::DrawTable table(variant);
+  const auto pays = engine::analysis::PaysAt(variant, bet);
+  return odds::ReturnJson(game, bet, engine::analysis::OptimalReturn(table, pays, bet));
+}
+
+int ReturnCommand(int argc, char** argv) {
+  if (argc != 3 && argc != 5) return Usage("'return' takes a variant or 'all', then --bet N");
+  int bet = engine::kMaxBet;
+  if (argc == 5) {
+    if (std::string_view(argv[3]) != "--bet")
+      return Usage("unknown option '" + std::string(argv[3]) + "'");
+    const auto parsed = ParseBet(argv[4]);
+    if (!parsed) return Refuse("bet '" + std::string(argv[4]) + "' is not 1 to 5");
+    bet = *parsed;
+  }
+  const std::string_view which = argv[2];
+  if (which == "all") {
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();
+    for (int game = 0; game < engine::GAMES; ++game) all.push_back(ReturnOf(game, bet));
+    std::cout << all.dump(2) << "\n";
+    return 0;
+  }
+  const auto game = engine::FindGame(which);
+  if (!game) return Refuse("unknown variant '" + std::string(which) + "'");
+  std::cout << ReturnOf(*game, bet).dump(2) << "\n";
+  return 0;
+}
+
+int HoldsCommand(int argc, char** argv) {
+  if (argc != 9) return Usage("'holds' takes a variant, a bet and five cards");
+  const auto game = engine::FindGame(argv[2]);
+  if (!game) return Refuse("unknown variant '" + std::string(argv[2]) + "'");
+  const auto bet = ParseBet(argv[3]);
+  if (!bet) return Refuse("bet '" + std::string(argv[3]) + "' is not 1 to 5");
+  const engine::Variant& variant = engine::VariantOf(*game);
+  const std::vector<std::int32_t> deck = engine::PlayDeck(variant.deuces, variant.jokers);
+  engine::Hand hand{};
+  for (int i = 0; i < 5; ++i) {
+    const std::string_view text = argv[4 + i];
+    const auto code = engine::analysis::ParseCard(text, variant.deuces);
+    if (!code) return Refuse("'" + std::string(text) + "' is not a card");
+    const auto in_deck = std::count(deck.begin(), deck.end(), *code);
+    const auto dealt = std::count(hand.begin(), hand.begin() + i, *code);
+    if (in_deck == 0) {
+      return Refuse("card '" + std::string(text) + "' is not in the deck of " +
+                    std::string(engine::GameName(*game)));
+    }
+    if (dealt >= in_deck) return Refuse("card '" + std::string(text) + "' is dealt twice");
+    hand[static_cast<std::size_t>(i)] = *code;
+  }
+  const engine::analysis::DrawTable table(variant);
+  const engine::analysis::HandCounts counts = engine::analysis::CountHolds(table, hand);
+  std::cout << odds::HoldsJson(*game, *bet, hand, counts).dump(2) << "\n";
+  return 0;
 }
 
 int Run(int argc, char** argv) {
@@ -51,6 +134,8 @@ int Run(int argc, char** argv) {
     std::cout << odds::CensusJson(engine::RunCensus(*game)).dump(2) << "\n";
     return 0;
   }
+  if (command == "return") return ReturnCommand(argc, argv);
+  if (command == "holds") return HoldsCommand(argc, argv);
   return Usage("unknown command '" + std::string(command) + "'");
 }
 

@@ -1,0 +1,226 @@
+// Builds the subset counts level by level: the rows of all five-card hands first, then each
+// k-set's counts by gathering over its (k + 1)-supersets (every hand that contains a k-set is
+// reached through 5 - k of them, hence the division).
+#include "engine/analysis/draw_table.h"
+
+#include <cassert>
+
+#include "engine/analysis/parallel.h"
+#include "engine/deck.h"
+#include "engine/evaluator.h"
+
+namespace engine::analysis {
+namespace {
+
+constexpr auto kBinomial = [] {
+  std::array<std::array<std::int64_t, kHandCards + 2>, kMaxDeck + 1> table{};
+  for (int n = 0; n <= kMaxDeck; ++n) {
+    table[static_cast<std::size_t>(n)][0] = 1;
+    for (int k = 1; k <= kHandCards + 1; ++k) {
+      table[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)] =
+          n == 0 ? 0
+                 : table[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(k - 1)] +
+                       table[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(k)];
+    }
+  }
+  return table;
+}();
+
+std::uint32_t C(int n, int k) {
+  return static_cast<std::uint32_t>(
+      kBinomial[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)]);
+}
+
+// Calls visit(set, index) for every k-set whose largest card is `top`, in SubsetIndex order
+// (which is consecutive), for k = 1 to 5.
+template <class Visit>
+void ForEachSetWithTop(int k, int top, Visit&& visit) {
+  std::array<int, kHandCards> set{};
+  for (int i = 0; i + 1 < k; ++i) set[static_cast<std::size_t>(i)] = i;
+  set[static_cast<std::size_t>(k - 1)] = top;
+  std::uint32_t index = C(top, k);
+  while (true) {
+    visit(std::span<const int>(set.data(), static_cast<std::size_t>(k)), index++);
+    // Colex successor of the lower k - 1 cards below top.
+    int i = 0;
+    while (i + 1 < k &&
+           set[static_cast<std::size_t>(i)] + 1 == set[static_cast<std::size_t>(i + 1)])
+      ++i;
+    if (i + 1 >= k) return;
+    ++set[static_cast<std::size_t>(i)];
+    for (int j = 0; j < i; ++j) set[static_cast<std::size_t>(j)] = j;
+  }
+}
+
+// Calls visit(index) with the SubsetIndex of set + {x} for every deck card x not in set.
+template <class Visit>
+void ForEachSuperset(std::span<const int> set, int deck_size, Visit&& visit) {
+  const int k = static_cast<int>(set.size());
+  // With j cards of set below x: index = low[j] + C(x, j + 1) + high[j].
+  std::array<std::uint32_t, kHandCards + 1> low{};
+  std::array<std::uint32_t, kHandCards + 1> high{};
+  for (int j = 0; j < k; ++j) {
+    low[static_cast<std::size_t>(j + 1)] =
+        low[static_cast<std::size_t>(j)] + C(set[static_cast<std::size_t>(j)], j + 1);
+  }
+  for (int j = k - 1; j >= 0; --j) {
+    high[static_cast<std::size_t>(j)] =
+        high[static_cast<std::size_t>(j + 1)] + C(set[static_cast<std::size_t>(j)], j + 2);
+  }
+  int below = 0;
+  for (int x = 0; x < deck_size; ++x) {
+    if (below < k && set[static_cast<std::size_t>(below)] == x) {
+      ++below;
+      continue;
+    }
+    visit(low[static_cast<std::size_t>(below)] + C(x, below + 1) +
+          high[static_cast<std::size_t>(below)]);
+  }
+}
+
+}  // namespace
+
+std::int64_t Choose(int n, int k) {
+  if (n < 0 || n > kMaxDeck || k < 0 || k > kHandCards + 1) return 0;
+  return kBinomial[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)];
+}
+
+std::uint32_t SubsetIndex(std::span<const int> ascending) {
+  std::uint32_t index = 0;
+  for (std::size_t i = 0; i < ascending.size(); ++i) {
+    index += C(ascending[i], static_cast<int>(i) + 1);
+  }
+  return index;
+}
+
+DrawTable::DrawTable(const Variant& variant, Unbuilt)
+    : deck_(PlayDeck(variant.deuces, variant.jokers)) {
+  for (const PayRow& row : variant.rows) types_.push_back(row.type);
+  rows_ = static_cast<int>(types_.size());
+  assert(rows_ <= kMaxRows);
+  const int n = DeckSize();
+  const auto rows = static_cast<std::size_t>(rows_);
+  hand_rows_.assign(static_cast<std::size_t>(Choose(n, 5)), kNoRow);
+  four_.assign(static_cast<std::size_t>(Choose(n, 4)) * rows, 0);
+  for (int k = 0; k < 4; ++k) {
+    small_[static_cast<std::size_t>(k)].assign(static_cast<std::size_t>(Choose(n, k)) * rows, 0);
+  }
+}
+
+DrawTable::DrawTable(const Variant& variant, unsigned threads) : DrawTable(variant, Unbuilt{}) {
+  for (int phase = 0; phase < kPhases; ++phase) {
+    RunTasks(Tasks(phase), threads, [&](int task, unsigned) { RunTask(phase, task); });
+  }
+}
+
+// Phase 0: the hands; 1: the 4-sets; 2 to 5: the 3-, 2-, 1- and 0-sets. A task is one top
+// card, the largest (with the most sets) first.
+int DrawTable::Tasks(int phase) const {
+  const int k = kHandCards - phase;
+  return k == 0 ? 1 : DeckSize() - k + 1;
+}
+
+void DrawTable::RunTask(int phase, int task) {
+  const int n = DeckSize();
+  const auto rows = static_cast<std::size_t>(rows_);
+  const int k = kHandCards - phase;
+  const int top = n - 1 - task;
+  if (k == 5) {
+    Hand hand{};
+    ForEachSetWithTop(5, top, [&](std::span<const int> set, std::uint32_t index) {
+      for (std::size_t i = 0; i < 5; ++i) hand[i] = deck_[static_cast<std::size_t>(set[i])];
+      const int row = CheckHand(hand, types_);
+      hand_rows_[index] = row < 0 ? kNoRow : static_cast<std::uint8_t>(row);
+    });
+    return;
+  }
+  if (k == 4) {
+    ForEachSetWithTop(4, top, [&](std::span<const int> set, std::uint32_t index) {
+      std::uint8_t* counts = &four_[index * rows];
+      ForEachSuperset(set, n, [&](std::uint32_t hand) {
+        const std::uint8_t row = hand_rows_[hand];
+        if (row != kNoRow) ++counts[row];
+      });
+    });
+    return;
+  }
+  std::vector<std::uint32_t>& level = small_[static_cast<std::size_t>(k)];
+  const auto reached = static_cast<std::uint32_t>(kHandCards - k);
+  auto gather = [&](std::span<const int> set, std::uint32_t index) {
+    std::uint32_t* counts = &level[index * rows];
+    ForEachSuperset(set, n, [&](std::uint32_t super) {
+      for (std::size_t r = 0; r < rows; ++r) {
+        counts[r] += k == 3 ? four_[super * rows + r]
+                            : small_[static_cast<std::size_t>(k + 1)][super * rows + r];
+      }
+    });
+    for (std::size_t r = 0; r < rows; ++r) {
+      assert(counts[r] % reached == 0);
+      counts[r] /= reached;
+    }
+  };
+  if (k == 0) {
+    gather({}, 0);
+  } else {
+    ForEachSetWithTop(k, top, gather);
+  }
+}
+
+void DrawTable::AddCounts(int k, std::uint32_t index, std::span<std::int64_t> rows) const {
+  assert(k >= 0 && k < kHandCards && rows.size() >= static_cast<std::size_t>(rows_));
+  const auto width = static_cast<std::size_t>(rows_);
+  if (k == 4) {
+    const std::uint8_t* counts = &four_[index * width];
+    for (std::size_t r = 0; r < width; ++r) rows[r] += counts[r];
+  } else {
+    const std::uint32_t* counts = &small_[static_cast<std::size_t>(k)][index * width];
+    for (std::size_t r = 0; r < width; ++r) rows[r] += counts[r];
+  }
+}
+
+std::array<std::vector<std::int64_t>, kHandCards> DrawTable::PayTotals(
+    std::span<const std::int32_t> pays) const {
+  assert(pays.size() >= static_cast<std::size_t>(rows_));
+  const auto width = static_cast<std::size_t>(rows_);
+  std::array<std::vector<std::int64_t>, kHandCards> totals;
+  for (int k = 0; k < kHandCards; ++k) {
+    const auto sets = static_cast<std::size_t>(Choose(DeckSize(), k));
+    std::vector<std::int64_t>& level = totals[static_cast<std::size_t>(k)];
+    level.assign(sets, 0);
+    for (std::size_t set = 0; set < sets; ++set) {
+      std::int64_t total = 0;
+      for (std::size_t r = 0; r < width; ++r) {
+        const std::int64_t count =
+            k == 4 ? four_[set * width + r] : small_[static_cast<std::size_t>(k)][set * width + r];
+        total += count * pays[r];
+      }
+      level[set] = total;
+    }
+  }
+  return totals;
+}
+
+std::size_t DrawTable::MemoryBytes() const {
+  std::size_t bytes = deck_.size() * sizeof(std::int32_t) + hand_rows_.size() + four_.size();
+  for (const auto& level : small_) bytes += level.size() * sizeof(std::uint32_t);
+  return bytes;
+}
+
+DrawTableBuild::DrawTableBuild(const Variant& variant) : table_(variant, DrawTable::Unbuilt{}) {}
+
+bool DrawTableBuild::Step() {
+  if (Done()) return true;
+  table_.RunTask(phase_, task_);
+  if (++task_ >= table_.Tasks(phase_)) {
+    ++phase_;
+    task_ = 0;
+  }
+  return Done();
+}
+
+DrawTable DrawTableBuild::Take() {
+  assert(Done());
+  return std::move(table_);
+}
+
+}  // namespace engine::analysis

@@ -1,0 +1,306 @@
+// The controller's use of the exact analysis: the variant's table and returns computed on the
+// worker when a table is entered, each deal's 32 holds analysed once (for the hint, the
+// strategy check and the statistics alike, however many hands are played), and the results
+// shown when their completions are drained at the start of a frame.
+#include "engine/odds.h"
+
+#include <cstdio>
+
+#include "engine/analysis/card_text.h"
+#include "engine/card.h"
+#include "engine/catalogue.h"
+#include "engine/game.h"
+#include "engine/prefs_keys.h"
+#include "wallet/stats_store.h"
+
+namespace quintaro {
+
+namespace analysis = engine::analysis;
+
+namespace {
+constexpr const char* kReturnKey = "OddsReturn";
+constexpr const char* kHintKey = "OddsHint";
+constexpr const char* kCheckKey = "OddsCheck";
+constexpr const char* kStatsKey = "OddsStats";
+constexpr toolkit::Color kBoardTint{0, 0, 0.5f, 0.8f};
+constexpr int kReturnDecimals = 2;           // on the table; the odds tool prints ten
+constexpr std::size_t kMaxWaitingPlays = 8;  // older plays still unanalysed are dropped
+
+// The return computation of one variant, one top card per step: bets 1 to 4 first, then the
+// maximum bet.
+struct ReturnJob {
+  std::shared_ptr<OddsShared> shared;
+  const engine::Variant* variant = nullptr;
+  std::optional<analysis::OptimalReturnCount> count;
+  int bet_index = 0;  // 0: bet 1, 1: the maximum bet
+  int task = 0;
+  std::int64_t sum = 0;
+  std::optional<analysis::ExactReturn> low, full;
+
+  bool Step() {
+    if (shared->cancelled || !shared->table) return true;
+    if (!count) {
+      const int bet = bet_index == 0 ? 1 : engine::kMaxBet;
+      const auto pays = analysis::PaysAt(*variant, bet);
+      count.emplace(*shared->table,
+                    std::span<const std::int32_t>(pays.data(), variant->rows.size()), bet);
+      task = 0;
+      sum = 0;
+      return false;
+    }
+    sum += count->SumForTop(task++);
+    if (task < count->Tops()) return false;
+    (bet_index == 0 ? low : full) = count->Result(sum);
+    count.reset();
+    return ++bet_index == 2;
+  }
+};
+
+// The font has no suit symbols: rank and suit letter as the odds tool writes them ("Qc").
+std::string CardLabel(std::int32_t code) {
+  return code == 0 ? "JOKER" : analysis::CardText(code);
+}
+
+toolkit::Element* Label(toolkit::Element* board) {
+  return board == nullptr ? nullptr : board->FirstTextElement();
+}
+}  // namespace
+
+std::string HoldText(const engine::Hand& hand, int hold) {
+  std::string text;
+  for (int i = 0; i < 5; ++i) {
+    if (!(hold >> i & 1)) continue;
+    if (!text.empty()) text += " ";
+    text += CardLabel(hand[static_cast<std::size_t>(i)]);
+  }
+  return text;
+}
+
+void Game::SetOddsWorker(std::unique_ptr<toolkit::Worker> worker) {
+  oddsWorker = std::move(worker);
+}
+
+void Game::LoadOdds() {
+  if (!odds) odds = std::make_unique<OddsState>();
+  if (!oddsWorker) oddsWorker = toolkit::MakeDefaultWorker();
+  platform::Prefs& prefs = services_.prefs;
+  isReturn = ReadTruth(prefs, kReturnKey, true);
+  isHint = ReadTruth(prefs, kHintKey, false);
+  isCheck = ReadTruth(prefs, kCheckKey, false);
+  isStats = ReadTruth(prefs, kStatsKey, false);
+  odds->stats = wallet::LoadStats(services_.files, services_.log);
+}
+
+void Game::BuildOddsView(toolkit::Element& table, int game) {
+  if (!odds) LoadOdds();
+  const float W = W_WIDTH;
+  const float H = W_HEIGHT;
+  toolkit::TextStyle small = Style(COMMON_FONT, 18, palette::kWhite);
+  small.outline = palette::kShade;
+  returnText = &toolkit::Text(table, "", small, {10, H / 2 - 68}, {300, 24}, "ReturnText");
+  returnText->active = false;
+
+  strategyBoard = &toolkit::Panel(table, {0, -20}, {W, 50}, kBoardTint, "StrategyBoard");
+  toolkit::TextStyle message = Style(COMMON_FONT, 24, palette::kGold);
+  message.outline = palette::kShade;
+  message.best_fit = true;
+  toolkit::Text(*strategyBoard, "", message, {0, 0}, {600, 46}, "StrategyText");
+  strategyBoard->active = false;
+
+  toolkit::TextStyle mark = Style(COMMON_FONT, 22, palette::kGold);
+  mark.outline = palette::kBlack;
+  for (std::size_t i = 0; i < hintMarks.size(); ++i) {
+    const toolkit::Element& card = cards0[i]->element();
+    // Text only, so taps and swipes still reach the card under it.
+    const float height = card.size.y * card.scale.y;  // the card is drawn scaled
+    hintMarks[i] = &toolkit::Text(*cardPanel, "BEST", mark,
+                                  {card.position.x, card.position.y - height / 2 + 24},
+                                  {card.size.x * card.scale.x, 30}, "HintMark");
+    hintMarks[i]->active = false;
+  }
+  StartVariantAnalysis(game);
+}
+
+void Game::StartVariantAnalysis(int game) {
+  ++odds->generation;
+  if (odds->shared) odds->shared->cancelled = true;
+  odds->table.reset();
+  odds->return_low.reset();
+  odds->return_full.reset();
+  odds->shown = -1;
+  odds->plays.clear();
+  const engine::Variant& variant = engine::VariantOf(game);
+  auto shared = std::make_shared<OddsShared>();
+  shared->build.emplace(variant);
+  odds->shared = shared;
+  const long long generation = odds->generation;
+
+  oddsWorker->Post(
+      [shared] {
+        if (shared->cancelled) return true;
+        if (!shared->build->Step()) return false;
+        shared->table = std::make_shared<const analysis::DrawTable>(shared->build->Take());
+        shared->build.reset();
+        return true;
+      },
+      [this, shared, generation] {
+        if (odds->generation == generation) odds->table = shared->table;
+      });
+
+  auto job = std::make_shared<ReturnJob>();
+  job->shared = shared;
+  job->variant = &variant;
+  oddsWorker->Post([job] { return job->Step(); },
+                   [this, job, generation] {
+                     if (odds->generation != generation) return;
+                     odds->return_low = job->low;
+                     odds->return_full = job->full;
+                     ShowReturn();
+                   });
+}
+
+void Game::UpdateOdds() {
+  if (!oddsWorker || !odds) return;
+  oddsWorker->Drain();
+  if (returnText == nullptr) return;
+  const int wanted = isReturn && odds->return_low ? (_bet >= MAXBET ? 1 : 0) : -1;
+  if (wanted != odds->shown) ShowReturn();
+  if (_state == -1 && strategyBoard->active) strategyBoard->active = false;
+}
+
+void Game::ShowReturn() {
+  if (returnText == nullptr) return;
+  const bool full = _bet >= MAXBET;
+  const auto& value = full ? odds->return_full : odds->return_low;
+  if (!isReturn || !value) {
+    returnText->active = false;
+    odds->shown = -1;
+    return;
+  }
+  SetText(returnText, "RETURN " + analysis::Percent(*value, kReturnDecimals) + " %");
+  returnText->active = true;
+  odds->shown = full ? 1 : 0;
+}
+
+void Game::OnDealShown() {
+  if (!odds || !(isHint || isCheck || isStats)) return;
+  OddsPlay play;
+  play.id = ++odds->next_play;
+  play.game = _game;
+  play.bet = _bet;
+  play.hands = _hand;
+  play.hand = _cards[0];
+  play.check = isCheck;
+  play.stats = isStats;
+  if (odds->plays.size() >= kMaxWaitingPlays) odds->plays.pop_front();
+  odds->plays.push_back(play);
+
+  const long long id = play.id;
+  const long long generation = odds->generation;
+  auto result = std::make_shared<analysis::HandCounts>();
+  const std::shared_ptr<OddsShared> shared = odds->shared;
+  const engine::Hand hand = play.hand;
+  oddsWorker->Post(
+      [shared, hand, result] {
+        if (!shared->cancelled && shared->table)
+          *result = analysis::CountHolds(*shared->table, hand);
+        return true;
+      },
+      [this, id, generation, result] {
+        if (odds->generation != generation) return;
+        for (OddsPlay& waiting : odds->plays) {
+          if (waiting.id != id) continue;
+          waiting.counts = *result;
+          if (isHint && _state == 1 && id == odds->next_play) ShowHint(waiting);
+          FinishOddsPlay(id);
+          return;
+        }
+      });
+}
+
+void Game::ShowHint(const OddsPlay& play) {
+  const auto pays = analysis::PaysAt(engine::VariantOf(play.game), play.bet);
+  const auto ranked = analysis::RankHolds(
+      *play.counts, std::span<const std::int32_t>(pays.data(), reward_type.size()));
+  const int best = ranked[0].hold;
+  for (int i = 0; i < 5; ++i) {
+    if (hintMarks[static_cast<std::size_t>(i)] != nullptr) {
+      hintMarks[static_cast<std::size_t>(i)]->active = (best >> i & 1) != 0;
+    }
+  }
+  if (best == 0) ShowStrategyMessage("HINT: DRAW FIVE NEW CARDS");
+}
+
+void Game::OnHoldsChosen() {
+  for (toolkit::Element* mark : hintMarks) {
+    if (mark != nullptr) mark->active = false;
+  }
+  if (strategyBoard != nullptr) strategyBoard->active = false;
+  if (!odds || odds->plays.empty() || odds->plays.back().id != odds->next_play) return;
+  int hold = 0;
+  for (int i = 0; i < 5; ++i) {
+    if (cards0[static_cast<std::size_t>(i)]->isHeld) hold |= 1 << i;
+  }
+  odds->plays.back().hold = hold;
+}
+
+void Game::OnPlaySettled(const std::vector<std::int32_t>& count) {
+  if (!odds || odds->plays.empty()) return;
+  OddsPlay& play = odds->plays.back();
+  if (play.id != odds->next_play || play.hold < 0 || play.settled) return;
+  play.settled = true;
+  play.observed = count;
+  play.money_in = std::int64_t{play.bet} * play.hands * _denom;
+  play.money_out = std::int64_t{_win} * _denom;
+  FinishOddsPlay(play.id);
+}
+
+void Game::FinishOddsPlay(long long id) {
+  auto at = odds->plays.begin();
+  while (at != odds->plays.end() && at->id != id) ++at;
+  if (at == odds->plays.end() || !at->counts || !at->settled) return;
+  const OddsPlay play = *at;
+  odds->plays.erase(at);
+
+  const engine::Variant& variant = engine::VariantOf(play.game);
+  const analysis::HoldCounts& chosen = (*play.counts)[static_cast<std::size_t>(play.hold)];
+  if (play.stats) {
+    const std::string name(engine::GameName(play.game));
+    auto record = odds->stats.variants.find(name);
+    if (record == odds->stats.variants.end()) {
+      record = odds->stats.variants.emplace(name, wallet::EmptyStats(play.game)).first;
+    }
+    if (wallet::AddPlay(record->second, play.hands, chosen, play.observed, play.money_in,
+                        play.money_out)) {
+      wallet::SaveStats(services_.files, services_.log, odds->stats);
+    } else {
+      services_.log.Warning("stats: a total of " + name + " is full; this play is not counted");
+    }
+  }
+  // Only while the table still shows this play: at its settlement (state -2, just before the
+  // ready state) or after it, never once the next deal has begun.
+  const bool shown = play.id == odds->next_play && (_state == 0 || _state == -2);
+  if (play.check && shown) {
+    const auto pays = analysis::PaysAt(variant, play.bet);
+    const std::span<const std::int32_t> row_pays(pays.data(), variant.rows.size());
+    const analysis::HoldValue best = analysis::RankHolds(*play.counts, row_pays)[0];
+    const analysis::HoldValue mine = analysis::ValueOf(chosen, row_pays);
+    if (analysis::Better(best, mine)) {
+      const double cost = best.Credits() - mine.Credits();
+      char amount[32];
+      std::snprintf(amount, sizeof amount, "%.2f", cost);
+      const std::string hold =
+          best.hold == 0 ? "DRAW FIVE NEW" : "HOLD " + HoldText(play.hand, best.hold);
+      ShowStrategyMessage("BEST: " + hold + " (COST " + amount + " CREDITS/HAND)");
+    }
+  }
+}
+
+void Game::ShowStrategyMessage(const std::string& text) {
+  if (strategyBoard == nullptr) return;
+  SetText(Label(strategyBoard), text);
+  strategyBoard->active = true;
+  strategyBoard->SetAsLastSibling();
+}
+
+}  // namespace quintaro

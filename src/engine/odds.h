@@ -1,0 +1,63 @@
+// The game's side of the exact analysis: what is computed for the variant on the table, the
+// plays waiting for their hold analysis or their settlement, and the player's statistics.
+// Everything here belongs to the main thread except OddsShared, which the worker's steps use.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/analysis/draw_table.h"
+#include "engine/analysis/holds.h"
+#include "engine/analysis/optimal_return.h"
+#include "engine/evaluator.h"
+#include "wallet/play_stats.h"
+
+namespace quintaro {
+
+// Written only by the worker's steps (the table job), read by later jobs' steps and, once its
+// job has completed, by the main thread.
+struct OddsShared {
+  std::optional<engine::analysis::DrawTableBuild> build;
+  std::shared_ptr<const engine::analysis::DrawTable> table;
+  // Set by the main thread when another variant is entered: the remaining steps of this
+  // variant's jobs are skipped (the table may then never be complete).
+  std::atomic<bool> cancelled{false};
+};
+
+// One play from its deal until both its hold analysis and its settlement are in.
+struct OddsPlay {
+  long long id = 0;
+  int game = 0;
+  int bet = 0;
+  int hands = 0;
+  engine::Hand hand{};
+  int hold = -1;  // HoldMask chosen at the draw; -1 before it
+  std::optional<engine::analysis::HandCounts> counts;
+  bool settled = false;
+  std::vector<std::int32_t> observed;  // hands per pay table row
+  std::int64_t money_in = 0;           // cents
+  std::int64_t money_out = 0;          // cents
+  bool check = false;                  // the switches when it was dealt
+  bool stats = false;
+};
+
+struct OddsState {
+  long long generation = 0;  // counts variants entered; stale completions compare it
+  std::shared_ptr<OddsShared> shared;
+  std::shared_ptr<const engine::analysis::DrawTable> table;  // main thread's copy
+  std::optional<engine::analysis::ExactReturn> return_low;   // at bets 1 to 4 (all equal)
+  std::optional<engine::analysis::ExactReturn> return_full;  // at the maximum bet
+  int shown = -1;  // what returnText shows: -1 nothing, 0 the low return, 1 the full one
+  std::deque<OddsPlay> plays;
+  long long next_play = 0;
+  wallet::PlayStats stats;
+};
+
+// "Qc 8c 9s": the held cards of a hand as the table shows them; a joker is "JOKER".
+std::string HoldText(const engine::Hand& hand, int hold);
+
+}  // namespace quintaro

@@ -1,0 +1,95 @@
+// The two workers. Completions run outside the lock, so a completion may post the next job.
+#include "toolkit/worker.h"
+
+#include <utility>
+
+namespace toolkit {
+
+ThreadWorker::ThreadWorker() : thread_([this] { Run(); }) {}
+
+ThreadWorker::~ThreadWorker() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void ThreadWorker::Post(Step step, Done done) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.push_back({std::move(step), std::move(done)});
+  }
+  wake_.notify_one();
+}
+
+void ThreadWorker::Drain() {
+  std::deque<Done> ready;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ready.swap(completed_);
+  }
+  for (Done& done : ready) {
+    if (done) done();
+  }
+}
+
+bool ThreadWorker::Idle() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_.empty() && !running_ && completed_.empty();
+}
+
+void ThreadWorker::WaitUntilFinished() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  finished_.wait(lock, [this] { return waiting_.empty() && !running_; });
+}
+
+void ThreadWorker::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
+    if (stop_) return;
+    Job job = std::move(waiting_.front());
+    waiting_.pop_front();
+    running_ = true;
+    lock.unlock();
+    bool finished = false;
+    bool stopped = false;
+    while (!finished && !stopped) {
+      finished = !job.step || job.step();
+      lock.lock();
+      stopped = stop_;
+      lock.unlock();
+    }
+    lock.lock();
+    running_ = false;
+    if (stopped) return;
+    completed_.push_back(std::move(job.done));
+    finished_.notify_all();
+  }
+}
+
+void SlicedWorker::Post(Step step, Done done) {
+  jobs_.push_back({std::move(step), std::move(done)});
+}
+
+void SlicedWorker::Drain() {
+  for (int steps = 0; steps < steps_per_drain_ && !jobs_.empty(); ++steps) {
+    Job& job = jobs_.front();
+    if (job.step && !job.step()) continue;
+    Done done = std::move(job.done);
+    jobs_.pop_front();
+    if (done) done();
+  }
+}
+
+std::unique_ptr<Worker> MakeDefaultWorker() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return std::make_unique<SlicedWorker>();
+#else
+  return std::make_unique<ThreadWorker>();
+#endif
+}
+
+}  // namespace toolkit

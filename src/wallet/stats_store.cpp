@@ -1,0 +1,28 @@
+// LoadStats and SaveStats over the platform's files.
+#include "wallet/stats_store.h"
+
+#include <string>
+
+namespace wallet {
+
+PlayStats LoadStats(platform::Files& files, platform::Log& log) {
+  if (!files.Exists(kStatsFileName)) return {};
+  const auto bytes = files.ReadAll(kStatsFileName);
+  if (auto stats = bytes ? DecodeStats(*bytes) : std::nullopt) return std::move(*stats);
+  const auto aside = platform::KeepAside(files, kStatsFileName);
+  log.Error("stats: " + files.PathOf(kStatsFileName) + " cannot be read; " +
+            (aside ? "kept as " + files.PathOf(*aside) : std::string("could not move it aside")) +
+            "; the statistics start again");
+  return {};
+}
+
+bool SaveStats(platform::Files& files, platform::Log& log, const PlayStats& stats) {
+  if (!platform::WriteFileAtomically(files, kStatsFileName, EncodeStats(stats))) {
+    log.Error("stats: could not write " + files.PathOf(kStatsFileName) +
+              "; it still holds the previous statistics");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace wallet

@@ -1,0 +1,83 @@
+// The two workers: jobs in posting order, completions only inside Drain on the caller's
+// thread, slicing of the sliced worker, and a thread worker that stops mid-job when destroyed.
+#include "toolkit/worker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace toolkit {
+namespace {
+
+// A job of `steps` steps that appends its name to log on completion.
+void PostCounted(Worker& worker, int steps, std::string name, std::string& log,
+                 std::shared_ptr<std::atomic<int>> calls) {
+  auto left = std::make_shared<int>(steps);
+  worker.Post(
+      [left, calls] {
+        ++*calls;
+        return --*left <= 0;
+      },
+      [name, &log] { log += name; });
+}
+
+TEST(WorkerTest, BothRunJobsInOrderAndCompleteOnlyInDrainOnTheCallingThread) {
+  auto thread_worker = std::make_unique<ThreadWorker>();
+  auto sliced = std::make_unique<SlicedWorker>(1000);
+  for (Worker* worker :
+       {static_cast<Worker*>(thread_worker.get()), static_cast<Worker*>(sliced.get())}) {
+    std::string log;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    PostCounted(*worker, 3, "a", log, calls);
+    PostCounted(*worker, 1, "b", log, calls);
+    const std::thread::id main = std::this_thread::get_id();
+    std::thread::id completed_on;
+    worker->Post([] { return true; }, [&] { completed_on = std::this_thread::get_id(); });
+    EXPECT_FALSE(worker->Idle());
+    if (worker == thread_worker.get()) thread_worker->WaitUntilFinished();
+    EXPECT_EQ(log, "");  // nothing completes outside Drain
+    worker->Drain();
+    EXPECT_EQ(log, "ab");
+    EXPECT_EQ(*calls, 4);
+    EXPECT_EQ(completed_on, main);
+    EXPECT_TRUE(worker->Idle());
+  }
+}
+
+TEST(WorkerTest, SlicedWorkerDoesAtMostItsStepsPerDrain) {
+  SlicedWorker worker(2);
+  std::string log;
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  PostCounted(worker, 3, "a", log, calls);
+  PostCounted(worker, 1, "b", log, calls);
+  EXPECT_EQ(*calls, 0);  // posting runs nothing
+  worker.Drain();
+  EXPECT_EQ(*calls, 2);
+  EXPECT_EQ(log, "");
+  worker.Drain();  // the last step of a, the only step of b
+  EXPECT_EQ(*calls, 4);
+  EXPECT_EQ(log, "ab");
+  EXPECT_TRUE(worker.Idle());
+}
+
+TEST(WorkerTest, ThreadWorkerDestroyedMidJobStopsWithoutCompleting) {
+  std::atomic<int> steps{0};
+  bool completed = false;
+  {
+    ThreadWorker worker;
+    worker.Post(
+        [&] {
+          ++steps;
+          return false;
+        },
+        [&] { completed = true; });  // never ends
+    while (steps < 3) std::this_thread::yield();
+  }
+  EXPECT_FALSE(completed);
+}
+
+}  // namespace
+}  // namespace toolkit

@@ -1,0 +1,17 @@
+# Runs COMMAND (its words joined with "|") and checks its exit code against EXIT, that stderr is exactly one
+# line matching ERROR when given, and that stdout matches OUTPUT when given.
+string(REPLACE "|" ";" words "${COMMAND}")
+execute_process(COMMAND ${words} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL EXIT)
+  message(FATAL_ERROR "exit ${code}, wanted ${EXIT}; stderr: ${err}")
+endif()
+if(DEFINED ERROR)
+  string(REGEX MATCHALL "\n" breaks "${err}")
+  list(LENGTH breaks lines)
+  if(NOT lines EQUAL 1 OR NOT err MATCHES "${ERROR}")
+    message(FATAL_ERROR "stderr is not one line matching '${ERROR}': ${err}")
+  endif()
+endif()
+if(DEFINED OUTPUT AND NOT out MATCHES "${OUTPUT}")
+  message(FATAL_ERROR "stdout does not match '${OUTPUT}'")
+endif()

@@ -1,0 +1,169 @@
+// Player statistics: exact expectations added per play, the strict file reader, the luck
+// reading, and the file on a real folder (damaged file kept aside, the cash untouched).
+#include "wallet/play_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/analysis/draw_table.h"
+#include "engine/analysis/holds.h"
+#include "engine/catalogue.h"
+#include "platform/faulty_files.h"
+#include "platform/posix_files.h"
+#include "platform/temp_folder.h"
+#include "support/fakes.h"
+#include "wallet/cash_file.h"
+#include "wallet/cash_store.h"
+#include "wallet/stats_store.h"
+
+namespace wallet {
+namespace {
+
+using engine::analysis::HoldCounts;
+using testing_support::RecordingLog;
+using testing_support::TempFolder;
+
+// Jacks or better, a hand holding a pair of jacks: the real draw counts of that hold.
+HoldCounts PairOfJacks() {
+  const engine::analysis::DrawTable table(engine::VariantOf(engine::jacks_or_better));
+  const engine::Hand hand{111, 211, 304, 408, 113};
+  return engine::analysis::CountHolds(table, hand)[0b00011];
+}
+
+PlayStats SomePlays() {
+  const HoldCounts hold = PairOfJacks();
+  VariantStats stats = EmptyStats(engine::jacks_or_better);
+  std::vector<std::int32_t> observed(stats.rows.size(), 0);
+  observed[8] = 3;  // jacks or better
+  observed[7] = 1;  // two pair
+  EXPECT_TRUE(AddPlay(stats, 7, hold, observed, 175, 125));
+  observed.assign(stats.rows.size(), 0);
+  observed[6] = 1;
+  EXPECT_TRUE(AddPlay(stats, 5, hold, observed, 125, 75));
+  PlayStats all;
+  all.variants["jacks_or_better"] = stats;
+  return all;
+}
+
+TEST(PlayStatsTest, ExpectationsAreExactAndAddUpToTheHands) {
+  const HoldCounts hold = PairOfJacks();
+  const PlayStats all = SomePlays();
+  const VariantStats& stats = all.variants.at("jacks_or_better");
+  EXPECT_EQ(stats.plays, 2);
+  EXPECT_EQ(stats.hands, 12);
+  EXPECT_EQ(stats.money_in, 300);
+  EXPECT_EQ(stats.money_out, 200);
+  EXPECT_EQ(stats.scale, 7669695);  // lcm of C(47, 0..5)
+  // 12 hands x P(two pair | pair of jacks held), exactly.
+  EXPECT_EQ(stats.rows[7].expected * hold.draws, 12 * hold.rows[7] * stats.scale);
+  EXPECT_EQ(stats.rows[8].hits, 3);
+  EXPECT_EQ(stats.nothing.hits, 12 - 5);
+  std::int64_t expected = stats.nothing.expected;
+  for (const RowTally& row : stats.rows) expected += row.expected;
+  EXPECT_EQ(expected, stats.hands * stats.scale);
+}
+
+TEST(PlayStatsTest, FileRoundTripsAndTheReaderRejectsAnythingElse) {
+  const PlayStats stats = SomePlays();
+  const std::vector<std::uint8_t> bytes = EncodeStats(stats);
+  EXPECT_EQ(DecodeStats(bytes), stats);
+  EXPECT_EQ(DecodeStats(EncodeStats(PlayStats{})), PlayStats{});
+
+  const std::string good(bytes.begin(), bytes.end());
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  };
+  const std::string bad[] = {
+      "",
+      "{}",
+      good.substr(0, good.size() / 2),
+      replaced("\"version\": 1", "\"version\": 2"),
+      replaced("\"plays\": 2", "\"plays\": -2"),
+      replaced("\"plays\": 2", "\"plays\": 2.5"),
+      replaced("\"plays\": 2", "\"plays\": \"2\""),
+      replaced("\"plays\": 2,", ""),
+      replaced("\"plays\": 2", "\"plays\": 2, \"extra\": 1"),
+      replaced("\"plays\": 2", "\"plays\": 13"),  // more plays than hands
+      replaced("\"hands\": 12", "\"hands\": 13"),
+      replaced("\"scale\": 7669695", "\"scale\": 7669694"),
+      replaced("\"jacks_or_better\"", "\"jacks_or_worse\""),
+      replaced("\"hits\": 3", "\"hits\": 4"),
+  };
+  for (const std::string& text : bad) {
+    EXPECT_FALSE(DecodeStats(std::vector<std::uint8_t>(text.begin(), text.end()))) << text;
+  }
+}
+
+TEST(PlayStatsTest, UpperGammaGivesChiSquareTails) {
+  EXPECT_NEAR(UpperGamma(1, 2), std::exp(-2.0), 1e-12);    // two degrees: e^(-x/2)
+  EXPECT_NEAR(UpperGamma(0.5, 3.841459 / 2), 0.05, 1e-6);  // one degree, 5 % point
+  EXPECT_NEAR(UpperGamma(5, 23.209251 / 2), 0.01, 1e-6);   // ten degrees, 1 % point
+  EXPECT_NEAR(UpperGamma(4, 1), 0.98101184, 1e-7);
+  EXPECT_EQ(UpperGamma(3, 0), 1);
+}
+
+TEST(PlayStatsTest, FairnessReadsNormalLuckUnusualResultsAndTooLittleData) {
+  VariantStats stats = EmptyStats(engine::jacks_or_better);
+  // 1000 hands expected as 500 nothing, 300 jacks, 200 two pair; other rows never.
+  auto set = [&](std::int64_t nothing, std::int64_t jacks, std::int64_t pairs) {
+    stats.hands = 1000;
+    stats.nothing = {nothing, 500 * stats.scale};
+    stats.rows[8] = {jacks, 300 * stats.scale};
+    stats.rows[7] = {pairs, 200 * stats.scale};
+  };
+  set(510, 295, 195);
+  Fairness fairness = AssessFairness(stats);
+  EXPECT_TRUE(fairness.enough);
+  EXPECT_EQ(fairness.degrees, 2);
+  EXPECT_FALSE(fairness.unusual) << fairness.p_value;
+  set(600, 250, 150);
+  fairness = AssessFairness(stats);
+  EXPECT_TRUE(fairness.unusual) << fairness.p_value;
+  EXPECT_NEAR(fairness.chi_square, 100 * 100 / 500.0 + 50 * 50 / 300.0 + 50 * 50 / 200.0, 1e-9);
+
+  const VariantStats empty = EmptyStats(engine::jacks_or_better);
+  EXPECT_FALSE(AssessFairness(empty).enough);
+}
+
+TEST(StatsStoreTest, DamagedFileIsKeptAsideLoggedOnceAndTheCashIsUntouched) {
+  TempFolder folder;
+  platform::PosixFiles files(folder.path());
+  RecordingLog log;
+  folder.Write(kStatsFileName, std::string("{\"version\": 1, \"variants\": {\"jacks"));
+  const std::vector<std::uint8_t> cash = EncodeCashFile(12345);
+  folder.Write(wallet::kCashFileName, cash);
+
+  EXPECT_EQ(LoadStats(files, log), PlayStats{});
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("stats.json.bad-1"), std::string::npos) << log.lines[0];
+  EXPECT_TRUE(folder.Has("stats.json.bad-1"));
+  EXPECT_FALSE(folder.Has(kStatsFileName));
+  EXPECT_EQ(folder.Read(wallet::kCashFileName), std::string(cash.begin(), cash.end()));
+
+  // The statistics start again and are saved and read back.
+  const PlayStats stats = SomePlays();
+  EXPECT_TRUE(SaveStats(files, log, stats));
+  EXPECT_EQ(LoadStats(files, log), stats);
+  EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(StatsStoreTest, FailedWriteKeepsThePreviousFile) {
+  TempFolder folder;
+  platform::PosixFiles files(folder.path());
+  RecordingLog log;
+  ASSERT_TRUE(SaveStats(files, log, SomePlays()));
+  const std::string before = folder.Read(kStatsFileName);
+  for (int step = 1; step <= 5; ++step) {  // Create, Write, Sync, Close, Rename
+    testing_support::FaultyFiles faulty(files, step, testing_support::FaultyFiles::Mode::kFailOne);
+    EXPECT_FALSE(SaveStats(faulty, log, PlayStats{})) << step;
+    EXPECT_EQ(folder.Read(kStatsFileName), before) << step;
+  }
+}
+
+}  // namespace
+}  // namespace wallet

@@ -1,0 +1,338 @@
+// The coin shop: its layout and prices, opening and closing (with the ad over the lobby), the
+// purchase manager's paths, and a paid pack credited exactly once even when the game is killed
+// or its storage fails at any step between the store's completion and the saved cash.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/table_fixture.h"
+#include "platform/faulty_files.h"
+#include "platform/posix_files.h"
+#include "platform/secure_prefs.h"
+#include "platform/temp_folder.h"
+#include "support/shop_view.h"
+#include "wallet/iap_manager.h"
+#include "wallet/purchase_ledger.h"
+#include "widgets/number_format.h"
+
+namespace quintaro::testing {
+namespace {
+
+using toolkit::Element;
+
+const std::vector<std::string> kStorePrices = {"1,99 €",  "4,99 €",  "9,99 €",
+                                               "19,99 €", "49,99 €", "99,99 €"};
+
+std::string Pack(int k) {
+  return std::string(Game::PREFIX) + std::to_string(k);
+}
+
+TEST(ShopView, BuiltOnFirstOpeningWithSixPacksBottomUpAndTheDefaultPrices) {
+  World w;
+  Game& g = w.game();
+  EXPECT_FALSE(g.ShopBuilt());
+  g.onShop();
+  ASSERT_TRUE(ShopShown(g));
+  ASSERT_EQ(g.shopView->ChildCount(), 2u);
+  EXPECT_EQ(Game::TextOf(g.shopView->Child(0)->FirstTextElement()), "Loading...");
+  const Element& popup = *g.shopView->Child(1);
+  EXPECT_EQ(popup.size, (toolkit::Vec2{540, 780}));
+  EXPECT_EQ(ShopCashText(g), "CASH: $300.00");
+
+  const std::vector<PackRowTexts> expected = {
+      {"12,000", "", "$ 1.99"},
+      {"45,000", "50% BONUS", "$ 4.99"},
+      {"105,000", "75% BONUS", "$ 9.99"},
+      {"300,000", "150% BONUS", "$ 19.99"},
+      {"1,050,000", "250% BONUS", "$ 49.99"},
+      {"3,600,000", "500% BONUS", "$ 99.99"},
+  };
+  EXPECT_EQ(ShopRows(g), expected);
+  for (int k = 1; k <= 6; ++k) {
+    const Element& row = *popup.Find("PackRow" + std::to_string(k));
+    EXPECT_EQ(row.position, (toolkit::Vec2{0, -145.0f + 85.0f * static_cast<float>(k - 1)}));
+    EXPECT_EQ(row.image->sprite, k % 2 ? "Images/bt_blue" : "Images/bt_blue_dark");
+    EXPECT_EQ(row.Child(0)->image->sprite, "Images/coin_" + std::to_string(k));
+    const std::string badge = k == 4 ? "Images/txt_hot" : k == 6 ? "Images/txt_best" : "";
+    EXPECT_EQ(row.Child(1)->image ? row.Child(1)->image->sprite : "", badge) << k;
+  }
+  EXPECT_EQ(w.prefs.values["Prices"], "$ 1.99|$ 4.99|$ 9.99|$ 19.99|$ 49.99|$ 99.99");
+  EXPECT_EQ(Game::TextOf(g.bonusText_shop), "BONUS\n500 COINS");
+  EXPECT_EQ(Game::TextOf(popup.Find("ShopFooter")), "100 coins = $1.00 game cash");
+  EXPECT_TRUE(w.log.Contains("LoadProduct FAIL. Not initialized."));
+}
+
+TEST(ShopView, PricesComeFromTheStoreOncePerRunAndAreStored) {
+  World w;
+  Game& g = w.game();
+  w.store.AnswerInitialized(kStorePrices);
+  EXPECT_TRUE(w.log.Contains("OnInitialized: PASS"));
+  g.onShop();
+  EXPECT_EQ(ShopRows(g)[3].price, "19,99 €");
+  EXPECT_EQ(w.prefs.values["Prices"], "1,99 €|4,99 €|9,99 €|19,99 €|49,99 €|99,99 €");
+  ASSERT_TRUE(w.Tap("ShopCloseButton"));
+  // The store's prices change; the kept shop is not rebuilt.
+  w.store.products[3].localized_price = "29,99 €";
+  const Element* popup = g.shopView->Child(1);
+  g.onShop();
+  EXPECT_EQ(g.shopView->Child(1), popup);
+  EXPECT_EQ(ShopRows(g)[3].price, "19,99 €");
+
+  // The next run shows the stored prices before the store answers.
+  WorldOptions next;
+  next.prefs = &w.prefs;
+  next.files = &w.files;
+  World again(next);
+  again.game().onShop();
+  EXPECT_EQ(ShopRows(again.game())[0].price, "1,99 €");
+}
+
+TEST(ShopView, ACountingDownBonusTurnsTheGreenButtonGreyWithinASecond) {
+  auto w = AtTable({});
+  Game& g = w->game();
+  g.onShop();
+  EXPECT_EQ(g.bonusButton_shop->image->sprite, "Images/bt_green");
+  w->RunFor(1.1);
+  EXPECT_EQ(g.bonusButton_shop->image->sprite, "Images/bt_gray");
+  EXPECT_EQ(Game::TextOf(g.bonusText_shop).substr(0, 11), "NEXT BONUS\n");
+}
+
+TEST(ShopClose, AtATableHidesAtOnceOverTheLobbyWaitsForTheAdItShows) {
+  enum Ad { kNone, kInterstitial, kVideo };
+  for (const Ad ad : {kNone, kInterstitial, kVideo}) {
+    for (const bool at_table : {false, true}) {
+      SCOPED_TRACE(std::to_string(ad) + (at_table ? " at table" : " over lobby"));
+      World w;
+      Game& g = w.game();
+      if (ad == kInterstitial) w.ads.LoadInterstitialNow();
+      w.video.ready["video"] = ad == kVideo;
+      if (at_table) g.onGame(engine::jacks_or_better);
+      g.onShop();
+      ASSERT_TRUE(w.Tap("ShopCloseButton"));
+      const bool waits = !at_table && ad != kNone;
+      EXPECT_EQ(g.shopView->position.x, waits ? 0 : g.W_WIDTH);
+      EXPECT_FALSE(g.shopView->Child(1)->active && waits) << "only the scrim while the ad runs";
+      EXPECT_EQ(w.ads.interstitials_shown, !at_table && ad == kInterstitial ? 1 : 0);
+      EXPECT_EQ(w.video.shown.size(), !at_table && ad == kVideo ? 1u : 0u);
+      if (waits && ad == kInterstitial) w.ads.CloseInterstitial();
+      if (waits && ad == kVideo) w.video.Finish(platform::ShowResult::kSkipped);
+      EXPECT_EQ(g.shopView->position.x, g.W_WIDTH);
+      g.onShop();
+      EXPECT_TRUE(ShopShown(g)) << "the next opening shows the popup again";
+    }
+  }
+}
+
+TEST(Purchase, EachPackCreditsItsAmountOnceAndUpdatesEveryCashLine) {
+  const std::int64_t amounts[] = {12000, 45000, 105000, 300000, 1050000, 3600000};
+  for (int k = 1; k <= 6; ++k) {
+    auto w = AtTable({.denom = 25});
+    Game& g = w->game();
+    w->store.AnswerInitialized(kStorePrices);
+    g.onShop();
+    w->audio.Clear();
+    ASSERT_TRUE(w->Tap("PackRow" + std::to_string(k)));
+    EXPECT_EQ(w->audio.OneShots(g.buttonSound), 1);
+    ASSERT_EQ(w->store.purchases, std::vector<std::string>{Pack(k)});
+    EXPECT_TRUE(w->log.Contains("Purchasing product asychronously: '" + Pack(k) + "'"));
+    EXPECT_EQ(g._cash, 30000) << "nothing until the store completes";
+
+    EXPECT_TRUE(w->store.Complete(Pack(k), "t-" + std::to_string(k)));
+    EXPECT_EQ(g.PackCoins(k), amounts[k - 1]);
+    EXPECT_EQ(g._cash, 30000 + amounts[k - 1]);
+    EXPECT_EQ(g._credit, (30000 + amounts[k - 1]) / 25);
+    EXPECT_EQ(CashFileCents(*w), g._cash) << "saved before the store is told";
+    EXPECT_EQ(Shown(g.creditText), "CREDIT: " + std::to_string(g._credit));
+    EXPECT_EQ(w->log.Count("Item Index:" + std::to_string(k)), 1);
+    w->RunUntil([&] { return !g.cashNumber_shop->counting(); }, 120);
+    EXPECT_EQ(ShopCashText(g),
+              "CASH: $" + widgets::FormatPattern("#,##0.00", 30000 + amounts[k - 1], 2));
+
+    // The same transaction delivered again is completed without a second credit.
+    EXPECT_TRUE(w->store.Complete(Pack(k), "t-" + std::to_string(k)));
+    EXPECT_EQ(g._cash, 30000 + amounts[k - 1]);
+  }
+}
+
+TEST(Purchase, PackFourAtTwentyFiveCentsRaisesTheCreditBy12000) {
+  auto w = AtTable({.denom = 25});
+  Game& g = w->game();
+  w->store.AnswerInitialized(kStorePrices);
+  const std::int64_t credit = g._credit;
+  g.onShop();
+  ASSERT_TRUE(w->Tap("PackRow4"));
+  ASSERT_TRUE(w->store.Complete(Pack(4), "t"));
+  EXPECT_EQ(g._credit - credit, 12000);
+}
+
+TEST(Purchase, WithoutATableOnlyTheShopAndLobbyLinesChangeAndSoundOffTicksNothing) {
+  WorldOptions options;
+  options.boot = false;
+  World w(options);
+  w.prefs.values["isSound"] = "False";
+  w.Boot();
+  Game& g = w.game();
+  w.store.AnswerInitialized(kStorePrices);
+  g.onShop();
+  w.audio.Clear();
+  ASSERT_TRUE(w.store.Complete(Pack(1), "t"));
+  EXPECT_EQ(g.cashNumber, nullptr);
+  EXPECT_EQ(Game::TextOf(g.cashNumber_main->element().FirstTextElement()), "CASH: $420.00");
+  w.RunUntil([&] { return !g.cashNumber_shop->counting(); });
+  EXPECT_EQ(ShopCashText(g), "CASH: $420.00");
+  EXPECT_TRUE(w.audio.events.empty());
+}
+
+TEST(Purchase, FailedCancelledOrRefusedPurchasesChangeNothing) {
+  struct Case {
+    const char* what;
+    bool initialized;
+    std::string id;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"not initialised", false, Pack(2), "PurchaseProduct FAIL. Not initialized."},
+      {"unknown product", true, "com.example.other",
+       "PurchaseProduct: FAIL. Not purchasing product, either is not found or is not available "
+       "for purchase"},
+  };
+  for (const Case& c : cases) {
+    World w;
+    if (c.initialized) w.store.AnswerInitialized(kStorePrices);
+    w.game().iapManager->PurchaseProduct(c.id);
+    EXPECT_TRUE(w.store.purchases.empty()) << c.what;
+    EXPECT_TRUE(w.log.Contains(c.line)) << c.what;
+  }
+  World w;
+  w.store.AnswerInitialized(kStorePrices);
+  w.game().onShop();
+  ASSERT_TRUE(w.Tap("PackRow3"));
+  w.store.listener->OnPurchaseFailed(w.store.ProductOf(Pack(3)), "UserCancelled");
+  EXPECT_TRUE(w.log.Contains("OnPurchaseFailed: FAIL. Product: '" + Pack(3) +
+                             "', PurchaseFailureReason: UserCancelled"));
+  EXPECT_EQ(w.game()._cash, 30000);
+  EXPECT_EQ(CashFileCents(w), 30000);
+
+  World failed;
+  failed.store.listener->OnInitializeFailed("AppNotKnown");
+  EXPECT_TRUE(failed.log.Contains("OnInitializeFailed InitializationFailureReason:AppNotKnown"));
+  failed.game().onShop();
+  EXPECT_EQ(ShopRows(failed.game())[0].price, "$ 1.99");
+}
+
+TEST(Purchase, IdentifiersWithoutAPackFromOneToSixAreIgnored) {
+  const std::string prefix = Game::PREFIX;
+  const std::string ids[] = {prefix + "0",        prefix + "7",  prefix,
+                             prefix + "4x",       prefix + "-1", prefix + "99999999999",
+                             "com.example.coins4"};
+  for (const std::string& id : ids) {
+    World w;
+    EXPECT_TRUE(w.game().ResultBuyItem(id, "t")) << id << ": completed, nothing to keep pending";
+    EXPECT_EQ(w.game()._cash, 30000) << id;
+    EXPECT_FALSE(w.log.Contains("Item Index:")) << id;
+  }
+}
+
+// The data folder of a device that outlives one run of the game; every run's files pass
+// through a fault-injecting layer, so that a write can fail or the process can die at any step.
+class Device {
+ public:
+  Device() : disk_(folder_.path()) {}
+
+  std::unique_ptr<World> Start(int fail_at, testing_support::FaultyFiles::Mode mode) {
+    faulty_ = std::make_unique<testing_support::FaultyFiles>(disk_, fail_at, mode);
+    prefs_ = platform::SecurePrefs::Open(*faulty_, prefs_log_, "");
+    WorldOptions options;
+    options.boot = false;
+    options.files = faulty_.get();
+    options.prefs = prefs_.get();
+    auto w = std::make_unique<World>(options);
+    w->Boot();
+    w->store.AnswerInitialized(kStorePrices);
+    return w;
+  }
+  testing_support::FaultyFiles& faulty() { return *faulty_; }
+  platform::Files& disk() { return disk_; }
+
+ private:
+  testing_support::TempFolder folder_;
+  platform::PosixFiles disk_;
+  std::unique_ptr<testing_support::FaultyFiles> faulty_;
+  RecordingLog prefs_log_;
+  std::unique_ptr<platform::SecurePrefs> prefs_;
+};
+
+TEST(Purchase, KilledOrFailingAtEveryStepThePackIsNeitherLostNorDoubled) {
+  using Mode = testing_support::FaultyFiles::Mode;
+  constexpr std::int64_t kPackFour = 300000;
+  // How many mutating file calls a boot and a completed purchase make.
+  int boot_calls = 0, purchase_calls = 0;
+  {
+    Device device;
+    auto w = device.Start(0, Mode::kFailOne);
+    boot_calls = device.faulty().calls();
+    ASSERT_TRUE(w->store.Complete(Pack(4), "t-4"));
+    purchase_calls = device.faulty().calls() - boot_calls;
+    ASSERT_GE(purchase_calls, 12) << "ledger, preferences and cash file each written";
+  }
+  for (const Mode mode : {Mode::kCrash, Mode::kFailOne}) {
+    for (int step = 1; step <= purchase_calls; ++step) {
+      SCOPED_TRACE((mode == Mode::kCrash ? "killed at step " : "failing step ") +
+                   std::to_string(step));
+      Device device;
+      bool held = true;  // the store still holds the purchase as not consumed
+      {
+        auto w = device.Start(boot_calls + step, mode);
+        const bool completed = w->store.Complete(Pack(4), "t-4");
+        // A killed process never answered the store.
+        held = !completed || mode == Mode::kCrash;
+        if (mode == Mode::kFailOne) {
+          const std::int64_t shown = completed ? 30000 + kPackFour : 30000;
+          EXPECT_EQ(w->game()._cash, shown) << "only saved coins are shown";
+        }
+      }
+      // Restart: the store delivers what it holds; a store that forgot the consumption
+      // delivers it once more after that.
+      auto w = device.Start(0, Mode::kFailOne);
+      if (held) {
+        EXPECT_TRUE(w->store.Complete(Pack(4), "t-4"));
+      }
+      EXPECT_TRUE(w->store.Complete(Pack(4), "t-4"));
+      EXPECT_EQ(w->game()._cash, 30000 + kPackFour);
+      auto again = device.Start(0, Mode::kFailOne);
+      EXPECT_EQ(again->game()._cash, 30000 + kPackFour) << "and it is on disk";
+    }
+  }
+}
+
+TEST(PurchaseLedger, TextRoundTripsAndAnythingElseIsRejected) {
+  const wallet::LedgerEntries entries = {{"a b", {true, 0}}, {"GPA.1-2", {false, 330000}}};
+  const std::string text = wallet::EncodeLedger(entries);
+  EXPECT_EQ(text, "quintaro-purchases 1\nP 330000 GPA.1-2\nC a b\n");
+  EXPECT_EQ(wallet::DecodeLedger(text), entries);
+  for (const std::string& bad :
+       {std::string(""), std::string("quintaro-purchases 2\n"), text.substr(0, text.size() - 1),
+        std::string("quintaro-purchases 1\nX t\n"), std::string("quintaro-purchases 1\nP 1x t\n"),
+        std::string("quintaro-purchases 1\nP 5\n")}) {
+    EXPECT_FALSE(wallet::DecodeLedger(bad).has_value()) << bad;
+  }
+}
+
+TEST(PurchaseLedger, AnUnreadableLedgerIsKeptAsideAndTheGameStarts) {
+  World first;
+  first.files.files[wallet::kLedgerFileName] = {'g', 'a', 'r', 'b', 'a', 'g', 'e'};
+  WorldOptions next;
+  next.files = &first.files;
+  next.prefs = &first.prefs;
+  World w(next);
+  EXPECT_TRUE(w.log.Contains("is unreadable"));
+  EXPECT_TRUE(first.files.Exists(std::string(wallet::kLedgerFileName) + ".bad-1"));
+  w.store.AnswerInitialized(kStorePrices);
+  EXPECT_TRUE(w.store.Complete(Pack(1), "t"));
+  EXPECT_EQ(w.game()._cash, 42000);
+}
+
+}  // namespace
+}  // namespace quintaro::testing
