@@ -26,12 +26,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: quintaro_artgen OUT_DIR [--bold Roboto-Bold.ttf] [--condensed "
-    "RobotoCondensed-Bold.ttf] [--icons]\n"
-    "  --icons: write only the web app's icons (icon-192.png, icon-512.png) into OUT_DIR";
+    "RobotoCondensed-Bold.ttf]";
 
 struct Options {
   fs::path out;
-  bool icons = false;
   artgen::FontFiles fonts{"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf",
                           "/usr/share/fonts/truetype/roboto/unhinted/RobotoCondensed-Bold.ttf"};
 };
@@ -41,8 +39,6 @@ bool ParseArgs(int argc, char** argv, Options* options) {
     const std::string arg = argv[i];
     if ((arg == "--bold" || arg == "--condensed") && i + 1 < argc) {
       (arg == "--bold" ? options->fonts.bold : options->fonts.condensed) = argv[++i];
-    } else if (arg == "--icons") {
-      options->icons = true;
     } else if (!arg.empty() && arg[0] != '-' && options->out.empty()) {
       options->out = arg;
     } else {
@@ -116,20 +112,6 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, &options)) {
     std::fprintf(stderr, "%s\n", kUsage);
     return 2;
-  }
-
-  if (options.icons) {
-    const artgen::Fonts fonts(options.fonts);
-    int failed = 0;
-    for (const int pixels : {192, 512}) {
-      const std::string error = artgen::WriteAppIcon(
-          options.out / ("icon-" + std::to_string(pixels) + ".png"), pixels, fonts);
-      if (!error.empty()) {
-        std::fprintf(stderr, "quintaro_artgen: %s\n", error.c_str());
-        failed = 1;
-      }
-    }
-    return failed;
   }
 
   for (const fs::path& dir : {options.out / "Images" / "Cards", options.out / "Sounds"}) {

@@ -45,7 +45,4 @@ inline constexpr std::array<int, 9> kIconSizes = {16, 24, 32, 48, 64, 128, 192, 
 // bottom coin's centre is at (cx, base_y), face radius r.
 void DrawCoinStack(cairo_t* cr, const Fonts& fonts, double cx, double base_y, double r, int count);
 
-// A square home-screen icon of `pixels` × `pixels` (icons.cpp); returns an error, empty on success.
-std::string WriteAppIcon(const std::filesystem::path& file, int pixels, const Fonts& fonts);
-
 }  // namespace artgen
