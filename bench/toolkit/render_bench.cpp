@@ -224,5 +224,42 @@ void BM_LayOutText(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(texts.Measure(params, nullptr));
 }
 BENCHMARK(BM_LayOutText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// A screen of 20 rows of 8 cards over a background; the first `share` percent of the rows
+// change their tint every frame. Drawn only where they changed (argument 1) or in full
+// (argument 0): where the two cross is the share past which a full redraw is cheaper.
+void BM_RenderDirtyShare(benchmark::State& state) {
+  const int share = static_cast<int>(state.range(0));
+  const bool partial = state.range(1) != 0;
+  Offscreen out;
+  quintaro::testing::RecordingLog log;
+  toolkit::Scene scene(quintaro::testing::BuildSprites(), log);
+  toolkit::Panel(scene.root(), {0, 0}, {640, 1136}, {0, 0, 0.7f, 1});
+  constexpr int kRows = 20, kColumns = 8;
+  std::vector<Element*> changing;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      Element& card = toolkit::Image(
+          scene.root(), CardSprite(row * kColumns + column), toolkit::ImageMode::kStretched,
+          {-280.0f + 80 * static_cast<float>(column), 540 - 56.8f * static_cast<float>(row)},
+          {76, 54});
+      if (row * 100 < share * kRows) changing.push_back(&card);
+    }
+  }
+  desktop::Renderer& renderer = out.renderer();
+  renderer.set_full_redraw_share(partial ? 2.0 : 0.0);
+  renderer.Draw(scene, nullptr);
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    for (Element* card : changing) card->image->tint = flip ? Color{1, 0.9f, 0.9f, 1} : Color{};
+    benchmark::DoNotOptimize(renderer.Draw(scene, nullptr));
+  }
+  state.counters["areas"] = static_cast<double>(renderer.last_frame().areas);
+  state.counters["draw_calls"] = static_cast<double>(renderer.last_frame().draw_calls);
+}
+BENCHMARK(BM_RenderDirtyShare)
+    ->ArgNames({"share", "partial"})
+    ->ArgsProduct({{10, 25, 40, 50, 60, 75, 90, 100}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,7 +18,9 @@
 
 #include "desktop/clock_control.h"
 #include "desktop/desktop_notices.h"
+#include "desktop/frame_stats.h"
 #include "desktop/renderer.h"
+#include "desktop/renderer_choice.h"
 #include "desktop/script.h"
 #include "desktop/sdl_audio.h"
 #include "desktop/seeded_random.h"
@@ -32,6 +34,7 @@
 #include "screens/frame.h"
 #include "toolkit/query.h"
 #include "toolkit/scroll_list.h"
+#include "toolkit/worker.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -48,8 +51,7 @@ namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60;
 constexpr int kDragSteps = 10;
-constexpr int kSettleFrames = 120;               // 2 s at most for the start-up motion to end
-constexpr int kHeadlessAnalysisSteps = 1 << 30;  // no limit
+constexpr int kSettleFrames = 120;  // 2 s at most for the start-up motion to end
 
 std::optional<std::string> ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -109,7 +111,8 @@ class Session {
         log_(log),
         files_(files),
         random_(options.seed),
-        audio_(options.resource_dir, log, !options.headless) {
+        // A window opens the device after its first frame (OpenDeviceInBackground).
+        audio_(options.resource_dir, log, /*open_device=*/false) {
     const std::string settings_path = options.settings_file.empty()
                                           ? options.resource_dir + "/settings.json"
                                           : options.settings_file;
@@ -152,10 +155,13 @@ class Session {
     quintaro::MakeViews(scene_->root());
     devices_.attach(*scene_);
     game_ = std::make_unique<quintaro::Game>(*services_, *app_);
-    // Headless runs are scripted on a simulated clock: the analysis runs whole between two
-    // frames so that every run of a script sees its results at the same frame.
+    // Headless runs are scripted on a simulated clock: the analysis runs on its thread as in a
+    // window, and the loop waits for it between two frames (FinishBackgroundWork), so that every
+    // run of a script sees its results at the same frame and no frame carries its cost.
     if (options.headless) {
-      game_->SetOddsWorker(std::make_unique<toolkit::SlicedWorker>(kHeadlessAnalysisSteps));
+      auto worker = std::make_unique<toolkit::ThreadWorker>();
+      headless_worker_ = worker.get();
+      game_->SetOddsWorker(std::move(worker));
     }
     app_->on_update = [this] { game_->Update(); };
     app_->on_pause = [this](bool paused) {
@@ -187,18 +193,15 @@ class Session {
     }
   }
 
-  toolkit::Scene& scene() {
-    return *scene_;
+  toolkit::Scene& scene() { return *scene_; }
+  // Headless only: blocks until the background analysis has finished what was posted.
+  void FinishBackgroundWork() {
+    if (headless_worker_ != nullptr) headless_worker_->WaitUntilFinished();
   }
-  toolkit::App& app() {
-    return *app_;
-  }
-  quintaro::Game& game() {
-    return *game_;
-  }
-  SimulatedClock& simulated_clock() {
-    return simulated_clock_;
-  }
+  toolkit::App& app() { return *app_; }
+  quintaro::Game& game() { return *game_; }
+  SimulatedClock& simulated_clock() { return simulated_clock_; }
+  SdlAudio& audio() { return audio_; }
 
  private:
   const Options& options_;
@@ -221,6 +224,7 @@ class Session {
   std::unique_ptr<toolkit::Scene> scene_;
   std::unique_ptr<toolkit::App> app_;
   std::unique_ptr<quintaro::Game> game_;
+  toolkit::ThreadWorker* headless_worker_ = nullptr;  // headless only; owned by game_
 };
 
 platform::ScreenMetrics Metrics(const Options& options, int width_px, int height_px) {
@@ -242,7 +246,8 @@ std::string OneLine(const std::string& json_text) {
 
 class Headless {
  public:
-  Headless(Session& session, const Options& options) : session_(session), options_(options) {
+  Headless(Session& session, const Options& options, FrameStats* stats)
+      : session_(session), options_(options), stats_(stats) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32,
                                               SDL_PIXELFORMAT_ARGB8888);
     if (surface_ != nullptr) soft_ = SDL_CreateSoftwareRenderer(surface_);
@@ -274,12 +279,29 @@ class Headless {
     for (int i = 0; i < count; ++i) Frame();
   }
   void Frame() {
+    session_.FinishBackgroundWork();  // between frames, as a thread's work would be on a device
     // While paused no frame runs, but the wall clock goes on.
     if (session_.app().paused()) {
       session_.simulated_clock().AdvanceSeconds(kHeadlessFrame);
       return;
     }
+    if (stats_ == nullptr) {
+      session_.Step(kHeadlessFrame);
+      return;
+    }
+    // Measured, every frame is drawn into the software surface as a window would draw it.
+    FrameRecord record;
+    const double start = NowMs();
     session_.Step(kHeadlessFrame);
+    const double built = NowMs();
+    if (renderer_ != nullptr) {
+      record.drawn = renderer_->Draw(session_.scene(), session_.app().input().pressed());
+      record.changed_rects = renderer_->last_frame().changed_rects;
+      record.draw_calls = renderer_->last_frame().draw_calls;
+    }
+    record.build_ms = built - start;
+    record.draw_ms = NowMs() - built;
+    stats_->Record(record);
   }
 
   void Pointer(toolkit::PointerPhase phase, toolkit::Vec2 at) {
@@ -362,6 +384,7 @@ class Headless {
  private:
   Session& session_;
   const Options& options_;
+  FrameStats* stats_;  // null: frames are not measured, and drawn only for screenshots
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* soft_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
@@ -382,13 +405,21 @@ int RunHeadless(const Options& options, StderrLog& log, platform::Files& files) 
       return 1;
     }
   }
+  std::unique_ptr<FrameStats> stats;
+  if (!options.frame_stats.empty()) {
+    stats = std::make_unique<FrameStats>(options.frame_stats);
+    if (!stats->ok()) {
+      Fail(stats->error());
+      return 1;
+    }
+  }
   SdlLibraries sdl(/*video=*/false);
   if (!sdl.error().empty()) {
     Fail(sdl.error());
     return 1;
   }
   Session session(options, log, files, Metrics(options, options.width, options.height));
-  Headless headless(session, options);
+  Headless headless(session, options, stats.get());
   headless.Frame();  // the first frame, as after start-up on a device
   // The lobby's list slides into place over the first frames; a script's coordinates are those
   // of the still screen, so its first command waits for the slide to end.
@@ -411,7 +442,7 @@ int RunHeadless(const Options& options, StderrLog& log, platform::Files& files) 
 
 class Window {
  public:
-  explicit Window(const Options& options) {
+  explicit Window(const Options& options, platform::Log& log) {
     window_ =
         SDL_CreateWindow("Quintaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                          options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -419,10 +450,13 @@ class Window {
       error_ = std::string("no window: ") + SDL_GetError();
       return;
     }
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) error_ = std::string("no renderer: ") + SDL_GetError();
+    std::string chosen;
+    renderer_ = CreateWindowRenderer(window_, options.renderer, &chosen);
+    if (renderer_ == nullptr) {
+      error_ = std::string("no renderer: ") + SDL_GetError();
+      return;
+    }
+    log.Info("renderer: " + chosen);
   }
   ~Window() {
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -445,8 +479,9 @@ class Window {
 
 class WindowLoop {
  public:
-  WindowLoop(Session& session, Window& window, Renderer& renderer, const Options& options)
-      : session_(session), window_(window), renderer_(renderer), options_(options) {}
+  WindowLoop(Session& session, Window& window, Renderer& renderer, const Options& options,
+             FrameStats* stats)
+      : session_(session), window_(window), renderer_(renderer), options_(options), stats_(stats) {}
 
   int Run() {
 #ifdef __EMSCRIPTEN__
@@ -471,12 +506,23 @@ class WindowLoop {
       const Uint64 now = SDL_GetPerformanceCounter();
       const double elapsed = static_cast<double>(now - last) / frequency;
       last = now;
+      FrameRecord record;
+      const double start = NowMs();
       session_.Step(elapsed);
       running_time += elapsed;
       if (!options_.screenshot.empty() && running_time >= options_.after) return Screenshot();
-      if (renderer_.Draw(session_.scene(), session_.app().input().pressed())) {
-        SDL_RenderPresent(window_.renderer());
-      }
+      const double built = NowMs();
+      record.drawn = renderer_.Draw(session_.scene(), session_.app().input().pressed());
+      const double drawn = NowMs();
+      if (record.drawn) SDL_RenderPresent(window_.renderer());
+      record.build_ms = built - start;
+      record.draw_ms = drawn - built;
+      record.present_ms = NowMs() - drawn;
+      record.changed_rects = renderer_.last_frame().changed_rects;
+      record.draw_calls = renderer_.last_frame().draw_calls;
+      if (stats_ != nullptr) stats_->Record(record);
+      // Opening the audio device can take a tenth of a second: not before the first frame.
+      if (record.drawn) session_.audio().OpenDeviceInBackground();
       // Unchanged frames present nothing, so vsync alone would not pace the loop.
       const double spent =
           static_cast<double>(SDL_GetPerformanceCounter() - frame_start) / frequency;
@@ -536,6 +582,7 @@ class WindowLoop {
     session_.Step(elapsed);
     if (renderer_.Draw(session_.scene(), session_.app().input().pressed())) {
       SDL_RenderPresent(window_.renderer());
+      session_.audio().OpenDeviceInBackground();  // as Run does: not before the first frame
     }
   }
 
@@ -654,6 +701,7 @@ class WindowLoop {
   Window& window_;
   Renderer& renderer_;
   const Options& options_;
+  FrameStats* stats_;  // null: frames are not measured
   bool running_ = true;
   bool mouse_down_ = false;
   bool finger_down_ = false;  // a finger drives the pointer; finger_ is the one
@@ -691,6 +739,14 @@ int RunWindowed(const Options& options, StderrLog& log, platform::Files& files) 
     return 2;
   }
 #endif
+  std::unique_ptr<FrameStats> stats;
+  if (!options.frame_stats.empty()) {
+    stats = std::make_unique<FrameStats>(options.frame_stats);
+    if (!stats->ok()) {
+      Fail(stats->error());
+      return 1;
+    }
+  }
   SdlLibraries sdl(/*video=*/true);
   if (!sdl.error().empty()) {
     Fail(sdl.error());
@@ -700,7 +756,7 @@ int RunWindowed(const Options& options, StderrLog& log, platform::Files& files) 
     Fail(kNoDisplay);
     return 2;
   }
-  Window window(options);
+  Window window(options, log);
   if (!window.error().empty()) {
     Fail(window.error());
     return 1;
@@ -709,7 +765,7 @@ int RunWindowed(const Options& options, StderrLog& log, platform::Files& files) 
   window.OutputSize(width, height);
   Renderer renderer(window.renderer(), options.resource_dir);
   Session session(options, log, files, Metrics(options, width, height));
-  WindowLoop loop(session, window, renderer, options);
+  WindowLoop loop(session, window, renderer, options, stats.get());
   return loop.Run();
 }
 

@@ -28,6 +28,7 @@ std::optional<std::int64_t> ParseClockShift(std::string_view text) {
       return std::nullopt;
   }
   const std::string_view digits = text.substr(1, text.size() - 2);
+  if (digits.front() < '0' || digits.front() > '9') return std::nullopt;  // "+-4h" has two signs
   std::int64_t amount = 0;
   const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), amount);
   // Up to about 100 years either way, far inside the tick range.

@@ -27,8 +27,9 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 }
 
 bool TakesValue(const std::string& option) {
-  for (const char* name : {"--data-dir", "--settings", "--resources", "--script", "--screenshot",
-                           "--size", "--dpi", "--seed", "--after"}) {
+  for (const char* name :
+       {"--data-dir", "--settings", "--resources", "--script", "--screenshot", "--size", "--dpi",
+        "--seed", "--after", "--now", "--frame-stats", "--renderer"}) {
     if (option == name) return true;
   }
   return false;
@@ -68,6 +69,8 @@ std::string Usage(const std::string& program) {
          "                       clock +4h|-30h|+15m|+2d|TIME\n"
          "  --log-file           also append the log to <data-dir>/quintaro.log\n"
          "  --verbose            also write the [debug] lines of the log\n"
+         "  --frame-stats FILE   write each frame's timings to FILE, and a summary at the end\n"
+         "  --renderer MODE      auto (default), software or accelerated\n"
          "  --help               this text\n";
 }
 
@@ -98,18 +101,22 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
     } else if (arg == "--verbose") {
       options.verbose = true;
     } else if (arg == "--data-dir" || arg == "--settings" || arg == "--resources" ||
-               arg == "--script" || arg == "--screenshot") {
+               arg == "--script" || arg == "--screenshot" || arg == "--frame-stats") {
       if (!value(v) || v.empty()) return fail(arg + " needs a value");
       if (arg == "--data-dir") options.data_dir = v;
       if (arg == "--settings") options.settings_file = v;
       if (arg == "--resources") options.resource_dir = v;
       if (arg == "--script") options.script = v;
       if (arg == "--screenshot") options.screenshot = v;
+      if (arg == "--frame-stats") options.frame_stats = v;
     } else if (arg == "--now") {
       if (!value(v) || !ParseNow(v, 0)) {
         return fail("--now needs a time such as 2026-12-24T10:00:00 (local) or ...Z (UTC)");
       }
       options.now = v;
+    } else if (arg == "--renderer") {
+      if (!value(v) || !ParseRendererMode(v, options.renderer))
+        return fail("--renderer needs auto, software or accelerated");
     } else if (arg == "--size") {
       if (!value(v) || !ParseSize(v, options.width, options.height))
         return fail("--size needs WIDTHxHEIGHT in pixels, e.g. 450x800");

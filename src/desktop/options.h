@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/renderer_choice.h"
+
 namespace desktop {
 
 struct Options {
@@ -19,10 +21,12 @@ struct Options {
   std::string screenshot;  // PNG written after `after` seconds, then the program exits
   double after = 0;
   bool headless = false;
-  std::string now;        // --now: the game's clock at start, local time or UTC with "Z"
-  std::string script;     // headless commands, one a line
-  bool log_file = false;  // also append the log to <data-dir>/quintaro.log
-  bool verbose = false;   // also write the debug lines
+  std::string now;          // --now: the game's clock at start, local time or UTC with "Z"
+  std::string script;       // headless commands, one a line
+  bool log_file = false;    // also append the log to <data-dir>/quintaro.log
+  bool verbose = false;     // also write the debug lines
+  std::string frame_stats;  // per-frame timings written here; headless then draws every frame
+  RendererMode renderer = RendererMode::kAuto;
   bool help = false;
 };
 

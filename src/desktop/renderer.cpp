@@ -13,54 +13,17 @@
 #include <tuple>
 #include <utility>
 
+#include "desktop/dirty_areas.h"
+#include "desktop/sprite_decoder.h"
+
 namespace desktop {
 
 namespace {
 
-constexpr int kMaxLevel = 4;  // smallest prepared size: 1/16 of the file
 constexpr double kMaxFittedPixels = 2048.0 * 2048.0;
 
 std::uint8_t Channel(float v) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-// Half the size, averaging 2 x 2 blocks with alpha weighting so edges keep their colour.
-SDL_Surface* HalveSurface(SDL_Surface* src) {
-  const int w = std::max(1, src->w / 2);
-  const int h = std::max(1, src->h / 2);
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (dst == nullptr) return nullptr;
-  SDL_LockSurface(src);
-  SDL_LockSurface(dst);
-  auto pixel = [src](int x, int y) {
-    x = std::min(x, src->w - 1);
-    y = std::min(y, src->h - 1);
-    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
-                                                  y * src->pitch)[x];
-  };
-  for (int y = 0; y < h; ++y) {
-    auto* row =
-        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) + y * dst->pitch);
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t a = 0, r = 0, g = 0, b = 0;
-      for (const std::uint32_t p : {pixel(2 * x, 2 * y), pixel(2 * x + 1, 2 * y),
-                                    pixel(2 * x, 2 * y + 1), pixel(2 * x + 1, 2 * y + 1)}) {
-        const std::uint32_t pa = p >> 24;
-        a += pa;
-        r += ((p >> 16) & 0xff) * pa;
-        g += ((p >> 8) & 0xff) * pa;
-        b += (p & 0xff) * pa;
-      }
-      if (a == 0) {
-        row[x] = 0;
-        continue;
-      }
-      row[x] = ((a / 4) << 24) | ((r / a) << 16) | ((g / a) << 8) | (b / a);
-    }
-  }
-  SDL_UnlockSurface(dst);
-  SDL_UnlockSurface(src);
-  return dst;
 }
 
 struct Tap {
@@ -88,7 +51,8 @@ std::vector<std::vector<Tap>> AxisTaps(int source, int target) {
       const int s0 = static_cast<int>(std::floor(centre));
       const float f = centre - static_cast<float>(s0);
       out.push_back({std::clamp(s0, 0, source - 1), 1 - f});
-      out.push_back({std::clamp(s0 + 1, 0, source - 1), f});
+      // A pixel on a source pixel's centre (every pixel at 1:1) needs that pixel alone.
+      if (f > 0) out.push_back({std::clamp(s0 + 1, 0, source - 1), f});
     }
     float total = 0;
     for (const Tap& t : out) total += t.weight;
@@ -221,7 +185,7 @@ Renderer::~Renderer() {
   if (target_ != nullptr) SDL_DestroyTexture(target_);
   for (auto& [key, fitted] : fitted_) SDL_DestroyTexture(fitted.texture);
   for (auto& [name, sprite] : sprites_) {
-    for (SDL_Surface* surface : sprite.surfaces) SDL_FreeSurface(surface);
+    for (SDL_Surface* surface : sprite.levels) SDL_FreeSurface(surface);
   }
 }
 
@@ -235,15 +199,20 @@ bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
   texts_.BeginFrame();
   ++frame_;
   if (frame_ % 60 == 0) EvictFitted();
+  FreeIdleSurfaces();
+  last_frame_ = {};
   BuildDrawList(scene, pressed, building_);
+  last_frame_.commands = static_cast<long long>(building_.size());
   if (valid_ && building_ == drawn_) {
     ++stats_.frames_skipped;
     return false;
   }
+  const long long calls = stats_.draw_calls;
   const bool kept = BeginTarget();
   if (kept && valid_ && DirtyAreas(building_, dirty_)) {
     for (const PixelRect& area : dirty_) Execute(building_, &area);
     ++stats_.partial_frames;
+    last_frame_.areas = static_cast<long long>(dirty_.size());
   } else {
     Execute(building_, nullptr);
   }
@@ -251,6 +220,8 @@ bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
   std::swap(drawn_, building_);
   valid_ = kept;
   ++stats_.frames_drawn;
+  last_frame_.drawn = true;
+  last_frame_.draw_calls = stats_.draw_calls - calls;
   return true;
 }
 
@@ -283,13 +254,11 @@ void Renderer::EndTarget() {
   SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
 }
 
-bool Renderer::DirtyAreas(const std::vector<DrawCommand>& list,
-                          std::vector<PixelRect>& areas) const {
-  constexpr std::size_t kMaxAreas = 4;
-  areas.clear();
-  auto add = [&areas](const DrawCommand& c) {
+bool Renderer::DirtyAreas(const std::vector<DrawCommand>& list, std::vector<PixelRect>& areas) {
+  changed_.clear();
+  auto add = [this](const DrawCommand& c) {
     const PixelRect visible = c.target.Intersect(c.clip);
-    if (!visible.Empty()) areas.push_back(visible);
+    if (!visible.Empty()) changed_.push_back(visible);
   };
   const std::vector<DrawCommand>& old = drawn_;
   if (old.size() == list.size()) {
@@ -310,37 +279,11 @@ bool Renderer::DirtyAreas(const std::vector<DrawCommand>& list,
     for (std::size_t i = head; i < old.size() - tail; ++i) add(old[i]);
     for (std::size_t i = head; i < list.size() - tail; ++i) add(list[i]);
   }
-  // The merge below is cubic in the number of areas: a 50-hand settlement changes a thousand
-  // commands, which took seconds to merge. So many changes redraw in full instead.
-  constexpr std::size_t kMaxAreasToMerge = 64;
-  if (areas.size() > kMaxAreasToMerge) return false;
-  // Merge the pair whose joint bounds grow least until only a few areas are left.
-  auto bounds = [](const PixelRect& a, const PixelRect& b) {
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return PixelRect{x0, y0, x1 - x0, y1 - y0};
-  };
-  auto area = [](const PixelRect& r) { return static_cast<long long>(r.w) * r.h; };
-  while (areas.size() > kMaxAreas) {
-    std::size_t best_i = 0, best_j = 1;
-    long long best_growth = -1;
-    for (std::size_t i = 0; i < areas.size(); ++i) {
-      for (std::size_t j = i + 1; j < areas.size(); ++j) {
-        const long long growth = area(bounds(areas[i], areas[j])) - area(areas[i]) - area(areas[j]);
-        if (best_growth < 0 || growth < best_growth) {
-          best_growth = growth;
-          best_i = i;
-          best_j = j;
-        }
-      }
-    }
-    areas[best_i] = bounds(areas[best_i], areas[best_j]);
-    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(best_j));
-  }
-  long long total = 0;
-  for (const PixelRect& r : areas) total += area(r);
-  // Past half the output a plain full redraw costs less than clipping every command.
-  return total * 2 < area(viewport_.area) || areas.empty();
+  last_frame_.changed_rects = static_cast<long long>(changed_.size());
+  ReduceDirtyAreas(changed_, viewport_.area, areas);
+  const long long output = static_cast<long long>(viewport_.area.w) * viewport_.area.h;
+  return areas.empty() ||
+         static_cast<double>(TotalArea(areas)) < full_redraw_share_ * static_cast<double>(output);
 }
 
 void Renderer::BuildDrawList(toolkit::Scene& scene, const toolkit::Element* pressed,
@@ -350,6 +293,14 @@ void Renderer::BuildDrawList(toolkit::Scene& scene, const toolkit::Element* pres
   const Context context{
       &scene, pressed, &out,
       [&scene](const std::string& key, const std::string& line) { scene.LogOnce(key, line); }};
+  // Sprites seen for the first time are decoded together after a first pass, then the list is
+  // built again with them.
+  collecting_ = true;
+  Visit(scene.root(), {}, true, viewport_.area, context);
+  collecting_ = false;
+  if (pending_.empty()) return;
+  DecodeUndecoded(scene);
+  out.clear();
   Visit(scene.root(), {}, true, viewport_.area, context);
 }
 
@@ -358,12 +309,13 @@ void Renderer::Visit(const toolkit::Element& element, const Transform& parent, b
   if (!element.active || element.destroyed()) return;
   Transform t;
   if (root) {
-    t = {element.position, element.scale};
+    t = {element.position, element.scale, 1};
   } else {
     const float narrowing = std::fabs(std::cos(element.rotation_y * 3.14159265f / 180.0f));
     t.offset = {parent.offset.x + parent.scale.x * element.position.x,
                 parent.offset.y + parent.scale.y * element.position.y};
     t.scale = {parent.scale.x * element.scale.x * narrowing, parent.scale.y * element.scale.y};
+    t.narrowing = parent.narrowing * narrowing;
   }
   const toolkit::Rect rect{
       t.offset,
@@ -401,19 +353,38 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
   }
   if (Channel(tint.a) == 0) return;
 
+  const float ppu_x = viewport_.scale * std::fabs(t.scale.x);
+  const float ppu_y = viewport_.scale * std::fabs(t.scale.y);
+  const int outline_dx = image.outline ? OutlinePixels(image.outline_offset.x, ppu_x) : 0;
+  const int outline_dy = image.outline ? OutlinePixels(image.outline_offset.y, ppu_y) : 0;
+  // Wholly outside the clip, outline included (a lobby tile scrolled away, a view moved off
+  // screen): nothing would be drawn, so its sprite is not decoded either.
+  const PixelRect reach{rect.x - outline_dx, rect.y - outline_dy, rect.w + 2 * outline_dx,
+                        rect.h + 2 * outline_dy};
+  if (reach.Intersect(clip).Empty()) return;
+
   // The pieces to copy: one for a plain or whole image, up to nine for a nine-slice.
   SDL_Texture* texture = nullptr;
   std::uint64_t texture_id = 0;
   PixelRect core;
-  std::optional<PixelRect> reduced;  // the texture's size when smaller than the rectangle
+  std::optional<PixelRect> reduced;  // the texture's size when it differs from the rectangle
+  bool smooth = false;
   if (!image.sprite.empty()) {
     Sprite* sprite = FindSprite(image.sprite, *context.scene);
     if (sprite == nullptr) return;
-    const SDL_Surface* full = sprite->surfaces.front();
     const toolkit::SpriteInfo& info = sprite->info;
-    const float file_per_unit_x = info.size.x > 0 ? full->w / info.size.x : 2.0f;
-    const float file_per_unit_y = info.size.y > 0 ? full->h / info.size.y : 2.0f;
-    const float out_per_unit_x = viewport_.scale * std::fabs(t.scale.x);
+    const float file_per_unit_x = info.size.x > 0 ? sprite->file_w / info.size.x : 2.0f;
+    const float file_per_unit_y = info.size.y > 0 ? sprite->file_h / info.size.y : 2.0f;
+    // A turning image is resampled at its full width and stretched narrower when drawn, so
+    // that a flip does not make a texture for every width it passes through.
+    PixelRect fit = rect;
+    if (t.narrowing < 1 && t.narrowing > 0) {
+      const toolkit::Rect unturned{t.offset,
+                                   {std::fabs(element.size.x * t.scale.x / t.narrowing) / 2,
+                                    std::fabs(element.size.y * t.scale.y) / 2}};
+      fit.w = std::max(rect.w, viewport_.ToPixels(unturned).w);
+    }
+    const float out_per_unit_x = viewport_.scale * std::fabs(t.scale.x / t.narrowing);
     const float out_per_unit_y = viewport_.scale * std::fabs(t.scale.y);
     const bool sliced = image.mode == toolkit::ImageMode::kSliced &&
                         (info.border_left > 0 || info.border_right > 0 || info.border_top > 0 ||
@@ -422,21 +393,21 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
     key.sprite = sprite;
     // An image blown up far past the screen (a zoom effect) is resampled smaller and stretched
     // by the renderer, so that its texture stays within kMaxFittedPixels.
-    const double pixels = static_cast<double>(rect.w) * rect.h;
+    const double pixels = static_cast<double>(fit.w) * fit.h;
     const double reduce = pixels > kMaxFittedPixels ? std::sqrt(kMaxFittedPixels / pixels) : 1;
-    key.width = std::max(1, static_cast<int>(rect.w * reduce));
-    key.height = std::max(1, static_cast<int>(rect.h * reduce));
+    key.width = std::max(1, static_cast<int>(fit.w * reduce));
+    key.height = std::max(1, static_cast<int>(fit.h * reduce));
     if (sliced) {
       // Borders keep their size in output pixels, so a sliced image shrinks by the unit scale.
       std::tie(key.borders[0], key.borders[1]) =
-          FitBorders(rect.w, info.border_left * out_per_unit_x, info.border_right * out_per_unit_x);
+          FitBorders(fit.w, info.border_left * out_per_unit_x, info.border_right * out_per_unit_x);
       std::tie(key.borders[2], key.borders[3]) =
-          FitBorders(rect.h, info.border_top * out_per_unit_y, info.border_bottom * out_per_unit_y);
+          FitBorders(fit.h, info.border_top * out_per_unit_y, info.border_bottom * out_per_unit_y);
       key.shrink = std::min(file_per_unit_x / std::max(out_per_unit_x, 1e-6f),
                             file_per_unit_y / std::max(out_per_unit_y, 1e-6f));
     } else {
-      key.shrink = std::min(static_cast<float>(full->w) / static_cast<float>(key.width),
-                            static_cast<float>(full->h) / static_cast<float>(key.height));
+      key.shrink = std::min(static_cast<float>(sprite->file_w) / static_cast<float>(key.width),
+                            static_cast<float>(sprite->file_h) / static_cast<float>(key.height));
     }
     // Only the level matters for the result, so equal levels share one key.
     key.shrink = std::exp2(std::floor(std::log2(std::max(1.0f, key.shrink))));
@@ -449,6 +420,7 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
       reduced = {0, 0, key.width, key.height};
       core = {};
     }
+    smooth = fit.w != rect.w;
   }
 
   auto emit = [&](toolkit::Color colour, int dx, int dy) {
@@ -470,6 +442,7 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
     };
     if (texture == nullptr || reduced) {
       if (reduced) command.source = *reduced;
+      command.smooth = smooth;
       command.target = {rect.x + dx, rect.y + dy, rect.w, rect.h};
       Push(command, context);
     } else if (command.a < 255 || core.Empty()) {
@@ -485,13 +458,9 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
   };
   if (image.outline) {
     // Copies tinted by the outline colour (multiplying the sprite, as a tint does), under it.
-    const float ppu_x = viewport_.scale * std::fabs(t.scale.x);
-    const float ppu_y = viewport_.scale * std::fabs(t.scale.y);
-    const int dx = OutlinePixels(image.outline_offset.x, ppu_x);
-    const int dy = OutlinePixels(image.outline_offset.y, ppu_y);
     const toolkit::Color outline = image.outline->WithAlpha(image.outline->a * tint.a);
     for (const int sy : {-1, 1}) {
-      for (const int sx : {-1, 1}) emit(outline, sx * dx, sy * dy);
+      for (const int sx : {-1, 1}) emit(outline, sx * outline_dx, sy * outline_dy);
     }
   }
   emit(tint, 0, 0);
@@ -537,50 +506,136 @@ Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& 
   if (const auto it = sprites_.find(name); it != sprites_.end()) {
     return it->second.failed ? nullptr : &it->second;
   }
-  Sprite& sprite = sprites_[name];
-  sprite.failed = true;
   const toolkit::SpriteInfo* info = scene.sprites().Find(name);
   if (info == nullptr) {
+    sprites_[name].failed = true;
     // Same key as the makers' native-size look-up: one line per name in all.
     scene.LogOnce("sprite:" + name, "missing sprite: " + name);
     return nullptr;
   }
-  sprite.info = *info;
+  if (collecting_) {
+    // Decoded together after this pass, and the list built again (BuildDrawList).
+    if (std::none_of(pending_.begin(), pending_.end(), [&name](const PendingDecode& p) {
+          return p.known == nullptr && p.name == name;
+        })) {
+      pending_.push_back({name, nullptr});
+      decoding_.Add(resource_dir_ + "/" + info->file);
+    }
+    return nullptr;
+  }
   const std::string path = resource_dir_ + "/" + info->file;
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (loaded == nullptr) {
-    scene.LogOnce("sprite:" + name,
-                  "missing sprite file: " + name + " (" + path + "): " + IMG_GetError());
+  return AddSprite(name, *info, path, DecodeSprite(path), scene);
+}
+
+Renderer::Sprite* Renderer::AddSprite(const std::string& name, const toolkit::SpriteInfo& info,
+                                      const std::string& path, const DecodedSprite& decoded,
+                                      toolkit::Scene& scene) {
+  Sprite& sprite = sprites_[name];
+  sprite.info = info;
+  sprite.path = path;
+  sprite.failed = decoded.surface == nullptr;
+  if (sprite.failed) {
+    scene.LogOnce("sprite:" + name, decoded.why.empty() ? "unreadable sprite file: " + path
+                                                        : "missing sprite file: " + name + " (" +
+                                                              path + "): " + decoded.why);
     return nullptr;
   }
-  SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (converted == nullptr || converted->w <= 0 || converted->h <= 0) {
-    if (converted != nullptr) SDL_FreeSurface(converted);
-    scene.LogOnce("sprite:" + name, "unreadable sprite file: " + path);
-    return nullptr;
-  }
-  sprite.surfaces.push_back(converted);
-  sprite.failed = false;
+  sprite.file_w = decoded.surface->w;
+  sprite.file_h = decoded.surface->h;
+  sprite.levels.assign(1, decoded.surface);
+  sprite.last_fit = frame_;
   return &sprite;
 }
 
-SDL_Surface* Renderer::LevelSurface(Sprite& sprite, float shrink) {
-  // The smallest halving still at least as large as the target, so the resampling never
-  // shrinks by more than half and fine lines survive.
+void Renderer::DecodeUndecoded(toolkit::Scene& scene) {
+  // Halvings are made later, on demand: making them all on the workers measured slower
+  // (BM_FiftyHandPlayFrames at speed 1).
+  const std::vector<DecodedSprite> decoded = decoding_.Finish();
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    const PendingDecode& pending = pending_[i];
+    if (pending.known == nullptr) {
+      const toolkit::SpriteInfo& info = *scene.sprites().Find(pending.name);
+      AddSprite(pending.name, info, resource_dir_ + "/" + info.file, decoded[i], scene);
+      continue;
+    }
+    // A file that went away since it was first read is tried again, and not drawn, by Fit.
+    if (decoded[i].surface == nullptr) continue;
+    for (SDL_Surface* surface : pending.known->levels) SDL_FreeSurface(surface);
+    pending.known->levels.assign(1, decoded[i].surface);
+  }
+  pending_.clear();
+}
+
+void Renderer::FreeIdleSurfaces() {
+  for (auto& [name, sprite] : sprites_) {
+    const long long idle = frame_ - sprite.last_fit;
+    if (sprite.levels.empty() || idle <= kFreeSurfacesAfterFrames) continue;
+    // Levels coarser than the finest one used stay, for new sizes of the same kind.
+    const int keep_from = idle > kFreeAllSurfacesAfterFrames || sprite.finest_used < 0
+                              ? static_cast<int>(sprite.levels.size())
+                              : sprite.finest_used;
+    for (int level = 0; level < keep_from && level < static_cast<int>(sprite.levels.size());
+         ++level) {
+      SDL_Surface*& surface = sprite.levels[static_cast<std::size_t>(level)];
+      if (surface != nullptr) SDL_FreeSurface(surface);
+      surface = nullptr;
+    }
+    if (keep_from >= static_cast<int>(sprite.levels.size())) {
+      sprite.levels.clear();
+      sprite.finest_used = -1;
+    }
+  }
+}
+
+std::size_t Renderer::decoded_bytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [name, sprite] : sprites_) {
+    for (const SDL_Surface* surface : sprite.levels) {
+      if (surface != nullptr) bytes += static_cast<std::size_t>(surface->pitch) * surface->h;
+    }
+  }
+  return bytes;
+}
+
+namespace {
+
+// The smallest halving still at least as large as the target, so the resampling never shrinks
+// by more than half and fine lines survive.
+int WantedLevel(float shrink) {
   int wanted = 0;
-  while (wanted < kMaxLevel && shrink >= 2.0f) {
+  while (wanted < kMaxSpriteLevel && shrink >= 2.0f) {
     shrink /= 2;
     ++wanted;
   }
-  while (static_cast<int>(sprite.surfaces.size()) <= wanted) {
-    SDL_Surface* last = sprite.surfaces.back();
+  return wanted;
+}
+
+}  // namespace
+
+SDL_Surface* Renderer::LevelSurface(Sprite& sprite, float shrink) {
+  const int wanted = WantedLevel(shrink);
+  auto& levels = sprite.levels;
+  // The nearest kept level at or finer than the wanted one.
+  int from = std::min(wanted, static_cast<int>(levels.size()) - 1);
+  while (from >= 0 && levels[static_cast<std::size_t>(from)] == nullptr) --from;
+  if (from < 0) return nullptr;
+  int level = from;
+  while (level < wanted) {
+    SDL_Surface* last = levels[static_cast<std::size_t>(level)];
+    if (static_cast<int>(levels.size()) > level + 1 &&
+        levels[static_cast<std::size_t>(level) + 1] != nullptr) {
+      ++level;
+      continue;
+    }
     SDL_Surface* half = last->w > 1 || last->h > 1 ? HalveSurface(last) : nullptr;
-    if (half == nullptr) break;
-    sprite.surfaces.push_back(half);
+    if (half == nullptr) break;  // a single pixel halves no further
+    if (static_cast<int>(levels.size()) <= level + 1)
+      levels.resize(static_cast<std::size_t>(level) + 2);
+    levels[static_cast<std::size_t>(level) + 1] = half;
+    ++level;
   }
-  return sprite.surfaces[std::min<std::size_t>(static_cast<std::size_t>(wanted),
-                                               sprite.surfaces.size() - 1)];
+  if (sprite.finest_used < 0 || level < sprite.finest_used) sprite.finest_used = level;
+  return levels[static_cast<std::size_t>(level)];
 }
 
 std::size_t Renderer::FitKeyHash::operator()(const FitKey& key) const {
@@ -599,6 +654,23 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
   }
   Sprite& sprite = *key.sprite;
   SDL_Surface* level = LevelSurface(sprite, key.shrink);
+  if (level == nullptr) {
+    // The pixels it needs were freed: decoded again with the others of this pass.
+    if (collecting_) {
+      if (std::none_of(pending_.begin(), pending_.end(),
+                       [&sprite](const PendingDecode& p) { return p.known == &sprite; })) {
+        pending_.push_back({{}, &sprite});
+        decoding_.Add(sprite.path);
+      }
+      return nullptr;
+    }
+    const DecodedSprite decoded = DecodeSprite(sprite.path);
+    if (decoded.surface == nullptr) return nullptr;  // gone since it was first read: not drawn
+    for (SDL_Surface* surface : sprite.levels) SDL_FreeSurface(surface);
+    sprite.levels.assign(1, decoded.surface);
+    level = LevelSurface(sprite, key.shrink);
+  }
+  sprite.last_fit = frame_;
   SDL_Surface* canvas =
       SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (canvas == nullptr) return nullptr;
@@ -678,6 +750,7 @@ void Renderer::Execute(const std::vector<DrawCommand>& list, const PixelRect* ar
       SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(c.texture, c.a);
       SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(c.texture, c.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       SDL_RenderCopy(renderer_, c.texture, &source, &target);
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/sprite_decoder.h"
 #include "desktop/text_cache.h"
 #include "desktop/viewport.h"
 #include "toolkit/scene.h"
@@ -31,6 +32,7 @@ struct DrawCommand {
   PixelRect clip;
   std::uint8_t r = 255, g = 255, b = 255, a = 255;
   bool opaque = false;  // every source pixel is opaque: copied without blending
+  bool smooth = false;  // stretched with linear filtering (a card turning about its axis)
   friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
@@ -40,6 +42,17 @@ struct RenderStats {
   long long draw_calls = 0;       // SDL fill and copy calls, in total
   long long partial_frames = 0;   // frames drawn only where the list changed
   long long sprite_textures = 0;  // sprite textures created (one per sprite and drawn size)
+};
+
+// What the last Draw did, for the frame statistics.
+struct FrameDrawInfo {
+  bool drawn = false;      // false: the list equalled the last one drawn
+  long long commands = 0;  // commands in this frame's list
+  // Output rectangles of the commands that differ from the last frame drawn; 0 when there was
+  // none to compare with (the first frame, after Invalidate).
+  long long changed_rects = 0;
+  long long areas = 0;       // areas drawn again (0: a full redraw)
+  long long draw_calls = 0;  // SDL fill and copy calls of this frame
 };
 
 class Renderer {
@@ -63,10 +76,25 @@ class Renderer {
 
   const std::vector<DrawCommand>& last_drawn() const { return drawn_; }
   const RenderStats& stats() const { return stats_; }
+  const FrameDrawInfo& last_frame() const { return last_frame_; }
+  // Past this share of the output, a full redraw replaces the partial one: replaying the list
+  // once per area over most of the screen costs more than drawing it once (they cross near 75 %
+  // in BM_RenderDirtyShare at 640 x 1136).
+  static constexpr double kFullRedrawShare = 0.7;
+  // For the benchmark that measures the share above.
+  void set_full_redraw_share(double share) { full_redraw_share_ = share; }
   const TextCache& texts() const { return texts_; }
   std::size_t fitted_sprites() const { return fitted_.size(); }
   // Textures of drawn sizes unused for this many frames are destroyed (3 s at 60 fps).
   static constexpr long long kEvictAfterFrames = 180;
+  // A sprite's decoded pixels are kept in halvings (levels). Not resampled for this many frames
+  // (0.5 s at 60 fps), the levels finer than any drawn size needed are freed, the file's own
+  // size first of all; after kFreeAllSurfacesAfterFrames (10 s) every level goes. The textures
+  // made from them stay; a size that needs freed pixels decodes the file again.
+  static constexpr long long kFreeSurfacesAfterFrames = 30;
+  static constexpr long long kFreeAllSurfacesAfterFrames = 600;
+  // Bytes of decoded sprite pixels held now; for tests.
+  std::size_t decoded_bytes() const;
   TextCache& texts() { return texts_; }
   Viewport viewport() const { return viewport_; }
   // The output's letterbox for a virtual size, from the renderer's current output size.
@@ -76,7 +104,13 @@ class Renderer {
   struct Sprite {
     bool failed = false;
     toolkit::SpriteInfo info;
-    std::vector<SDL_Surface*> surfaces;  // level n is 1/2^n of the file's size, made on demand
+    std::string path;
+    int file_w = 0, file_h = 0;  // the file's size in pixels, kept while its pixels are freed
+    // Level n is 1/2^n of the file's size, made on demand; null where not made or freed
+    // (kFreeSurfacesAfterFrames).
+    std::vector<SDL_Surface*> levels;
+    int finest_used = -1;    // the finest level resampled from since the last decode; -1: none
+    long long last_fit = 0;  // the frame that last resampled from them
   };
   // A sprite resampled to the exact pixel size it is drawn at (a nine-slice composed whole), so
   // that drawing is a plain copy: crisp, and the cheapest blit a software renderer has.
@@ -100,6 +134,7 @@ class Renderer {
   struct Transform {
     toolkit::Vec2 offset;
     toolkit::Vec2 scale{1, 1};
+    float narrowing = 1;  // the part of scale.x due to turning about the vertical axis
   };
   struct Context {
     toolkit::Scene* scene;
@@ -115,15 +150,23 @@ class Renderer {
   void AddText(const toolkit::Element& element, const Transform& t, const PixelRect& rect,
                const PixelRect& clip, const Context& context);
   void Push(const DrawCommand& command, const Context& context);
+  // The sprite; null when it cannot be drawn (logged once), or while collecting_ when it is
+  // yet to be decoded (it then joins pending_).
   Sprite* FindSprite(const std::string& name, toolkit::Scene& scene);
+  Sprite* AddSprite(const std::string& name, const toolkit::SpriteInfo& info,
+                    const std::string& path, const DecodedSprite& decoded, toolkit::Scene& scene);
+  void DecodeUndecoded(toolkit::Scene& scene);
+  // The level to resample from for `shrink` file pixels per drawn pixel, made from a finer one
+  // that is kept; null when none is (the file must be decoded again).
   SDL_Surface* LevelSurface(Sprite& sprite, float shrink);
+  void FreeIdleSurfaces();
   const Fitted* Fit(const FitKey& key);
   void EvictFitted();
   // Draws `list` within `area` only (the whole output when null), over what is there.
   void Execute(const std::vector<DrawCommand>& list, const PixelRect* area);
   // Output rectangles that differ between the last drawn list and `list`, merged into a few;
   // false when a full redraw is due instead.
-  bool DirtyAreas(const std::vector<DrawCommand>& list, std::vector<PixelRect>& areas) const;
+  bool DirtyAreas(const std::vector<DrawCommand>& list, std::vector<PixelRect>& areas);
   // Selects the persistent target (when there is one) before drawing; shows it afterwards.
   bool BeginTarget();
   void EndTarget();
@@ -133,6 +176,14 @@ class Renderer {
   FontCache fonts_;
   TextCache texts_;
   std::unordered_map<std::string, Sprite> sprites_;
+  bool collecting_ = false;
+  // Files being decoded during this pass, in the order given to decoding_.
+  struct PendingDecode {
+    std::string name;         // a sprite seen for the first time
+    Sprite* known = nullptr;  // or a known one whose needed pixels were freed
+  };
+  std::vector<PendingDecode> pending_;
+  DecodeQueue decoding_;
   std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
   long long frame_ = 0;
   std::vector<DrawCommand> building_;
@@ -146,6 +197,9 @@ class Renderer {
   int target_w_ = 0, target_h_ = 0;
   bool target_failed_ = false;
   std::vector<PixelRect> dirty_;
+  std::vector<PixelRect> changed_;  // this frame's changed rectangles, before reduction
+  FrameDrawInfo last_frame_;
+  double full_redraw_share_ = kFullRedrawShare;
   std::uint64_t next_texture_id_ = 1ULL << 62;  // apart from the text cache's ids
   RenderStats stats_;
 };

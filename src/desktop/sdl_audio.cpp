@@ -17,21 +17,75 @@ int MixVolume(float volume) {
 SdlAudio::SdlAudio(std::string resource_dir, platform::Log& log, bool open_device)
     : resource_dir_(std::move(resource_dir)), log_(log) {
   if (!open_device) return;
+  std::string error;
+  opening_ = OpenDevice(error) ? kOpened : kFailed;
+  open_error_ = error;
+  TakeOpened();
+}
+
+bool SdlAudio::OpenDevice(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log_.Warning(std::string("audio: no audio subsystem, running silently: ") + SDL_GetError());
-    return;
+    error = std::string("audio: no audio subsystem, running silently: ") + SDL_GetError();
+    return false;
   }
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log_.Warning(std::string("audio: no audio device, running silently: ") + Mix_GetError());
+    error = std::string("audio: no audio device, running silently: ") + Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+void SdlAudio::OpenDeviceInBackground() {
+  int expected = kNotOpened;
+  if (!opening_.compare_exchange_strong(expected, kOpening)) return;
+#if defined(__EMSCRIPTEN__)
+  std::string error;
+  opening_ = OpenDevice(error) ? kOpened : kFailed;
+  open_error_ = error;
+#else
+  opener_ = std::thread([this] {
+    std::string error;
+    const bool opened = OpenDevice(error);
+    open_error_ = error;  // read by the main thread only after the store below
+    opening_.store(opened ? kOpened : kFailed, std::memory_order_release);
+  });
+#endif
+}
+
+void SdlAudio::FinishOpening() {
+  if (opener_.joinable()) opener_.join();
+  TakeOpened();
+}
+
+void SdlAudio::TakeOpened() {
+  if (opening_taken_) return;
+  const int state = opening_.load(std::memory_order_acquire);
+  if (state != kOpened && state != kFailed) return;
+  if (opener_.joinable()) opener_.join();
+  opening_taken_ = true;
+  if (state == kFailed) {
+    log_.Warning(open_error_);
     return;
   }
+  UseDevice();
+}
+
+void SdlAudio::UseDevice() {
   available_ = true;
-  Mix_AllocateChannels(kMixingChannels);
+  Mix_AllocateChannels(reserved_ + kMixingChannels);
+  if (reserved_ > 0) Mix_ReserveChannels(reserved_);
+  if (paused_) Mix_Pause(-1);
+  for (std::size_t i = 0; i < sources_.size(); ++i) {
+    SdlAudioSource& source = *sources_[i];
+    if (source.channel_ >= 0) Mix_Volume(source.channel_, MixVolume(source.volume_));
+    if (source.waiting_) source.Play();
+  }
 }
 
 SdlAudio::~SdlAudio() {
   for (SdlAudioSource* source : sources_) source->audio_ = nullptr;
+  FinishOpening();
   if (!available_) return;
   Mix_HaltChannel(-1);
   for (auto& [name, chunk] : chunks_) {
@@ -42,16 +96,21 @@ SdlAudio::~SdlAudio() {
 }
 
 std::unique_ptr<platform::AudioSource> SdlAudio::CreateSource() {
+  // Channels are handed out whether or not the device is open yet: a device opened later
+  // allocates them for every source made before.
   int channel = -1;
-  if (available_) {
+  const bool may_open = available_ || !opening_taken_;
+  if (may_open) {
     if (!free_reserved_.empty()) {
       channel = *free_reserved_.begin();
       free_reserved_.erase(free_reserved_.begin());
     } else {
       // Reserved channels are the lowest ones; keep kMixingChannels free above them.
       channel = reserved_++;
-      Mix_AllocateChannels(reserved_ + kMixingChannels);
-      Mix_ReserveChannels(reserved_);
+      if (available_) {
+        Mix_AllocateChannels(reserved_ + kMixingChannels);
+        Mix_ReserveChannels(reserved_);
+      }
     }
   }
   auto source = std::make_unique<SdlAudioSource>(*this, channel);
@@ -61,10 +120,9 @@ std::unique_ptr<platform::AudioSource> SdlAudio::CreateSource() {
 
 void SdlAudio::Forget(SdlAudioSource& source) {
   std::erase(sources_, &source);
-  if (available_ && source.channel_ >= 0) {
-    Mix_HaltChannel(source.channel_);
-    free_reserved_.insert(source.channel_);
-  }
+  if (source.channel_ < 0) return;
+  if (available_) Mix_HaltChannel(source.channel_);
+  free_reserved_.insert(source.channel_);
 }
 
 Mix_Chunk* SdlAudio::Chunk(const platform::Clip& clip) {
@@ -78,6 +136,7 @@ Mix_Chunk* SdlAudio::Chunk(const platform::Clip& clip) {
 }
 
 void SdlAudio::Update(double seconds) {
+  TakeOpened();
   if (paused_) return;
   // Index loop: a start may not add sources, but keep it robust against reentrancy.
   for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->Update(seconds);
@@ -94,6 +153,10 @@ void SdlAudio::SetPaused(bool paused) {
   }
 }
 
+bool SdlAudioSource::Live() const {
+  return audio_ != nullptr && audio_->available_ && channel_ >= 0;
+}
+
 SdlAudioSource::~SdlAudioSource() {
   if (audio_ != nullptr) audio_->Forget(*this);
 }
@@ -108,7 +171,9 @@ void SdlAudioSource::PlayOneShot(const platform::Clip& clip, float volume_scale)
 
 void SdlAudioSource::Play() {
   delay_left_ = -1;
-  if (audio_ == nullptr || channel_ < 0) return;
+  waiting_ = false;
+  if (audio_ != nullptr && !audio_->available_ && loop_ && channel_ >= 0) waiting_ = true;
+  if (!Live()) return;
   Mix_HaltChannel(channel_);
   Mix_Chunk* chunk = audio_->Chunk(clip_);
   if (chunk == nullptr) return;
@@ -117,7 +182,8 @@ void SdlAudioSource::Play() {
 }
 
 void SdlAudioSource::PlayDelayed(float seconds) {
-  if (audio_ != nullptr && channel_ >= 0) Mix_HaltChannel(channel_);
+  waiting_ = false;
+  if (Live()) Mix_HaltChannel(channel_);
   delay_left_ = std::max(0.0f, seconds);
 }
 
@@ -129,17 +195,19 @@ void SdlAudioSource::Update(double seconds) {
 
 void SdlAudioSource::Stop() {
   delay_left_ = -1;
-  if (audio_ != nullptr && channel_ >= 0) Mix_HaltChannel(channel_);
+  waiting_ = false;
+  if (Live()) Mix_HaltChannel(channel_);
 }
 
 void SdlAudioSource::SetVolume(float volume) {
   volume_ = std::clamp(volume, 0.0f, 1.0f);
-  if (audio_ != nullptr && channel_ >= 0) Mix_Volume(channel_, MixVolume(volume_));
+  if (Live()) Mix_Volume(channel_, MixVolume(volume_));
 }
 
 bool SdlAudioSource::IsPlaying() const {
   if (delay_left_ >= 0) return true;  // a scheduled start counts as playing
-  return audio_ != nullptr && channel_ >= 0 && Mix_Playing(channel_) != 0;
+  if (waiting_) return true;          // so does a looped clip waiting for the device
+  return Live() && Mix_Playing(channel_) != 0;
 }
 
 }  // namespace desktop

@@ -1,12 +1,16 @@
 // Audio through SDL_mixer: clips "Sounds/<name>" loaded once from <resources>/Sounds/<name>.wav,
 // one-shot effects on free channels and each source's own clip on a channel reserved for it.
-// Without an audio device everything runs and nothing is heard.
+// Without an audio device everything runs and nothing is heard. The device may be opened after
+// start-up, on a worker thread (opening can take a tenth of a second where there is no sound
+// card); until it is open the game runs silently and a looped clip asked for starts then.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
@@ -42,6 +46,8 @@ class SdlAudioSource final : public platform::AudioSource {
   bool loop() const { return loop_; }
   float volume() const { return volume_; }
   bool delay_pending() const { return delay_left_ >= 0; }
+  // Whether the clip should be heard once the device opens (Play on a looped clip before it).
+  bool waiting_for_device() const { return waiting_; }
 
  private:
   friend class SdlAudio;
@@ -51,14 +57,18 @@ class SdlAudioSource final : public platform::AudioSource {
   bool loop_ = false;
   float volume_ = 1;
   double delay_left_ = -1;  // seconds until the delayed start; negative when none is pending
+  bool waiting_ = false;
+  // The device is open and this source has its channel.
+  bool Live() const;
 };
 
 class SdlAudio final : public platform::Audio {
  public:
   static constexpr int kMixingChannels = 16;  // for overlapping one-shots
 
-  // Opens the default audio device unless `open_device` is false (the headless mode). A device
-  // that cannot be opened is logged once and the system stays silent.
+  // Opens the default audio device unless `open_device` is false (the headless mode, or a
+  // window that opens it later with OpenDeviceInBackground). A device that cannot be opened is
+  // logged once and the system stays silent.
   SdlAudio(std::string resource_dir, platform::Log& log, bool open_device = true);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
@@ -66,7 +76,14 @@ class SdlAudio final : public platform::Audio {
 
   std::unique_ptr<platform::AudioSource> CreateSource() override;
 
-  // Per-frame step of pending delayed starts, in seconds of frame time.
+  // Starts opening the default device on a worker thread (at once where there are no threads);
+  // Update takes the device into use when it is ready. Does nothing after the first call.
+  void OpenDeviceInBackground();
+  // Waits for a background opening to finish and takes its result (for tests and shutdown).
+  void FinishOpening();
+
+  // Per-frame step of pending delayed starts, in seconds of frame time; also takes a device
+  // opened in the background into use.
   void Update(double seconds);
   // The application's pause: every channel pauses and resumes together.
   void SetPaused(bool paused);
@@ -79,6 +96,11 @@ class SdlAudio final : public platform::Audio {
  private:
   friend class SdlAudioSource;
   void Forget(SdlAudioSource& source);
+  // SDL's audio subsystem and the mixer; the reason in `error` when they cannot start.
+  static bool OpenDevice(std::string& error);
+  // After a successful open: channels for every source so far, and the looped clips waiting.
+  void UseDevice();
+  void TakeOpened();
 
   std::string resource_dir_;
   platform::Log& log_;
@@ -88,6 +110,11 @@ class SdlAudio final : public platform::Audio {
   std::vector<SdlAudioSource*> sources_;
   std::set<int> free_reserved_;  // reserved channels released by destroyed sources
   int reserved_ = 0;             // channels 0 .. reserved_-1 belong to sources
+  enum : int { kNotOpened, kOpening, kOpened, kFailed };
+  std::atomic<int> opening_{kNotOpened};  // written by the worker, read by the main thread
+  bool opening_taken_ = false;            // the worker's result has been taken into use
+  std::string open_error_;                // the worker's reason when it failed
+  std::thread opener_;
 };
 
 }  // namespace desktop

@@ -17,7 +17,8 @@ TEST(ClockControl, ShiftsHaveASignAndAUnit) {
   EXPECT_EQ(ParseClockShift("+90m"), 90 * 60 * platform::kTicksPerSecond);
   EXPECT_EQ(ParseClockShift("+15s"), 15 * platform::kTicksPerSecond);
   EXPECT_EQ(ParseClockShift("+2d"), 48 * kHour);
-  for (const char* bad : {"4h", "+h", "+4", "+4x", "+4.5h", "++4h", "+999999999d", ""}) {
+  for (const char* bad :
+       {"4h", "+h", "+4", "+4x", "+4.5h", "++4h", "+999999999d", "+-4h", "+-444444446d", ""}) {
     EXPECT_FALSE(ParseClockShift(bad).has_value()) << bad;
   }
 }

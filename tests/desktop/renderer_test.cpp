@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "desktop/sdl_fixture.h"
+#include "engine/table_fixture.h"
 #include "toolkit/makers.h"
 
 namespace desktop {
@@ -332,6 +333,114 @@ TEST_F(RendererTest, PartialRedrawsMatchAFullRedrawFrameAfterFrame) {
     ASSERT_EQ(differing, 0) << "frame " << frame;
   }
   EXPECT_GT(renderer().stats().partial_frames, 20);
+}
+
+// The deal and the draw of 50 hands change well over a thousand rectangles a frame: drawn
+// only where they changed, every frame still equals a full redraw.
+TEST(RendererScaleTest, PartialRedrawsMatchAFullRedrawThroughAFiftyHandPlay) {
+  testing::StartSdlLibraries();
+  auto w = quintaro::testing::AtTable({.hands = 50, .bet = 1, .denom = 1, .cash = 900000000});
+  Offscreen partial(640, 1136);
+  Offscreen full(640, 1136);
+  long long most_changed = 0;
+  int partial_frames = 0;
+  auto frame = [&](const std::string& phase) {
+    w->Frame();
+    partial.renderer().Draw(w->scene(), nullptr);
+    full.renderer().Invalidate();
+    full.renderer().Draw(w->scene(), nullptr);
+    const FrameDrawInfo& info = partial.renderer().last_frame();
+    if (info.areas > 0) {
+      ++partial_frames;
+      most_changed = std::max(most_changed, info.changed_rects);
+    }
+    int differing = 0;
+    for (int y = 0; y < 1136; ++y) {
+      for (int x = 0; x < 640; ++x) differing += partial.Pixel(x, y) != full.Pixel(x, y);
+    }
+    ASSERT_EQ(differing, 0) << phase << " (" << info.changed_rects << " changed rectangles)";
+  };
+  auto until = [&](int state, const std::string& phase) {
+    for (int i = 0; i < 60 * 30 && w->game()._state != state; ++i) {
+      frame(phase);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  };
+  quintaro::Game& g = w->game();
+  w->ScriptDeal({quintaro::testing::C(11, 1), quintaro::testing::C(11, 2),
+                 quintaro::testing::C(3, 3), quintaro::testing::C(6, 4),
+                 quintaro::testing::C(9, 1)});
+  ASSERT_TRUE(w->Tap("DealButton"));
+  ASSERT_NO_FATAL_FAILURE(until(1, "deal"));
+  w->TapElement(g.cards0[0]->element());
+  w->TapElement(g.cards0[1]->element());
+  ASSERT_TRUE(w->Tap("DealButton"));
+  ASSERT_NO_FATAL_FAILURE(until(0, "draw"));
+  for (int i = 0; i < 30; ++i) ASSERT_NO_FATAL_FAILURE(frame("count-up"));
+  EXPECT_GT(most_changed, 1000) << "the play must reach the scale it is meant to check";
+  EXPECT_GT(partial_frames, 20);
+}
+
+TEST_F(RendererTest, ATurningCardIsStretchedFromOneTextureNotResampledAtEveryWidth) {
+  toolkit::Element& card = toolkit::Image(root(), "Images/Cards/01_12",
+                                          toolkit::ImageMode::kStretched, {0, 0}, {200, 280});
+  ASSERT_TRUE(Draw());
+  const long long at_rest = renderer().stats().sprite_textures;
+  for (int degrees = 10; degrees < 90; degrees += 5) {
+    card.rotation_y = static_cast<float>(degrees);
+    ASSERT_TRUE(Draw());
+    const DrawCommand& drawn = renderer().last_drawn().back();
+    EXPECT_LT(drawn.target.w, 100) << degrees << " degrees: drawn narrower";
+    EXPECT_EQ(drawn.source.w, 100) << degrees << " degrees: from the full-width texture";
+  }
+  EXPECT_LE(renderer().stats().sprite_textures, at_rest + 1);
+  card.rotation_y = 0;
+  ASSERT_TRUE(Draw());
+  for (const DrawCommand& c : renderer().last_drawn()) {
+    EXPECT_EQ(c.source.w, c.target.w) << "at rest: copied pixel for pixel";
+    EXPECT_FALSE(c.smooth);
+  }
+}
+
+TEST_F(RendererTest, DecodedPixelsAreFreedWhenIdleAndDecodedAgainWhenNeeded) {
+  toolkit::Element& card = toolkit::Image(root(), "Images/Cards/02_09",
+                                          toolkit::ImageMode::kStretched, {0, 0}, {200, 280});
+  // Wholly off the screen: neither decoded nor resampled.
+  toolkit::Image(root(), "Images/Cards/03_04", toolkit::ImageMode::kStretched, {900, 0},
+                 {200, 280});
+  auto looks_as_from_scratch = [&](const char* what) {
+    Offscreen fresh(320, 568);
+    ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
+    int differing = 0;
+    for (int y = 0; y < 568; ++y) {
+      for (int x = 0; x < 320; ++x) differing += out.Pixel(x, y) != fresh.Pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0) << what;
+  };
+  auto idle = [&](long long frames) {
+    for (long long i = 0; i <= frames; ++i) Draw();
+  };
+
+  ASSERT_TRUE(Draw());
+  EXPECT_EQ(renderer().stats().sprite_textures, 1);
+  const std::size_t decoded = renderer().decoded_bytes();
+  idle(Renderer::kFreeSurfacesAfterFrames);
+  const std::size_t kept = renderer().decoded_bytes();
+  EXPECT_GT(kept, 0u);
+  EXPECT_LT(kept * 2, decoded) << "the file's own size goes; the halving it was drawn from stays";
+
+  card.size = {240, 336};  // another size from the same halving: nothing decoded again
+  ASSERT_TRUE(Draw());
+  EXPECT_EQ(renderer().decoded_bytes(), kept);
+  looks_as_from_scratch("drawn from the kept halving");
+
+  idle(Renderer::kFreeAllSurfacesAfterFrames);
+  EXPECT_EQ(renderer().decoded_bytes(), 0u) << "long idle: every level goes, the textures stay";
+  card.size = {300, 420};
+  ASSERT_TRUE(Draw());
+  EXPECT_GT(renderer().decoded_bytes(), 0u);
+  looks_as_from_scratch("decoded again");
+  EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(RendererTest, SameTextIsRenderedOnceAndReused) {

@@ -137,6 +137,31 @@ TEST_F(AudioTest, WithoutADeviceEverythingRunsSilently) {
   audio.SetPaused(true);
 }
 
+TEST_F(AudioTest, ADeviceOpenedLaterGivesEarlierSourcesTheirChannelsAndStartsWaitingLoops) {
+  SdlAudio audio(QUINTARO_RESOURCE_DIR, log, /*open_device=*/false);
+  auto effects = audio.CreateSource();
+  auto music = audio.CreateSource();
+  music->SetClip("Sounds/ambient");
+  music->SetLoop(true);
+  music->Play();
+  effects->SetClip("Sounds/deal");
+  effects->Play();  // not looped: a start missed before the device is simply not heard
+  EXPECT_TRUE(music->IsPlaying()) << "the loop counts as playing while it waits";
+  EXPECT_FALSE(effects->IsPlaying());
+
+  audio.OpenDeviceInBackground();
+  audio.FinishOpening();
+  ASSERT_TRUE(audio.available()) << "the dummy audio driver should open";
+  auto& own = static_cast<SdlAudioSource&>(*music);
+  EXPECT_FALSE(own.waiting_for_device());
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_NE(static_cast<SdlAudioSource&>(*effects).channel(), own.channel());
+  music->Stop();
+  EXPECT_FALSE(music->IsPlaying());
+  effects->Play();
+  EXPECT_TRUE(effects->IsPlaying()) << "the earlier source plays on its own channel now";
+}
+
 class UrlOpenerTest : public ::testing::Test {
  protected:
   void SetUp() override {

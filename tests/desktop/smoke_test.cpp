@@ -9,8 +9,11 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "desktop/sdl_fixture.h"
 #include "platform/posix_files.h"
@@ -104,6 +107,45 @@ TEST_F(SmokeTest, HeadlessScriptPlaysAHandAndDumpsOneLineOfState) {
   const std::string line = run.output.substr(open + 1, run.output.find('\n', open + 1) - open - 1);
   EXPECT_EQ(line.back(), '}');
   EXPECT_NE(line.find("\"playing\":true"), std::string::npos) << line;
+}
+
+TEST_F(SmokeTest, HeadlessFrameStatsDrawAndCountEveryFrame) {
+  folder_.Write("deal.txt",
+                "wait 1\n"
+                "tap-at -146 284\n"
+                "wait 1\n"
+                "tap DealButton\n"
+                "wait 2\n");
+  const std::string stats = folder_.PathOf("frames.txt");
+  const Outcome run =
+      RunCommand(Game("--headless --size 640x1136 --seed 5 --script " +
+                      Quote(folder_.PathOf("deal.txt")) + " --frame-stats " + Quote(stats)));
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  std::ifstream in(stats);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  // The first frame, 22 while the lobby list slides to rest (the script waits for it), 1 s, the
+  // tap's frame, 1 s, the tap's frame, 2 s: 1 + 22 + 60 + 1 + 60 + 1 + 120.
+  ASSERT_EQ(lines.size(), 1 + 265 + 1u) << "a header, a line per frame, the summary";
+  EXPECT_EQ(lines.back().rfind("summary frames 265 median_ms ", 0), 0u) << lines.back();
+  int drawn = 0, partial = 0;
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    std::istringstream fields(lines[i]);
+    long long frame = 0, changed = 0, calls = 0;
+    double build = 0, draw = 0, present = 0, total = 0;
+    int was_drawn = -1;
+    ASSERT_TRUE(fields >> frame >> build >> draw >> present >> total >> changed >> calls >>
+                was_drawn)
+        << lines[i];
+    EXPECT_EQ(frame, static_cast<long long>(i));
+    drawn += was_drawn;
+    partial += changed > 0;
+    if (was_drawn == 1) {
+      EXPECT_GT(calls, 0) << lines[i];
+    }
+  }
+  EXPECT_GT(drawn, 10) << "headless frames are drawn when measured";
+  EXPECT_GT(partial, 5) << "the deal redraws only where the cards turned";
 }
 
 TEST_F(SmokeTest, ExitCodesOfBadScriptsAndCommandLines) {

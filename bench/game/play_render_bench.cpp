@@ -1,0 +1,183 @@
+// The frames a player lives through on a 50-hand table, drawn by the desktop renderer on a
+// software target at 640 x 1136: the table built from the lobby, a deal, two holds, the draw,
+// the settlement's count-up, a double-up and, after a pause, a second play, at reveal speeds 4
+// and 1. Each frame is timed from the frame loop's step to the end of drawing; the worst frame
+// and the 99th percentile are the figures to watch (the budget is 8 ms a frame).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/renderer.h"
+#include "engine/card.h"
+#include "engine/catalogue.h"
+#include "support/world.h"
+
+namespace quintaro::testing {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 1136;
+constexpr int kMaxFrames = 60 * 60;  // a stuck scenario ends after a minute of frames
+
+class Offscreen {
+ public:
+  Offscreen() {
+    static const bool started = [] {
+      SDL_Init(0);
+      TTF_Init();
+      IMG_Init(IMG_INIT_PNG);
+      return true;
+    }();
+    (void)started;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    soft_ = SDL_CreateSoftwareRenderer(surface_);
+    renderer_ = std::make_unique<desktop::Renderer>(soft_, QUINTARO_RESOURCE_DIR);
+  }
+  ~Offscreen() {
+    renderer_.reset();
+    SDL_DestroyRenderer(soft_);
+    SDL_FreeSurface(surface_);
+  }
+  Offscreen(const Offscreen&) = delete;
+  Offscreen& operator=(const Offscreen&) = delete;
+  desktop::Renderer& renderer() { return *renderer_; }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* soft_ = nullptr;
+  std::unique_ptr<desktop::Renderer> renderer_;
+};
+
+// A booted world in the lobby with its first frame drawn, and a player's frames from there.
+class Player {
+ public:
+  explicit Player(int speed) {
+    WorldOptions options;
+    options.boot = false;
+    world_ = std::make_unique<World>(options);
+    auto& p = world_->prefs.values;
+    p["Hand"] = std::to_string(50);
+    p["Bet"] = std::to_string(1);
+    p["Denom"] = std::to_string(1);
+    p["Speed"] = std::to_string(speed);
+    p["Cash"] = std::to_string(900000000000LL);
+    world_->Boot();
+    out_.renderer().Draw(world_->scene(), nullptr);
+  }
+
+  // One frame of the loop and its drawing, timed.
+  void Frame(const std::function<void()>& before = {}) {
+    const auto start = std::chrono::steady_clock::now();
+    if (before) before();
+    world_->Frame();
+    out_.renderer().Draw(world_->scene(), world_->app().input().pressed());
+    const auto end = std::chrono::steady_clock::now();
+    frames_.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  void FramesUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < kMaxFrames && !done(); ++i) Frame();
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
+  }
+  void Tap(const toolkit::Element& element) {
+    const toolkit::Vec2 at = element.ScreenRect().centre;
+    world_->app().QueuePointer(toolkit::PointerPhase::kDown, at);
+    world_->app().QueuePointer(toolkit::PointerPhase::kUp, at);
+    Frame();
+  }
+
+  void Play() {
+    Game& g = world_->game();
+    Frame([&] { g.onGame(engine::jacks_or_better); });  // the table is built on this frame
+    Frames(30);
+    DealHoldDraw();
+    world_->ScriptDoubleUp({C(2, 1), C(13, 2), C(3, 4), C(4, 4), C(5, 4)});
+    Tap(*world_->Find("DoubleButton"));
+    FramesUntil([&] { return g._state == 2; });
+    Tap(g.cards0[1]->element());
+    FramesUntil([&] { return g._state == 0; });
+    Frames(12 * 60);  // long enough for cached textures and decoded pixels to be let go
+    DealHoldDraw();   // the next play finds its card faces freed and decodes them again
+  }
+
+  // A pair of jacks held: every one of the 50 hands wins, so the double-up is offered.
+  void DealHoldDraw() {
+    Game& g = world_->game();
+    world_->ScriptDeal({C(11, 1), C(11, 2), C(3, 3), C(6, 4), C(9, 1)});
+    Tap(*world_->Find("DealButton"));
+    FramesUntil([&] { return g._state == 1; });
+    Tap(g.cards0[0]->element());
+    Tap(g.cards0[1]->element());
+    Tap(*world_->Find("DealButton"));
+    FramesUntil([&] { return g._state == 0; });
+    Frames(6 * 60);  // the win counts up
+  }
+
+  static constexpr int C(int rank, int suit) { return suit * 100 + rank; }
+  const std::vector<double>& frames() const { return frames_; }
+  desktop::Renderer& renderer() { return out_.renderer(); }
+
+ private:
+  Offscreen out_;
+  std::unique_ptr<World> world_;
+  std::vector<double> frames_;
+};
+
+double Quantile(std::vector<double> values, double q) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(index, values.size() - 1)];
+}
+
+// Each iteration is one whole scenario from a fresh start (cold sprite and text caches, as for
+// a player entering the table for the first time); its time is the sum of its frames.
+void BM_FiftyHandPlayFrames(benchmark::State& state) {
+  const int speed = static_cast<int>(state.range(0));
+  std::vector<double> all;
+  double worst = 0;
+  long long draw_calls = 0, frames_drawn = 0;
+  std::size_t fitted = 0, texts = 0;  // cached textures when the scenario ends
+  for (auto _ : state) {
+    Player player(speed);
+    player.Play();
+    const auto& frames = player.frames();
+    double total = 0;
+    for (const double ms : frames) total += ms;
+    worst = std::max(worst, *std::max_element(frames.begin(), frames.end()));
+    all.insert(all.end(), frames.begin(), frames.end());
+    draw_calls += player.renderer().stats().draw_calls;
+    fitted = std::max(fitted, player.renderer().fitted_sprites());
+    texts = std::max(texts, player.renderer().texts().size());
+    frames_drawn += player.renderer().stats().frames_drawn;
+    state.SetIterationTime(total / 1000);
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["frames"] = static_cast<double>(all.size()) / iterations;
+  state.counters["worst_ms"] = worst;
+  state.counters["p99_ms"] = Quantile(all, 0.99);
+  state.counters["median_ms"] = Quantile(all, 0.5);
+  state.counters["frames_drawn"] = static_cast<double>(frames_drawn) / iterations;
+  state.counters["draw_calls"] = static_cast<double>(draw_calls) / iterations;
+  state.counters["sprite_textures"] = static_cast<double>(fitted);
+  state.counters["text_textures"] = static_cast<double>(texts);
+}
+BENCHMARK(BM_FiftyHandPlayFrames)
+    ->ArgName("speed")
+    ->Arg(4)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+}  // namespace
+}  // namespace quintaro::testing

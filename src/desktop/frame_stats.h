@@ -1,0 +1,58 @@
+// Per-frame timings written to a file (--frame-stats FILE): one line a frame and a summary line
+// when the run ends (with the time from start-up to the first frame shown), for checking the
+// frame budget in a window or headless.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct FrameRecord {
+  double build_ms = 0;    // the frame loop's step: input, updates, sequences
+  double draw_ms = 0;     // building the draw list and drawing what changed
+  double present_ms = 0;  // showing the frame (0 headless, or when nothing was drawn)
+  // Rectangles that changed since the last frame drawn (0 when there was none to compare with).
+  long long changed_rects = 0;
+  long long draw_calls = 0;
+  bool drawn = false;  // false: nothing changed, nothing was drawn
+  double total_ms() const { return build_ms + draw_ms + present_ms; }
+};
+
+struct FrameSummary {
+  long long frames = 0;
+  double median_ms = 0;  // of the total per frame, nearest rank
+  double p99_ms = 0;
+  double max_ms = 0;
+  long long max_frame = 0;  // the number of the slowest frame (from 1)
+};
+
+FrameSummary Summarize(const std::vector<double>& totals_ms);
+
+class FrameStats {
+ public:
+  // Opens `path` for writing; check ok() (and error()) before use. Made first thing at start-up:
+  // the summary tells how long after this the first frame was shown.
+  explicit FrameStats(const std::string& path);
+  // Writes the summary line and closes the file.
+  ~FrameStats();
+  FrameStats(const FrameStats&) = delete;
+  FrameStats& operator=(const FrameStats&) = delete;
+
+  bool ok() const { return file_ != nullptr; }
+  const std::string& error() const { return error_; }
+  void Record(const FrameRecord& record);
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string error_;
+  std::vector<double> totals_;
+  double created_ms_ = 0;
+  double first_shown_ms_ = -1;  // since created_ms_, when the first drawn frame was recorded
+};
+
+// Milliseconds since an arbitrary start, from a monotonic clock.
+double NowMs();
+
+}  // namespace desktop
