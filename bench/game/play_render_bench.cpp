@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "desktop/renderer.h"
+#include "desktop/sprites_ahead.h"
 #include "engine/card.h"
 #include "engine/catalogue.h"
 #include "support/world.h"
@@ -70,7 +71,10 @@ class Player {
     p["Speed"] = std::to_string(speed);
     p["Cash"] = std::to_string(900000000000LL);
     world_->Boot();
+    // As in the game, the sprites decoded ahead are in by the time a tile is tapped.
+    out_.renderer().DecodeAhead(desktop::SpritesDecodedAhead());
     out_.renderer().Draw(world_->scene(), nullptr);
+    out_.renderer().FinishDecodingAhead(world_->scene());
   }
 
   // One frame of the loop and its drawing, timed.

@@ -24,6 +24,7 @@
 #include "desktop/script.h"
 #include "desktop/sdl_audio.h"
 #include "desktop/seeded_random.h"
+#include "desktop/sprites_ahead.h"
 #include "desktop/stderr_log.h"
 #include "desktop/system_clock.h"
 #include "desktop/url_opener.h"
@@ -252,6 +253,7 @@ class Headless {
                                               SDL_PIXELFORMAT_ARGB8888);
     if (surface_ != nullptr) soft_ = SDL_CreateSoftwareRenderer(surface_);
     if (soft_ != nullptr) renderer_ = std::make_unique<Renderer>(soft_, options.resource_dir);
+    if (renderer_ != nullptr) renderer_->DecodeAhead(SpritesDecodedAhead());
   }
   ~Headless() {
     renderer_.reset();
@@ -280,6 +282,7 @@ class Headless {
   }
   void Frame() {
     session_.FinishBackgroundWork();  // between frames, as a thread's work would be on a device
+    if (renderer_ != nullptr) renderer_->FinishDecodingAhead(session_.scene());
     // While paused no frame runs, but the wall clock goes on.
     if (session_.app().paused()) {
       session_.simulated_clock().AdvanceSeconds(kHeadlessFrame);
@@ -764,6 +767,7 @@ int RunWindowed(const Options& options, StderrLog& log, platform::Files& files) 
   int width = 0, height = 0;
   window.OutputSize(width, height);
   Renderer renderer(window.renderer(), options.resource_dir);
+  renderer.DecodeAhead(SpritesDecodedAhead());
   Session session(options, log, files, Metrics(options, width, height));
   WindowLoop loop(session, window, renderer, options, stats.get());
   return loop.Run();

@@ -65,9 +65,26 @@ std::vector<std::vector<Tap>> AxisTaps(int source, int target) {
 // that transparent neighbours do not darken edges.
 void Resample(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
   if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return;
+  SDL_LockSurface(src);
+  if (from.w == to.w && from.h == to.h) {
+    // 1:1 (art drawn at the size of a halving, a nine-slice's corners): each pixel is its
+    // source pixel alone, which is what the weighted sum below gives exactly (alpha times a
+    // channel, over alpha), with a fully transparent pixel cleared.
+    for (int y = 0; y < to.h; ++y) {
+      const auto* line =
+          reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
+                                                 (from.y + y) * src->pitch) +
+          from.x;
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) +
+                                                   (to.y + y) * dst->pitch) +
+                  to.x;
+      for (int x = 0; x < to.w; ++x) row[x] = (line[x] >> 24) == 0 ? 0 : line[x];
+    }
+    SDL_UnlockSurface(src);
+    return;
+  }
   const auto xs = AxisTaps(from.w, to.w);
   const auto ys = AxisTaps(from.h, to.h);
-  SDL_LockSurface(src);
   for (int y = 0; y < to.h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) +
                                                  (to.y + y) * dst->pitch);
@@ -196,6 +213,11 @@ Viewport Renderer::FitOutput(toolkit::Vec2 virtual_size) const {
 }
 
 bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
+  if (!ahead_started_ && stats_.frames_drawn > 0) {
+    StartDecodingAhead(scene);
+  } else if (!ahead_pending_.empty() && ahead_.Done()) {
+    FinishDecodingAhead(scene);  // ready: taken without waiting
+  }
   texts_.BeginFrame();
   ++frame_;
   if (frame_ % 60 == 0) EvictFitted();
@@ -370,7 +392,7 @@ void Renderer::AddImage(const toolkit::Element& element, const Transform& t, con
   std::optional<PixelRect> reduced;  // the texture's size when it differs from the rectangle
   bool smooth = false;
   if (!image.sprite.empty()) {
-    Sprite* sprite = FindSprite(image.sprite, *context.scene);
+    Sprite* sprite = FindSprite(image.sprite, *context.scene, element, t, rect);
     if (sprite == nullptr) return;
     const toolkit::SpriteInfo& info = sprite->info;
     const float file_per_unit_x = info.size.x > 0 ? sprite->file_w / info.size.x : 2.0f;
@@ -502,9 +524,18 @@ void Renderer::AddText(const toolkit::Element& element, const Transform& t, cons
   Push(command, context);
 }
 
-Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& scene) {
+Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& scene,
+                                       const toolkit::Element& element, const Transform& t,
+                                       const PixelRect& rect) {
   if (const auto it = sprites_.find(name); it != sprites_.end()) {
     return it->second.failed ? nullptr : &it->second;
+  }
+  // Needed before the decoding ahead has finished (a tap right after start-up): decoded here as
+  // if it had not been asked for, rather than waiting for all of them; its early copy is dropped.
+  if (std::find(ahead_pending_.begin(), ahead_pending_.end(), name) != ahead_pending_.end() &&
+      ahead_.Done()) {
+    FinishDecodingAhead(scene);
+    return FindSprite(name, scene, element, t, rect);
   }
   const toolkit::SpriteInfo* info = scene.sprites().Find(name);
   if (info == nullptr) {
@@ -519,7 +550,19 @@ Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& 
           return p.known == nullptr && p.name == name;
         })) {
       pending_.push_back({name, nullptr});
-      decoding_.Add(resource_dir_ + "/" + info->file);
+      // The halvings it is drawn from are made on the worker too: the pixels a sliced image
+      // maps its whole file onto, or the rectangle (at its full width while turning).
+      float drawn_w = static_cast<float>(rect.w);
+      float drawn_h = static_cast<float>(rect.h);
+      const bool sliced = element.image->mode == toolkit::ImageMode::kSliced &&
+                          (info->border_left > 0 || info->border_right > 0 ||
+                           info->border_top > 0 || info->border_bottom > 0);
+      if (sliced) {
+        drawn_w = info->size.x * viewport_.scale * std::fabs(t.scale.x);
+        drawn_h = info->size.y * viewport_.scale * std::fabs(t.scale.y);
+      }
+      if (t.narrowing > 0) drawn_w /= t.narrowing;
+      decoding_.Add(resource_dir_ + "/" + info->file, drawn_w, drawn_h);
     }
     return nullptr;
   }
@@ -555,21 +598,62 @@ void Renderer::DecodeUndecoded(toolkit::Scene& scene) {
     const PendingDecode& pending = pending_[i];
     if (pending.known == nullptr) {
       const toolkit::SpriteInfo& info = *scene.sprites().Find(pending.name);
-      AddSprite(pending.name, info, resource_dir_ + "/" + info.file, decoded[i], scene);
+      Sprite* sprite =
+          AddSprite(pending.name, info, resource_dir_ + "/" + info.file, decoded[i], scene);
+      if (sprite != nullptr) {
+        sprite->levels.insert(sprite->levels.end(), decoded[i].halvings.begin(),
+                              decoded[i].halvings.end());
+      }
       continue;
     }
     // A file that went away since it was first read is tried again, and not drawn, by Fit.
     if (decoded[i].surface == nullptr) continue;
     for (SDL_Surface* surface : pending.known->levels) SDL_FreeSurface(surface);
     pending.known->levels.assign(1, decoded[i].surface);
+    pending.known->levels.insert(pending.known->levels.end(), decoded[i].halvings.begin(),
+                                 decoded[i].halvings.end());
   }
   pending_.clear();
+}
+
+void Renderer::StartDecodingAhead(toolkit::Scene& scene) {
+  ahead_started_ = true;
+  for (const std::string& name : ahead_names_) {
+    const toolkit::SpriteInfo* info = scene.sprites().Find(name);
+    if (info == nullptr || sprites_.contains(name)) continue;
+    if (std::find(ahead_pending_.begin(), ahead_pending_.end(), name) != ahead_pending_.end())
+      continue;
+    ahead_pending_.push_back(name);
+    ahead_.Add(resource_dir_ + "/" + info->file, kMaxSpriteLevel);
+  }
+}
+
+void Renderer::FinishDecodingAhead(toolkit::Scene& scene) {
+  if (!ahead_started_ && stats_.frames_drawn > 0) StartDecodingAhead(scene);
+  if (ahead_pending_.empty()) return;
+  std::vector<DecodedSprite> decoded = ahead_.Finish();
+  std::vector<std::string> names = std::move(ahead_pending_);
+  ahead_pending_.clear();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const DecodedSprite& result = decoded[i];
+    if (sprites_.contains(names[i])) {
+      // Decoded meanwhile by a frame that needed it first.
+      SDL_FreeSurface(result.surface);
+      for (SDL_Surface* half : result.halvings) SDL_FreeSurface(half);
+      continue;
+    }
+    const toolkit::SpriteInfo& info = *scene.sprites().Find(names[i]);
+    Sprite* sprite = AddSprite(names[i], info, resource_dir_ + "/" + info.file, result, scene);
+    if (sprite == nullptr) continue;  // unreadable: logged, as a frame drawing it would have
+    sprite->levels.insert(sprite->levels.end(), result.halvings.begin(), result.halvings.end());
+    sprite->ahead = true;
+  }
 }
 
 void Renderer::FreeIdleSurfaces() {
   for (auto& [name, sprite] : sprites_) {
     const long long idle = frame_ - sprite.last_fit;
-    if (sprite.levels.empty() || idle <= kFreeSurfacesAfterFrames) continue;
+    if (sprite.levels.empty() || sprite.ahead || idle <= kFreeSurfacesAfterFrames) continue;
     // Levels coarser than the finest one used stay, for new sizes of the same kind.
     const int keep_from = idle > kFreeAllSurfacesAfterFrames || sprite.finest_used < 0
                               ? static_cast<int>(sprite.levels.size())
@@ -597,23 +681,8 @@ std::size_t Renderer::decoded_bytes() const {
   return bytes;
 }
 
-namespace {
-
-// The smallest halving still at least as large as the target, so the resampling never shrinks
-// by more than half and fine lines survive.
-int WantedLevel(float shrink) {
-  int wanted = 0;
-  while (wanted < kMaxSpriteLevel && shrink >= 2.0f) {
-    shrink /= 2;
-    ++wanted;
-  }
-  return wanted;
-}
-
-}  // namespace
-
 SDL_Surface* Renderer::LevelSurface(Sprite& sprite, float shrink) {
-  const int wanted = WantedLevel(shrink);
+  const int wanted = SpriteLevelFor(shrink);
   auto& levels = sprite.levels;
   // The nearest kept level at or finer than the wanted one.
   int from = std::min(wanted, static_cast<int>(levels.size()) - 1);
@@ -660,7 +729,7 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
       if (std::none_of(pending_.begin(), pending_.end(),
                        [&sprite](const PendingDecode& p) { return p.known == &sprite; })) {
         pending_.push_back({{}, &sprite});
-        decoding_.Add(sprite.path);
+        decoding_.Add(sprite.path, SpriteLevelFor(key.shrink));
       }
       return nullptr;
     }
@@ -671,6 +740,7 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
     level = LevelSurface(sprite, key.shrink);
   }
   sprite.last_fit = frame_;
+  sprite.ahead = false;
   SDL_Surface* canvas =
       SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (canvas == nullptr) return nullptr;

@@ -69,6 +69,14 @@ class Renderer {
   bool Draw(toolkit::Scene& scene, const toolkit::Element* pressed);
   // The next Draw draws everything, even an unchanged list (after a resize, an expose).
   void Invalidate() { valid_ = false; }
+  // Sprites decoded on a worker once the first frame has been drawn, with all their halvings,
+  // ahead of the screens that show them (a large dialog frame takes longer to decode than a
+  // frame lasts). They are kept until first drawn; names not in the catalog are skipped. A
+  // frame that needs one before all are done decodes it itself instead of waiting.
+  void DecodeAhead(std::vector<std::string> names) { ahead_names_ = std::move(names); }
+  // Waits for the sprites being decoded ahead and takes them in. A headless run calls it
+  // between frames, where a device would have the time between frames to do it.
+  void FinishDecodingAhead(toolkit::Scene& scene);
 
   // This frame's list without drawing it; for tests and the benchmark.
   void BuildDrawList(toolkit::Scene& scene, const toolkit::Element* pressed,
@@ -110,6 +118,7 @@ class Renderer {
     // (kFreeSurfacesAfterFrames).
     std::vector<SDL_Surface*> levels;
     int finest_used = -1;    // the finest level resampled from since the last decode; -1: none
+    bool ahead = false;      // decoded ahead (DecodeAhead) and not drawn yet: not freed while idle
     long long last_fit = 0;  // the frame that last resampled from them
   };
   // A sprite resampled to the exact pixel size it is drawn at (a nine-slice composed whole), so
@@ -152,10 +161,13 @@ class Renderer {
   void Push(const DrawCommand& command, const Context& context);
   // The sprite; null when it cannot be drawn (logged once), or while collecting_ when it is
   // yet to be decoded (it then joins pending_).
-  Sprite* FindSprite(const std::string& name, toolkit::Scene& scene);
+  // `element` drawn at `rect` with `t` tells a decode which halvings to make with it.
+  Sprite* FindSprite(const std::string& name, toolkit::Scene& scene,
+                     const toolkit::Element& element, const Transform& t, const PixelRect& rect);
   Sprite* AddSprite(const std::string& name, const toolkit::SpriteInfo& info,
                     const std::string& path, const DecodedSprite& decoded, toolkit::Scene& scene);
   void DecodeUndecoded(toolkit::Scene& scene);
+  void StartDecodingAhead(toolkit::Scene& scene);
   // The level to resample from for `shrink` file pixels per drawn pixel, made from a finer one
   // that is kept; null when none is (the file must be decoded again).
   SDL_Surface* LevelSurface(Sprite& sprite, float shrink);
@@ -184,6 +196,10 @@ class Renderer {
   };
   std::vector<PendingDecode> pending_;
   DecodeQueue decoding_;
+  std::vector<std::string> ahead_names_;  // to start after the first frame drawn
+  bool ahead_started_ = false;
+  std::vector<std::string> ahead_pending_;  // being decoded by ahead_, in its order
+  DecodeQueue ahead_;
   std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
   long long frame_ = 0;
   std::vector<DrawCommand> building_;

@@ -99,17 +99,28 @@ DecodeQueue::DecodeQueue()
       converted_format_(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)) {}
 
 DecodeQueue::~DecodeQueue() {
-  if (!paths_.empty()) {
-    for (const DecodedSprite& decoded : Finish()) SDL_FreeSurface(decoded.surface);
+  if (!jobs_.empty()) {
+    for (const DecodedSprite& decoded : Finish()) {
+      SDL_FreeSurface(decoded.surface);
+      for (SDL_Surface* half : decoded.halvings) SDL_FreeSurface(half);
+    }
   }
   SDL_FreeFormat(converted_format_);
   SDL_FreeFormat(decoded_format_);
 }
 
-void DecodeQueue::Add(std::string path) {
+void DecodeQueue::Add(std::string path, int halvings) {
+  Start({std::move(path), std::clamp(halvings, 0, kMaxSpriteLevel)});
+}
+
+void DecodeQueue::Add(std::string path, float drawn_w, float drawn_h) {
+  Start({std::move(path), 0, drawn_w, drawn_h});
+}
+
+void DecodeQueue::Start(Job job) {
   {
     const std::lock_guard lock(mutex_);
-    paths_.push_back(std::move(path));
+    jobs_.push_back(std::move(job));
     results_.emplace_back();
   }
   if (kThreads && workers_.size() < kDecodeThreads) {
@@ -122,18 +133,36 @@ void DecodeQueue::Add(std::string path) {
 void DecodeQueue::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (next_ < paths_.size()) {
+    if (next_ < jobs_.size()) {
       const std::size_t i = next_++;
-      const std::string path = paths_[i];  // a copy: Add may grow the list meanwhile
+      const Job job = jobs_[i];  // a copy: Add may grow the list meanwhile
       lock.unlock();
-      DecodedSprite decoded = DecodeSprite(path);
+      DecodedSprite decoded = DecodeSprite(job.path);
+      // The same halvings the renderer would make on demand, so the pixels are the same.
+      SDL_Surface* last = decoded.surface;
+      int halvings = job.halvings;
+      if (last != nullptr && job.drawn_w > 0 && job.drawn_h > 0) {
+        halvings = SpriteLevelFor(std::min(static_cast<float>(last->w) / job.drawn_w,
+                                           static_cast<float>(last->h) / job.drawn_h));
+      }
+      for (int level = 1; last != nullptr && level <= halvings && (last->w > 1 || last->h > 1);
+           ++level) {
+        last = HalveSurface(last);
+        if (last != nullptr) decoded.halvings.push_back(last);
+      }
       lock.lock();
       results_[i] = std::move(decoded);
+      ++done_;
       continue;
     }
     if (finishing_) return;
     wake_.wait(lock);
   }
+}
+
+bool DecodeQueue::Done() {
+  const std::lock_guard lock(mutex_);
+  return done_ == jobs_.size();
 }
 
 std::vector<DecodedSprite> DecodeQueue::Finish() {
@@ -148,8 +177,9 @@ std::vector<DecodedSprite> DecodeQueue::Finish() {
   const std::lock_guard lock(mutex_);
   std::vector<DecodedSprite> out = std::move(results_);
   results_.clear();
-  paths_.clear();
+  jobs_.clear();
   next_ = 0;
+  done_ = 0;
   finishing_ = false;
   return out;
 }

@@ -18,9 +18,23 @@ namespace desktop {
 // The smallest halving made for resampling: 1/16 of the file.
 inline constexpr int kMaxSpriteLevel = 4;
 
+// The level to resample from for `shrink` file pixels per drawn pixel: the smallest halving
+// still at least as large as the target, so the resampling never shrinks by more than half and
+// fine lines survive.
+inline int SpriteLevelFor(float shrink) {
+  int level = 0;
+  while (level < kMaxSpriteLevel && shrink >= 2.0f) {
+    shrink /= 2;
+    ++level;
+  }
+  return level;
+}
+
 struct DecodedSprite {
   SDL_Surface* surface = nullptr;  // owned by the caller; null on failure
   std::string why;                 // the image library's reason; empty for an unusable image
+  // Levels 1, 2, ... (each half the one before) when they were asked for; owned by the caller.
+  std::vector<SDL_Surface*> halvings;
 };
 
 // One file; null with the reason on failure.
@@ -38,7 +52,13 @@ class DecodeQueue {
   DecodeQueue(const DecodeQueue&) = delete;
   DecodeQueue& operator=(const DecodeQueue&) = delete;
 
-  void Add(std::string path);
+  // `halvings`: how many halvings to make after decoding (up to kMaxSpriteLevel), on the worker.
+  void Add(std::string path, int halvings = 0);
+  // With the halvings down to the level a file drawn whole at drawn_w x drawn_h pixels is
+  // resampled from (SpriteLevelFor), once its size is known.
+  void Add(std::string path, float drawn_w, float drawn_h);
+  // Whether every file added so far is decoded (Finish would not wait).
+  bool Done();
   // Every file added, decoded, in the order added; the queue is empty again afterwards.
   std::vector<DecodedSprite> Finish();
 
@@ -47,9 +67,16 @@ class DecodeQueue {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::vector<std::string> paths_;
+  struct Job {
+    std::string path;
+    int halvings = 0;
+    float drawn_w = 0, drawn_h = 0;  // when positive: halvings from the file's size instead
+  };
+  void Start(Job job);
+  std::vector<Job> jobs_;
   std::vector<DecodedSprite> results_;
   std::size_t next_ = 0;    // the next file to take
+  std::size_t done_ = 0;    // files decoded
   bool finishing_ = false;  // workers return once nothing is left
   std::vector<std::thread> workers_;
   // SDL shares one pixel format per kind among all surfaces, made and freed as they come and

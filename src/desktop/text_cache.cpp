@@ -346,7 +346,24 @@ TTF_Font* FontCache::Get(const std::string& name, int pixel_size, const LogOnceF
   const auto key = std::make_pair(name, pixel_size);
   if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   const std::string path = resource_dir_ + "/" + name + ".ttf";
-  TTF_Font* font = TTF_OpenFont(path.c_str(), pixel_size);
+  auto file = files_.find(name);
+  if (file == files_.end()) {
+    std::size_t size = 0;
+    void* data = SDL_LoadFile(path.c_str(), &size);
+    std::vector<unsigned char> bytes;
+    if (data != nullptr) {
+      const auto* begin = static_cast<const unsigned char*>(data);
+      bytes.assign(begin, begin + size);
+      SDL_free(data);
+    }
+    file = files_.emplace(name, std::move(bytes)).first;
+  }
+  TTF_Font* font = nullptr;
+  if (!file->second.empty()) {
+    SDL_RWops* source =
+        SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size()));
+    if (source != nullptr) font = TTF_OpenFontRW(source, /*freesrc=*/1, pixel_size);
+  }
   if (font == nullptr) {
     missing_[name] = true;
     if (log_once) log_once("font:" + name, "missing font: " + name + " (" + path + ")");

@@ -42,6 +42,10 @@ class FontCache {
 
  private:
   std::string resource_dir_;
+  // Each font file read once and every size opened from memory: opening one from the file
+  // streams it through many small reads, about 1.5 ms per size, on the frame that first shows
+  // it. Declared before fonts_, which read from them, so that they outlive it.
+  std::map<std::string, std::vector<unsigned char>, std::less<>> files_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::map<std::string, bool, std::less<>> missing_;
 };

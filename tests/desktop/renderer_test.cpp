@@ -443,6 +443,61 @@ TEST_F(RendererTest, DecodedPixelsAreFreedWhenIdleAndDecodedAgainWhenNeeded) {
   EXPECT_TRUE(log.lines.empty());
 }
 
+TEST_F(RendererTest, SpritesDecodedAheadAreHeldUntilDrawnAndDrawTheSamePixels) {
+  toolkit::Image(root(), "Images/Cards/02_09", toolkit::ImageMode::kStretched, {0, 0}, {200, 280});
+  auto popup = [](toolkit::Element& parent) {
+    toolkit::Image(parent, "Images/popup", toolkit::ImageMode::kSliced, {0, 0}, {540, 600});
+  };
+  auto idle = [&](Renderer& r, long long frames) {
+    for (long long i = 0; i <= frames; ++i) r.Draw(scene, nullptr);
+  };
+  // What a renderer that decodes the popup when it is first drawn shows.
+  Offscreen plain(320, 568);
+  ASSERT_TRUE(plain.renderer().Draw(scene, nullptr));
+  toolkit::Element& dialog = root().AddChild("Dialog");
+  dialog.active = false;
+  popup(dialog);
+
+  renderer().DecodeAhead({"Images/popup", "Images/NotInTheCatalog"});
+  ASSERT_TRUE(Draw());
+  const std::size_t shown = renderer().decoded_bytes();
+  renderer().FinishDecodingAhead(scene);
+  const std::size_t ahead = renderer().decoded_bytes() - shown;
+  // The file and its halvings: more than the file's 1080 x 640 pixels alone.
+  EXPECT_GT(ahead, std::size_t{1080} * 640 * 4);
+  EXPECT_EQ(renderer().stats().sprite_textures, 1) << "decoded ahead, not resampled yet";
+  idle(renderer(), Renderer::kFreeAllSurfacesAfterFrames);
+  EXPECT_EQ(renderer().decoded_bytes(), ahead) << "the card's pixels go; the popup's wait";
+
+  dialog.active = true;
+  ASSERT_TRUE(Draw());
+  ASSERT_TRUE(plain.renderer().Draw(scene, nullptr));
+  int differing = 0;
+  for (int y = 0; y < 568; ++y) {
+    for (int x = 0; x < 320; ++x) differing += out.Pixel(x, y) != plain.Pixel(x, y);
+  }
+  EXPECT_EQ(differing, 0);
+  idle(renderer(), Renderer::kFreeAllSurfacesAfterFrames);
+  EXPECT_EQ(renderer().decoded_bytes(), 0u) << "once drawn, freed when idle like any other";
+
+  // Needed before it was ready: the frame decodes it itself, and the early copy is dropped.
+  Offscreen eager(320, 568);
+  eager.renderer().DecodeAhead({"Images/popup"});
+  dialog.active = false;
+  ASSERT_TRUE(eager.renderer().Draw(scene, nullptr));
+  dialog.active = true;
+  ASSERT_TRUE(eager.renderer().Draw(scene, nullptr));
+  const std::size_t drawn_from = eager.renderer().decoded_bytes();
+  eager.renderer().FinishDecodingAhead(scene);
+  EXPECT_EQ(eager.renderer().decoded_bytes(), drawn_from) << "no second copy kept";
+  differing = 0;
+  for (int y = 0; y < 568; ++y) {
+    for (int x = 0; x < 320; ++x) differing += eager.Pixel(x, y) != plain.Pixel(x, y);
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(log.lines.empty());
+}
+
 TEST_F(RendererTest, SameTextIsRenderedOnceAndReused) {
   toolkit::Text(root(), "CASH: $300.00", Style(), {0, 200}, {400, 100});
   toolkit::Element& second = toolkit::Text(root(), "CASH: $300.00", Style(), {0, -200}, {400, 100});

@@ -1,0 +1,16 @@
+// The sprites the window and headless runs decode ahead of need (Renderer::DecodeAhead).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// Decoded after the first frame, before any screen needs them: the frame of every selector and
+// dialog (1080 x 640 pixels, about 8 ms to decode, more than a frame may take), and the card back
+// and buttons every table shows on the frame it is entered.
+inline std::vector<std::string> SpritesDecodedAhead() {
+  return {"Images/popup", "Images/Cards/back", "Images/bt_pale", "Images/bt_orange"};
+}
+
+}  // namespace desktop
