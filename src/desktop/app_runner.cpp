@@ -38,6 +38,15 @@
 #include "toolkit/scroll_list.h"
 #include "toolkit/worker.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/offline_services.h"
+#include "web/idb_files.h"
+#include "web/page_bridge.h"
+#include "web/url_opener.h"
+#endif
+
 namespace desktop {
 
 namespace {
@@ -98,7 +107,7 @@ class SdlLibraries {
 // Everything below the window: services, scene, loop and controller.
 class Session {
  public:
-  Session(const Options& options, StderrLog& log, platform::PosixFiles& files,
+  Session(const Options& options, StderrLog& log, platform::Files& files,
           platform::ScreenMetrics metrics)
       : options_(options),
         log_(log),
@@ -130,9 +139,14 @@ class Session {
     // A window on a desktop with a notification service gets real notifications; headless runs
     // (scripts, tests) record them in the data folder instead.
     std::unique_ptr<platform::NoticePlugin> desktop_notices;
+#ifdef __EMSCRIPTEN__
+    // A page has nothing to schedule a notification with: the plug-in only logs.
+    desktop_notices = std::make_unique<platform::OfflineNotices>(log_);
+#else
     if (!options.headless && settings_.services == "sandbox") {
       desktop_notices = DesktopNotices::IfAvailable(log_, RunCommand);
     }
+#endif
     devices_ = sandbox::MakeServiceSet(settings_, files_, log_, clock, metrics,
                                        std::move(desktop_notices));
     services_ = std::make_unique<platform::Services>(platform::Services{
@@ -184,7 +198,7 @@ class Session {
  private:
   const Options& options_;
   StderrLog& log_;
-  platform::PosixFiles& files_;
+  platform::Files& files_;
   platform::AppSettings settings_;
   std::unique_ptr<platform::SecurePrefs> prefs_;
   toolkit::SpriteCatalog sprites_;
@@ -193,7 +207,11 @@ class Session {
   SeededRandom random_;
   SdlAudio audio_;
   sandbox::ServiceSet devices_;  // store, video, ads and notices, as the settings choose
+#ifdef __EMSCRIPTEN__
+  web::BrowserUrlOpener url_;
+#else
   SystemUrlOpener url_;
+#endif
   std::unique_ptr<platform::Services> services_;
   std::unique_ptr<quintaro::GameBoot> boot_;          // the scene, the loop and the Game
   toolkit::ThreadWorker* headless_worker_ = nullptr;  // headless only; owned by the Game
@@ -366,7 +384,7 @@ class Headless {
   std::unique_ptr<Renderer> renderer_;
 };
 
-int RunHeadless(const Options& options, StderrLog& log, platform::PosixFiles& files) {
+int RunHeadless(const Options& options, StderrLog& log, platform::Files& files) {
   ParsedScript script;
   if (!options.script.empty()) {
     std::string why;
@@ -460,6 +478,9 @@ class WindowLoop {
       : session_(session), window_(window), renderer_(renderer), options_(options), stats_(stats) {}
 
   int Run() {
+#ifdef __EMSCRIPTEN__
+    return RunInBrowser();
+#endif
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     const double period = 1.0 / std::max(1, session_.app().target_frame_rate());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -518,6 +539,73 @@ class WindowLoop {
     }
     return 0;
   }
+
+#ifdef __EMSCRIPTEN__
+  // The browser calls one frame per animation frame; returning would end the page's session,
+  // so this hands the loop to the browser and never returns (the session's objects stay alive).
+  int RunInBrowser() {
+    browser_last_ = SDL_GetPerformanceCounter();
+    web::Attach({.dump = [this] { return OneLine(session_.game().DumpState()); },
+                 .locate = [this](const std::string& name) { return LocateOnPage(name); },
+                 .to_page = [this](float x, float y) { return PointOnPage(x, y); },
+                 .pause = [this](bool hidden) { session_.app().SetPaused(hidden); }});
+    emscripten_set_main_loop_arg([](void* loop) { static_cast<WindowLoop*>(loop)->BrowserFrame(); },
+                                 this, 0, /*simulate_infinite_loop=*/1);
+    return 0;
+  }
+
+  // One frame of Run's loop, without its waits: the browser paces frames itself and a wait here
+  // would block the page. Pause follows the page's visibility (web::Attach), not the window
+  // focus, which a browser moves away for reasons of its own (its address bar, a dialog).
+  void BrowserFrame() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                            event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                            event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                            event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+        continue;
+      }
+      Handle(event);
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double elapsed = static_cast<double>(now - browser_last_) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    browser_last_ = now;
+    if (session_.app().paused()) return;
+    session_.Step(elapsed);
+    if (renderer_.Draw(session_.scene(), session_.app().input().pressed())) {
+      SDL_RenderPresent(window_.renderer());
+      session_.audio().OpenDeviceInBackground();  // as Run does: not before the first frame
+    }
+  }
+
+  // An element's on-screen rectangle in CSS pixels of the page.
+  std::optional<web::PageRect> LocateOnPage(const std::string& name) {
+    toolkit::Element* element = toolkit::FindOnScreen(session_.scene(), name);
+    if (element == nullptr) return std::nullopt;
+    const toolkit::Rect rect = element->ScreenRect();
+    const web::PageRect top_left =
+        PointOnPage(rect.centre.x - rect.half.x, rect.centre.y + rect.half.y);
+    const web::PageRect bottom_right =
+        PointOnPage(rect.centre.x + rect.half.x, rect.centre.y - rect.half.y);
+    return web::PageRect{top_left.x, top_left.y, bottom_right.x - top_left.x,
+                         bottom_right.y - top_left.y};
+  }
+
+  // The inverse of ToVirtual: a virtual point in CSS pixels of the page.
+  web::PageRect PointOnPage(float x, float y) const {
+    int window_w = 0, window_h = 0, out_w = 0, out_h = 0;
+    SDL_GetWindowSize(window_.window(), &window_w, &window_h);
+    window_.OutputSize(out_w, out_h);
+    const double kx = out_w > 0 ? static_cast<double>(window_w) / out_w : 1;
+    const double ky = out_h > 0 ? static_cast<double>(window_h) / out_h : 1;
+    const Viewport viewport = renderer_.FitOutput(session_.scene().virtual_size());
+    return {viewport.PixelX(x) * kx, viewport.PixelY(y) * ky, 0, 0};
+  }
+
+  Uint64 browser_last_ = 0;
+#endif
 
   toolkit::Vec2 ToVirtual(float window_x, float window_y) const {
     int window_w = 0, window_h = 0, out_w = 0, out_h = 0;
@@ -580,10 +668,12 @@ bool EnvironmentSet(const char* variable) {
 
 // SDL falls back to its offscreen driver when no display answers: a window nobody sees and a
 // loop that never ends. A driver asked for by name (SDL_VIDEODRIVER) is taken as meant.
+#ifndef __EMSCRIPTEN__
 bool DisplayNamed() {
   return EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY") ||
          EnvironmentSet("SDL_VIDEODRIVER");
 }
+#endif
 bool DriverShowsWindows() {
   if (EnvironmentSet("SDL_VIDEODRIVER")) return true;
   const char* current = SDL_GetCurrentVideoDriver();
@@ -591,11 +681,13 @@ bool DriverShowsWindows() {
   return driver != "offscreen" && driver != "dummy";
 }
 
-int RunWindowed(const Options& options, StderrLog& log, platform::PosixFiles& files) {
+int RunWindowed(const Options& options, StderrLog& log, platform::Files& files) {
+#ifndef __EMSCRIPTEN__  // a browser page always has its canvas
   if (!DisplayNamed()) {
     Fail(kNoDisplay);
     return 2;
   }
+#endif
   std::unique_ptr<FrameStats> stats;
   if (!options.frame_stats.empty()) {
     stats = std::make_unique<FrameStats>(options.frame_stats);
@@ -658,7 +750,14 @@ int RunApp(const Options& options) {
     const std::optional<int> fd = files.OpenForAppend("quintaro.log");
     if (!fd || !log.AttachFile(*fd)) log.Warning("cannot open the log file in " + data_dir);
   }
-  return options.headless ? RunHeadless(options, log, files) : RunWindowed(options, log, files);
+#ifdef __EMSCRIPTEN__
+  web::IdbFiles synced(files);  // each save is copied on to the browser's storage
+  platform::Files& game_files = synced;
+#else
+  platform::Files& game_files = files;
+#endif
+  return options.headless ? RunHeadless(options, log, game_files)
+                          : RunWindowed(options, log, game_files);
 }
 
 }  // namespace desktop

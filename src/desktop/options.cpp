@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "desktop/clock_control.h"
+#include "platform/std_compat.h"
 
 namespace desktop {
 
@@ -14,7 +15,7 @@ namespace {
 template <class T>
 bool ParseNumber(const std::string& text, T& value) {
   const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  const auto [ptr, ec] = compat::from_chars(text.data(), end, value);
   return ec == std::errc{} && ptr == end && !text.empty();
 }
 

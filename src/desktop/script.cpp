@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "desktop/clock_control.h"
+#include "platform/std_compat.h"
 
 namespace desktop {
 
@@ -39,7 +40,7 @@ constexpr float kMaxWaitSeconds = 86400;
 
 bool ParseFloat(const std::string& text, float& value) {
   const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  const auto [ptr, ec] = compat::from_chars(text.data(), end, value);
   return ec == std::errc{} && ptr == end && std::isfinite(value);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/catalogue.h"
 #include "engine/deck.h"
 #include "engine/evaluator.h"
+#include "platform/std_compat.h"
 
 namespace engine {
 namespace {
@@ -46,7 +47,7 @@ Census RunCensus(int game, unsigned threads) {
     }
   };
   {
-    std::vector<std::jthread> pool;
+    std::vector<compat::jthread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, std::ref(partial[t]));
     work(partial[0]);
   }

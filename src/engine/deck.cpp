@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/std_compat.h"
+
 namespace engine {
 namespace {
 
@@ -36,7 +38,7 @@ std::int32_t TakeCard(std::vector<std::int32_t>& deck, platform::Random& random)
   const int index = random.Range(static_cast<int>(deck.size()));
   assert(index >= 0 && index < static_cast<int>(deck.size()));
   const std::int32_t code = deck[static_cast<std::size_t>(index)];
-  deck.erase(std::ranges::find(deck, code));
+  deck.erase(compat::ranges::find(deck, code));
   return code;
 }
 

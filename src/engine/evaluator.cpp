@@ -10,6 +10,7 @@
 #include <cassert>
 
 #include "engine/catalogue.h"
+#include "platform/std_compat.h"
 
 namespace engine {
 namespace {
@@ -260,7 +261,7 @@ int CheckHand(std::span<const std::int32_t, 5> hand, std::span<const std::int32_
 }
 
 bool SequentialEqual(std::span<const std::int32_t> a, std::span<const std::int32_t> b) {
-  return std::ranges::equal(a, b);
+  return compat::ranges::equal(a, b);
 }
 
 bool ArrayEqual(std::span<const std::int32_t> a, std::span<const std::int32_t> b,
@@ -270,9 +271,9 @@ bool ArrayEqual(std::span<const std::int32_t> a, std::span<const std::int32_t> b
   // max(0, count in a - count in b) entries of a unmatched; those must all be wild.
   for (std::size_t i = 0; i < a.size(); ++i) {
     const std::int32_t value = a[i];
-    if (std::ranges::find(a.first(i), value) != a.first(i).end()) continue;  // value seen
-    if (std::ranges::count(a, value) > std::ranges::count(b, value) &&
-        std::ranges::find(wild, value) == wild.end()) {
+    if (compat::ranges::find(a.first(i), value) != a.first(i).end()) continue;  // value seen
+    if (compat::ranges::count(a, value) > compat::ranges::count(b, value) &&
+        compat::ranges::find(wild, value) == wild.end()) {
       return false;
     }
   }

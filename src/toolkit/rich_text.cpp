@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "platform/std_compat.h"
+
 namespace toolkit {
 
 namespace {
@@ -35,7 +37,7 @@ std::size_t MatchTag(std::string_view rest, std::vector<Open>& stack) {
   if (tag.starts_with("size=")) {
     const std::string_view digits = tag.substr(5);
     float value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const auto [end, ec] = compat::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec != std::errc{} || end != digits.data() + digits.size() || value <= 0) return 0;
     stack.push_back({Open::kSize, value, {}});
     return close + 1;

@@ -56,7 +56,8 @@ void Sequencer::Schedule(Sequence::Handle handle, double seconds) {
 void Sequencer::Resume(Entry& entry) {
   // Resuming may start new sequences (push_back invalidates references), so work on a copy of
   // the handle and look the entry up again afterwards.
-  const Sequence::Handle handle = entry.handle;
+  // Not const: LLVM 14's coroutine_handle::resume and destroy are non-const members.
+  Sequence::Handle handle = entry.handle;
   entry.waiting = false;
   ++resuming_;
   handle.resume();
@@ -107,7 +108,8 @@ void Sequencer::Collect() {
   if (resuming_ > 0) return;  // a frame being resumed must not be destroyed under itself
   std::erase_if(entries_, [](const Entry& e) {
     if (!e.cancelled && !e.handle.done()) return false;
-    e.handle.destroy();
+    Sequence::Handle handle = e.handle;
+    handle.destroy();
     return true;
   });
 }

@@ -1,9 +1,32 @@
 // The two workers. Completions run outside the lock, so a completion may post the next job.
 #include "toolkit/worker.h"
 
+#include <cerrno>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace toolkit {
+
+namespace {
+
+// The worker's jobs (the odds analysis, on all cores it asks for) must never slow the frame:
+// the thread and the threads it starts (they inherit it) run at a lower priority, nice +10.
+// Elsewhere the scheduler's default stands.
+void LowerThisThreadsPriority() {
+#if defined(__linux__)
+  const auto self = static_cast<id_t>(syscall(SYS_gettid));
+  errno = 0;
+  const int current = getpriority(PRIO_PROCESS, self);
+  if (errno == 0) setpriority(PRIO_PROCESS, self, current + 10);
+#endif
+}
+
+}  // namespace
 
 ThreadWorker::ThreadWorker() : thread_([this] { Run(); }) {}
 
@@ -46,6 +69,7 @@ void ThreadWorker::WaitUntilFinished() {
 }
 
 void ThreadWorker::Run() {
+  LowerThisThreadsPriority();
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     wake_.wait(lock, [this] { return stop_ || !waiting_.empty(); });

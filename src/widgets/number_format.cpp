@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/std_compat.h"
+
 namespace widgets {
 namespace {
 
@@ -191,8 +193,7 @@ std::string FormatFloatPattern(std::string_view pattern, float value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  const auto result = compat::to_chars_scientific(buffer, buffer + sizeof buffer, value);
   // Shortest round-trip form: [-]d[.ddd]e±xx
   const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   Decimal decimal;

@@ -1,5 +1,6 @@
 // The README's two commands, scripts/test and scripts/play, run on a copy of themselves with
-// stand-ins for cmake, ctest, nproc, the deps and fuzz scripts and the game, which record their arguments.
+// stand-ins for cmake, ctest, nproc, the deps, fuzz and web scripts and the game, which record
+// their arguments.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -29,6 +30,7 @@ class BuildScriptsTest : public ::testing::Test {
         "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> " + folder_.PathOf("calls") + "\n";
     Tool("scripts/deps.sh", record);
     Tool("scripts/fuzz", record);
+    Tool("scripts/web", record);
     Tool("build/bin/quintaro", record);
     Tool("tools/cmake", record);
     Tool("tools/ctest", record);
@@ -76,6 +78,7 @@ TEST_F(BuildScriptsTest, JobsCapsTheBuildAndTheTestRunOtherwiseEveryCore) {
               std::string::npos)
         << c.env << "\n"
         << calls;
+    EXPECT_NE(calls.find("web --test\n"), std::string::npos) << "the browser tests\n" << calls;
 
     fs::remove(folder_.PathOf("calls"));
     ASSERT_EQ(Run(c.env, "scripts/play", output), 0) << output;

@@ -9,6 +9,12 @@
 #include <string>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace toolkit {
 namespace {
 
@@ -78,6 +84,31 @@ TEST(WorkerTest, ThreadWorkerDestroyedMidJobStopsWithoutCompleting) {
   }
   EXPECT_FALSE(completed);
 }
+
+#if defined(__linux__)
+int NiceOfThisThread() {
+  return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+}
+
+// The analysis must not take the frame's core: its thread, and threads it starts, run nicer.
+TEST(WorkerTest, ThreadWorkerJobsAndTheirThreadsRunAtALowerPriority) {
+  const int caller = NiceOfThisThread();
+  ThreadWorker worker;
+  int in_job = caller, in_child = caller;
+  worker.Post(
+      [&] {
+        in_job = NiceOfThisThread();
+        std::thread child([&] { in_child = NiceOfThisThread(); });
+        child.join();
+        return true;
+      },
+      nullptr);
+  worker.WaitUntilFinished();
+  EXPECT_GT(in_job, caller);
+  EXPECT_EQ(in_child, in_job);
+  EXPECT_EQ(NiceOfThisThread(), caller) << "the caller keeps its own priority";
+}
+#endif
 
 }  // namespace
 }  // namespace toolkit

@@ -1,0 +1,71 @@
+// The page bridge: functions exported to JavaScript, and the page visibility callbacks.
+#include "web/page_bridge.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+namespace web {
+namespace {
+
+PageBridge g_bridge;
+bool g_attached = false;
+std::string g_answer;  // the last answer handed to JavaScript; valid until the next call
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  if (g_attached && g_bridge.pause) g_bridge.pause(event->hidden != 0);
+  return EM_FALSE;
+}
+
+}  // namespace
+
+void Attach(PageBridge bridge) {
+  g_bridge = std::move(bridge);
+  g_attached = true;
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+}
+
+void Detach() {
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+  g_attached = false;
+  g_bridge = {};
+}
+
+}  // namespace web
+
+extern "C" {
+
+// The state JSON, or "null" before the game runs.
+EMSCRIPTEN_KEEPALIVE const char* quintaro_dump() {
+  using web::g_answer;
+  g_answer = web::g_attached && web::g_bridge.dump ? web::g_bridge.dump() : "null";
+  return g_answer.c_str();
+}
+
+// {"x","y","w","h"} in CSS pixels of the element named `name`, or "null" when none is on screen.
+EMSCRIPTEN_KEEPALIVE const char* quintaro_locate(const char* name) {
+  using web::g_answer;
+  std::optional<web::PageRect> rect;
+  if (web::g_attached && web::g_bridge.locate && name != nullptr) rect = web::g_bridge.locate(name);
+  g_answer =
+      rect ? nlohmann::json{{"x", rect->x}, {"y", rect->y}, {"w", rect->w}, {"h", rect->h}}.dump()
+           : "null";
+  return g_answer.c_str();
+}
+
+// {"x","y"} in CSS pixels of the virtual point (x, y), or "null" before the game runs.
+EMSCRIPTEN_KEEPALIVE const char* quintaro_page_point(float x, float y) {
+  using web::g_answer;
+  if (!web::g_attached || !web::g_bridge.to_page) {
+    g_answer = "null";
+  } else {
+    const web::PageRect point = web::g_bridge.to_page(x, y);
+    g_answer = nlohmann::json{{"x", point.x}, {"y", point.y}}.dump();
+  }
+  return g_answer.c_str();
+}
+
+}  // extern "C"

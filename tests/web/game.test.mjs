@@ -1,0 +1,298 @@
+// The browser build played as a phone would: touch on a 390 × 844 viewport in Debian's
+// chromium, with the game's state read through the page bridge (the desktop `dump`'s JSON).
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+
+import {
+  dump, launchBrowser, pagePoint, phonePage, site, startServer, swipe, tapElement, waitForState,
+  waitForStorage, locate, centre, frames, evaluateWithoutGesture,
+} from './harness.mjs';
+
+const shots = path.join(site, 'screenshots');
+mkdirSync(shots, { recursive: true });
+
+const FIRST_TILE = [-146, 284];  // virtual point of the first variant tile (jacks or better)
+const READY = 0;                 // the table's state values: ready for a deal, holding
+const HOLDING = 1;
+const DEALING = -1;
+
+async function openLobby(page, query = '?seed=5') {
+  await page.goto(page.server.url + query);
+  return waitForState(page, (s) => s.variant.game === -1 && s.texts.lobby_cash, 'the lobby');
+}
+
+// The free bonus is ready for a new player; at a table it asks a few seconds after arriving, in
+// a dialog over the cards. Collected in the lobby's shop first, it cannot interrupt a round.
+async function collectBonus(page) {
+  const before = await dump(page);
+  await tapElement(page, 'LobbyBonusButton');  // opens the coin shop, which holds the bonus
+  await waitForState(page, (s) => s.shop.shown, 'the shop');
+  await frames(page, 30);  // its opening motion
+  await tapElement(page, 'ShopBonusButton');
+  await waitForState(page, (s) => !s.bonus.available && s.wallet.cash > before.wallet.cash,
+                     'the bonus collected');
+  await tapElement(page, 'ShopCloseButton');
+  await waitForState(page, (s) => !s.shop.shown, 'the shop closed');
+  await frames(page, 30);  // its closing motion
+  return dump(page);
+}
+
+async function enterFirstVariant(page) {
+  const at = await pagePoint(page, ...FIRST_TILE);
+  await page.touchscreen.tap(at.x, at.y);
+  return waitForState(page, (s) => s.variant.game === 0 && s.playing, 'the first variant');
+}
+
+async function chooseHands(page, hands) {
+  await tapElement(page, 'HandButton');
+  await waitForState(page, () => true, 'a frame');
+  await frames(page, 3);
+  await tapElement(page, `Hand_${hands}`);
+  return waitForState(page, (s) => s.wallet.hand === hands, `${hands} hands`);
+}
+
+// Deals, holds card 1 by a tap and cards 3 and 4 by one swipe, draws; returns both states.
+async function playHoldingThree(page) {
+  await tapElement(page, 'DealButton');
+  const dealt = await waitForState(page, (s) => s.state === HOLDING, 'the deal');
+  await tapElement(page, 'Card1');
+  await frames(page, 2);
+  const from = centre(await locate(page, 'Card3'));
+  const to = centre(await locate(page, 'Card4'));
+  await swipe(page, from, to);
+  await frames(page, 2);
+  await tapElement(page, 'DealButton');
+  const drawn = await waitForState(page, (s) => s.state === READY && s.results.length > 0,
+                                   'the draw', 60000);
+  return { dealt, drawn };
+}
+
+// Each test has a server and a browser of its own: fresh storage, no service worker yet, and a
+// network it may cut. Pages of `browser.phone()` know their server.
+async function withBrowser(run, browserArgs = []) {
+  const server = await startServer();
+  const browser = await launchBrowser(browserArgs);
+  browser.phone = async () => Object.assign(await phonePage(browser), { server });
+  try {
+    await run(browser, server);
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+}
+
+describe('a phone in the browser', () => {
+  test('plays a 10-hand round by touch and keeps the cash through a reload and offline',
+       () => withBrowser(async (browser, server) => {
+    const page = await browser.phone();
+    const lobby = await openLobby(page);
+    assert.equal(lobby.wallet.cash, 30000, 'a new player starts with $300.00');
+    await frames(page, 5);
+    await page.screenshot({ path: path.join(shots, 'lobby-390x844.png') });
+
+    // The canvas fills the viewport at the device pixel ratio, and the page cannot scroll.
+    const fit = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      return { w: canvas.width, h: canvas.height, css: canvas.getBoundingClientRect().width,
+               scroll: document.documentElement.scrollHeight - innerHeight };
+    });
+    assert.deepEqual([fit.w, fit.h, fit.css, fit.scroll], [1170, 2532, 390, 0]);
+
+    const start = await collectBonus(page);
+    await enterFirstVariant(page);
+    await chooseHands(page, 10);
+    const { dealt, drawn } = await playHoldingThree(page);
+
+    // The main hand is the first of the hands: held cards stay, the others are replaced.
+    const before5 = dealt.cards[0];
+    const after5 = drawn.cards[0];
+    assert.equal(before5.length, 5, JSON.stringify(dealt.cards));
+    for (const held of [0, 2, 3]) assert.equal(after5[held], before5[held], `card ${held + 1} held`);
+    for (const free of [1, 4]) assert.notEqual(after5[free], before5[free], `card ${free + 1} drawn`);
+    assert.equal(drawn.results.length, 10, 'ten hands settled');
+    const stake = drawn.wallet.bet * drawn.wallet.hand * drawn.wallet.denom;
+    assert.equal(drawn.wallet.cash, start.wallet.cash - stake + drawn.win * drawn.wallet.denom,
+                 JSON.stringify(drawn.wallet) + ' win ' + drawn.win);
+    await frames(page, 30);
+    await page.screenshot({ path: path.join(shots, 'table-10-hands-390x844.png') });
+
+    // A reload starts from IndexedDB with the same balance.
+    await waitForStorage(page);
+    await page.reload();
+    const reloaded = await waitForState(page, (s) => s.texts.lobby_cash, 'the lobby after reload');
+    assert.equal(reloaded.wallet.cash, drawn.wallet.cash);
+
+    // With the server gone the service worker starts the game, balance and all.
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    server.stop();
+    await page.setOfflineMode(true);
+    const cut = await page.evaluate(() => fetch('/no-such-file.txt').then(() => 'reached', () => 'cut'));
+    assert.equal(cut, 'cut', 'nothing answers but the cache');
+    await page.reload();
+    const offline = await waitForState(page, (s) => s.texts.lobby_cash, 'the lobby offline');
+    assert.equal(offline.wallet.cash, drawn.wallet.cash);
+    await enterFirstVariant(page);
+    await page.setOfflineMode(false);
+    assert.deepEqual(page.errors, []);
+  }));
+
+  test('a damaged cash file is moved aside and the backup balance restored',
+       () => withBrowser(async (browser) => {
+    const page = await browser.phone();
+    await openLobby(page);
+    await collectBonus(page);
+    await enterFirstVariant(page);
+    // One round without holds: the settlement saves the balance to the file and its backup.
+    await tapElement(page, 'DealButton');
+    await waitForState(page, (s) => s.state === HOLDING, 'the deal');
+    await tapElement(page, 'DealButton');
+    const played = await waitForState(page, (s) => s.state === READY && s.results.length > 0,
+                                      'the draw', 60000);
+    assert.notEqual(played.wallet.cash, 30000, 'not the default balance');
+    await waitForStorage(page);
+
+    const garbage = 'not a cash file';
+    await page.evaluate((text) => {
+      Module.FS.writeFile('/data/playerinfolong.dat', text);
+      Module.quintaroPersist();
+    }, garbage);
+    await waitForStorage(page);
+    await page.reload();
+    const recovered = await waitForState(page, (s) => s.texts.lobby_cash, 'the lobby');
+    assert.equal(recovered.wallet.cash, played.wallet.cash, 'the backup preference holds it');
+    const files = await page.evaluate(() => ({
+      names: Module.FS.readdir('/data'),
+      aside: Module.FS.readFile('/data/playerinfolong.dat.bad-1', { encoding: 'utf8' }),
+    }));
+    assert.equal(files.aside, garbage, 'kept, not deleted');
+    assert.ok(files.names.includes('playerinfolong.dat'), 'rewritten from the backup');
+    assert.ok(page.logs.some((line) => line.includes('cannot be read')), page.logs.join('\n'));
+  }));
+
+  test('the idle lobby draws nothing', () => withBrowser(async (browser) => {
+    const page = await browser.phone();
+    await page.evaluateOnNewDocument(() => {
+      window.quintaroDraws = 0;
+      for (const proto of [WebGLRenderingContext.prototype, WebGL2RenderingContext.prototype]) {
+        for (const name of ['drawArrays', 'drawElements', 'clear']) {
+          const original = proto[name];
+          proto[name] = function (...args) { window.quintaroDraws++; return original.apply(this, args); };
+        }
+      }
+    });
+    await openLobby(page);
+    await page.waitForFunction(() => window.quintaroDraws > 0);
+    await frames(page, 60);  // the lobby's opening settles
+    const before = await page.evaluate(() => window.quintaroDraws);
+    await frames(page, 120);
+    const idle = await page.evaluate(() => window.quintaroDraws);
+    assert.equal(idle - before, 0, 'no GL draw in 120 idle frames');
+  }));
+});
+
+describe('fit and life cycle', () => {
+  // Phones of three sizes and a tablet: the canvas fills the viewport at the device pixel ratio
+  // and a tap lands on what is drawn under it (the lobby's first tile opens its variant).
+  test('fills every phone size sharp, and taps land where they are drawn',
+       () => withBrowser(async (browser) => {
+    const sizes = [
+      { width: 360, height: 800, deviceScaleFactor: 3 },
+      { width: 390, height: 844, deviceScaleFactor: 3 },
+      { width: 412, height: 915, deviceScaleFactor: 2.625 },
+      { width: 820, height: 1180, deviceScaleFactor: 2 },
+    ];
+    for (const size of sizes) {
+      const page = await browser.phone();
+      await page.setViewport({ ...size, isMobile: true, hasTouch: true });
+      await openLobby(page);
+      const fit = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const box = canvas.getBoundingClientRect();
+        return { w: canvas.width, h: canvas.height, box: [box.width, box.height],
+                 scroll: [document.documentElement.scrollWidth - innerWidth,
+                          document.documentElement.scrollHeight - innerHeight] };
+      });
+      const label = `${size.width}x${size.height}`;
+      assert.deepEqual(fit.box, [size.width, size.height], label);
+      assert.deepEqual([fit.w, fit.h], [Math.floor(size.width * size.deviceScaleFactor),
+                                        Math.floor(size.height * size.deviceScaleFactor)], label);
+      assert.deepEqual(fit.scroll, [0, 0], label);
+      await enterFirstVariant(page);
+      await page.close();
+    }
+  }));
+
+  test('a hidden page pauses the game and showing it resumes', () => withBrowser(async (browser) => {
+    const page = await browser.phone();
+    await openLobby(page);
+    await collectBonus(page);
+    await enterFirstVariant(page);
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true,
+                                                           get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    // Dealing takes several frames; hidden in the middle, it must not move on.
+    await tapElement(page, 'DealButton');
+    await waitForState(page, (s) => s.state === DEALING, 'the deal under way');
+    await setHidden(true);
+    const hidden = await dump(page);
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const later = await dump(page);
+    assert.equal(hidden.state, DEALING, 'still dealing when hidden');
+    assert.deepEqual(later, hidden, 'nothing moved while hidden');
+    await setHidden(false);
+    await waitForState(page, (s) => s.state === HOLDING, 'the deal after showing the page');
+  }));
+});
+
+describe('sound', () => {
+  // As on phones: audio may start only inside a user gesture (headless chromium allows it always
+  // unless told otherwise).
+  test('the first tap unlocks the audio', () => withBrowser(async (browser) => {
+    const page = await browser.phone();
+    const read = (expression) => evaluateWithoutGesture(page, expression);
+    await page.goto(page.server.url + '?seed=5');
+    const lobby = `typeof Module !== 'undefined' && Module.calledRun &&
+                   JSON.parse(Module.ccall('quintaro_dump', 'string', [], [])).texts.lobby_cash`;
+    for (let i = 0; i < 600 && !(await read(lobby)); i++) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    const audio = 'Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state';
+    assert.equal(await read(audio), 'suspended', 'no sound before a gesture');
+    const empty = JSON.parse(await read(
+      `Module.ccall('quintaro_page_point', 'string', ['number', 'number'], [0, -450])`));
+    await page.touchscreen.tap(empty.x, empty.y);  // below the lobby's buttons: taps nothing
+    let state = await read(audio);
+    for (let i = 0; i < 100 && state !== 'running'; i++) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      state = await read(audio);
+    }
+    assert.equal(state, 'running', 'the tap started the sound');
+    assert.equal((await dump(page)).variant.game, -1, 'the tap itself did nothing in the game');
+  }, ['--autoplay-policy=document-user-activation-required']));
+});
+
+describe('a browser without storage', () => {
+  test('says so once and plays with the balance in memory', () => withBrowser(async (browser) => {
+      const page = await browser.phone();
+      await page.evaluateOnNewDocument(() => {
+        Object.defineProperty(window, 'indexedDB', { value: undefined });
+      });
+      await openLobby(page);
+      const notice = await page.$eval('#notice', (n) => ({ shown: n.style.display, text: n.textContent }));
+      assert.equal(notice.shown, 'block');
+      assert.match(notice.text, /cannot be saved/);
+      const collected = await collectBonus(page);
+      await enterFirstVariant(page);
+      await tapElement(page, 'DealButton');
+      const dealt = await waitForState(page, (s) => s.state === HOLDING, 'the deal');
+      assert.ok(dealt.wallet.cash < collected.wallet.cash, 'the stake is paid from memory');
+      const storage = await page.evaluate(() => Module.quintaroStorage.state);
+      assert.equal(storage, 'unavailable');
+      assert.deepEqual(page.errors, []);
+  }));
+});

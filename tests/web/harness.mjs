@@ -1,0 +1,147 @@
+// Shared pieces of the browser tests and the measurements: the local server, Debian's chromium
+// driven through the DevTools protocol with a phone's viewport and touch, and the game's page
+// bridge (dump, element positions).
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '../..');
+export const site = process.env.QUINTARO_WEB_DIR || path.join(root, 'build-web');
+export const chromium = process.env.QUINTARO_CHROMIUM || '/usr/bin/chromium';
+
+// 390 × 844 CSS pixels at device pixel ratio 3, a current phone.
+export const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+// Serves the built folder on a free port of 127.0.0.1; resolves to { url, stop }.
+export function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', [path.join(root, 'scripts/web-serve'), site, '0'],
+                         { stdio: ['ignore', 'pipe', 'inherit'] });
+    server.on('error', reject);
+    server.stdout.setEncoding('utf8');
+    server.stdout.once('data', (line) => {
+      resolve({ url: line.trim(), stop: () => server.kill() });
+    });
+    server.once('exit', (code) => reject(new Error(`web-serve exited with ${code}`)));
+  });
+}
+
+// A browser with a profile of its own (fresh storage, no service worker yet) that makes no
+// connection of its own to the outside: no updates, sync, safe browsing or field trials.
+export async function launchBrowser(extraArgs = []) {
+  const profile = mkdtempSync(path.join(tmpdir(), 'quintaro-chromium-'));
+  const args = [
+    '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    '--disable-background-networking', '--disable-component-update', '--disable-default-apps',
+    '--disable-sync', '--disable-domain-reliability', '--disable-client-side-phishing-detection',
+    '--disable-breakpad', '--no-first-run', '--no-default-browser-check', '--no-pings',
+    '--metrics-recording-only', '--safebrowsing-disable-auto-update',
+    '--disable-features=Translate,OptimizationHints,MediaRouter,CertificateTransparencyComponentUpdater',
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // root only
+  args.push(...extraArgs);
+  const browser = await puppeteer.launch({
+    executablePath: chromium, headless: true, userDataDir: profile, args,
+    protocolTimeout: 120000,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+export async function phonePage(browser, viewport = phone) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.errors = [];
+  page.logs = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.on('console', (message) => page.logs.push(message.text()));
+  return page;
+}
+
+// The controller's state, as the desktop `dump` prints it; null before the game runs.
+export async function dump(page) {
+  return page.evaluate(() => (typeof Module !== 'undefined' && Module.calledRun
+    ? JSON.parse(Module.ccall('quintaro_dump', 'string', [], [])) : null));
+}
+
+// Polls the dump until `test(state)` holds; returns that state.
+export async function waitForState(page, test, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let state = null;
+  while (Date.now() < end) {
+    state = await dump(page).catch(() => null);
+    if (state && test(state)) return state;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(state)}`);
+}
+
+// The on-screen rectangle {x, y, w, h} in CSS pixels of the element named `name`, or null.
+export async function locate(page, name) {
+  return page.evaluate((n) => JSON.parse(Module.ccall('quintaro_locate', 'string', ['string'], [n])),
+                       name);
+}
+
+// A virtual point (centre origin, y up) in CSS pixels of the page.
+export async function pagePoint(page, x, y) {
+  return page.evaluate((vx, vy) => JSON.parse(
+    Module.ccall('quintaro_page_point', 'string', ['number', 'number'], [vx, vy])), x, y);
+}
+
+export function centre(rect) {
+  return { x: rect.x + rect.w / 2, y: rect.y + rect.h / 2 };
+}
+
+// A finger tap on the element named `name`; throws when it is not on screen.
+export async function tapElement(page, name) {
+  const rect = await locate(page, name);
+  if (!rect) throw new Error(`no element named ${name} on screen`);
+  const at = centre(rect);
+  await page.touchscreen.tap(at.x, at.y);
+  return at;
+}
+
+// A finger swipe from one page point to another in `steps` moves, one per animation frame.
+export async function swipe(page, from, to, steps = 10) {
+  await page.touchscreen.touchStart(from.x, from.y);
+  for (let i = 1; i <= steps; i++) {
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    await page.touchscreen.touchMove(from.x + (to.x - from.x) * i / steps,
+                                     from.y + (to.y - from.y) * i / steps);
+  }
+  await page.touchscreen.touchEnd();
+}
+
+// Waits until every save has reached IndexedDB.
+export async function waitForStorage(page) {
+  await page.waitForFunction(() => Module.quintaroStorage && !Module.quintaroStorage.pending &&
+                                   Module.quintaroStorage.state !== 'loading');
+}
+
+export async function frames(page, count) {
+  await page.evaluate((n) => new Promise((resolve) => {
+    let left = n;
+    const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), count);
+}
+
+// Evaluates `expression` in the page without the user gesture that puppeteer's own evaluate
+// grants (which would unlock audio and count as the player's first tap).
+export async function evaluateWithoutGesture(page, expression) {
+  page.quietSession = page.quietSession || await page.createCDPSession();
+  const { result, exceptionDetails } = await page.quietSession.send('Runtime.evaluate', {
+    expression, returnByValue: true, awaitPromise: true, userGesture: false,
+  });
+  if (exceptionDetails) throw new Error(exceptionDetails.text);
+  return result.value;
+}
