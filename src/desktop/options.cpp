@@ -35,40 +35,45 @@ bool TakesValue(const std::string& option) {
   return false;
 }
 
+// The options without a value, and the file and folder options, by the field they set.
+struct FlagOption {
+  const char* name;
+  bool Options::*field;
+};
+constexpr FlagOption kFlags[] = {{"--help", &Options::help},
+                                 {"-h", &Options::help},
+                                 {"--headless", &Options::headless},
+                                 {"--log-file", &Options::log_file},
+                                 {"--verbose", &Options::verbose}};
+struct PathOption {
+  const char* name;
+  std::string Options::*field;
+};
+constexpr PathOption kPaths[] = {
+    {"--data-dir", &Options::data_dir},      {"--settings", &Options::settings_file},
+    {"--resources", &Options::resource_dir}, {"--script", &Options::script},
+    {"--screenshot", &Options::screenshot},  {"--frame-stats", &Options::frame_stats}};
+
 // An option without a value, set on `options`; false when `arg` is not one.
 bool ReadFlag(const std::string& arg, Options& options) {
-  if (arg == "--help" || arg == "-h") {
-    options.help = true;
-  } else if (arg == "--headless") {
-    options.headless = true;
-  } else if (arg == "--log-file") {
-    options.log_file = true;
-  } else if (arg == "--verbose") {
-    options.verbose = true;
-  } else {
-    return false;
+  for (const FlagOption& flag : kFlags) {
+    if (arg == flag.name) {
+      options.*flag.field = true;
+      return true;
+    }
   }
-  return true;
+  return false;
 }
 
 // A file or folder option's value; false when `arg` is not one.
 bool ReadPath(const std::string& arg, const std::string& v, Options& options) {
-  if (arg == "--data-dir") {
-    options.data_dir = v;
-  } else if (arg == "--settings") {
-    options.settings_file = v;
-  } else if (arg == "--resources") {
-    options.resource_dir = v;
-  } else if (arg == "--script") {
-    options.script = v;
-  } else if (arg == "--screenshot") {
-    options.screenshot = v;
-  } else if (arg == "--frame-stats") {
-    options.frame_stats = v;
-  } else {
-    return false;
+  for (const PathOption& path : kPaths) {
+    if (arg == path.name) {
+      options.*path.field = v;
+      return true;
+    }
   }
-  return true;
+  return false;
 }
 
 // The value of an option that takes one (TakesValue), null when the arguments ended; the
