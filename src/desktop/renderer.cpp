@@ -195,7 +195,9 @@ void Renderer::Push(const DrawCommand& command, const Context& context) {
   context.out->push_back(command);
 }
 
-toolkit::Color Renderer::ImageTint(const toolkit::Element& element, const Context& context) {
+// The pieces of AddImage are inline: they run for every image of every frame drawn, and only
+// from here.
+inline toolkit::Color Renderer::ImageTint(const toolkit::Element& element, const Context& context) {
   toolkit::Color tint = element.image->tint;
   if (!element.button) return tint;
   if (!element.button->interactable) {
@@ -239,8 +241,9 @@ void Renderer::AddImage(const toolkit::Element& element, const toolkit::WorldTra
   EmitImage(pieces, rect, clip, tint, 0, 0, context);
 }
 
-Renderer::FitKey Renderer::SpriteFitKey(Sprite& sprite, const toolkit::Element& element,
-                                        const toolkit::WorldTransform& t, const PixelRect& fit) {
+inline Renderer::FitKey Renderer::SpriteFitKey(Sprite& sprite, const toolkit::Element& element,
+                                               const toolkit::WorldTransform& t,
+                                               const PixelRect& fit) {
   const toolkit::SpriteInfo& info = sprite.info;
   const float file_per_unit_x = info.size.x > 0 ? sprite.file_w / info.size.x : 2.0f;
   const float file_per_unit_y = info.size.y > 0 ? sprite.file_h / info.size.y : 2.0f;
@@ -274,8 +277,9 @@ Renderer::FitKey Renderer::SpriteFitKey(Sprite& sprite, const toolkit::Element& 
   return key;
 }
 
-bool Renderer::SpritePieces(const toolkit::Element& element, const toolkit::WorldTransform& t,
-                            const PixelRect& rect, const Context& context, ImagePieces& pieces) {
+inline bool Renderer::SpritePieces(const toolkit::Element& element,
+                                   const toolkit::WorldTransform& t, const PixelRect& rect,
+                                   const Context& context, ImagePieces& pieces) {
   Sprite* sprite = FindSprite(element.image->sprite, *context.scene, element, t, rect);
   if (sprite == nullptr) return false;
   // A turning image is resampled at its full width and stretched narrower when drawn, so
@@ -301,8 +305,9 @@ bool Renderer::SpritePieces(const toolkit::Element& element, const toolkit::Worl
   return true;
 }
 
-void Renderer::EmitImage(const ImagePieces& pieces, const PixelRect& rect, const PixelRect& clip,
-                         toolkit::Color colour, int dx, int dy, const Context& context) {
+inline void Renderer::EmitImage(const ImagePieces& pieces, const PixelRect& rect,
+                                const PixelRect& clip, toolkit::Color colour, int dx, int dy,
+                                const Context& context) {
   DrawCommand command;
   command.texture = pieces.texture;
   command.texture_id = pieces.texture_id;

@@ -8,22 +8,6 @@
 
 namespace toolkit {
 
-WorldTransform WorldTransform::Root(const Element& root) {
-  return {root.position, root.scale, 1};
-}
-
-WorldTransform WorldTransform::Child(const Element& child) const {
-  const float turn = std::fabs(std::cos(child.rotation_y * 3.14159265f / 180.0f));
-  return {{offset.x + scale.x * child.position.x, offset.y + scale.y * child.position.y},
-          {scale.x * child.scale.x * turn, scale.y * child.scale.y},
-          narrowing * turn};
-}
-
-Rect WorldTransform::RectOf(const Element& element) const {
-  return {offset,
-          {std::fabs(element.size.x * scale.x) / 2, std::fabs(element.size.y * scale.y) / 2}};
-}
-
 Rect Rect::Intersect(const Rect& other) const {
   const float left = std::max(centre.x - half.x, other.centre.x - other.half.x);
   const float right = std::min(centre.x + half.x, other.centre.x + other.half.x);

@@ -2,6 +2,7 @@
 // attached behaviours. Positions are centres relative to the parent's centre, y up.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -210,6 +211,23 @@ class Element {
   std::vector<std::unique_ptr<Element>> children_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
 };
+
+// Inline: the renderer composes one per element drawn, every frame.
+inline WorldTransform WorldTransform::Root(const Element& root) {
+  return {root.position, root.scale, 1};
+}
+
+inline WorldTransform WorldTransform::Child(const Element& child) const {
+  const float turn = std::fabs(std::cos(child.rotation_y * 3.14159265f / 180.0f));
+  return {{offset.x + scale.x * child.position.x, offset.y + scale.y * child.position.y},
+          {scale.x * child.scale.x * turn, scale.y * child.scale.y},
+          narrowing * turn};
+}
+
+inline Rect WorldTransform::RectOf(const Element& element) const {
+  return {offset,
+          {std::fabs(element.size.x * scale.x) / 2, std::fabs(element.size.y * scale.y) / 2}};
+}
 
 inline void LiveRange::Iterator::SkipDestroyed() {
   while (at_ != end_ && (*at_)->destroyed()) ++at_;
