@@ -610,7 +610,7 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
     ResampleSliced(level,
                    {info.border_left * level_x, info.border_right * level_x,
                     info.border_top * level_y, info.border_bottom * level_y},
-                   canvas, key.borders);
+                   canvas, {key.borders[0], key.borders[1], key.borders[2], key.borders[3]});
   }
   SDL_UnlockSurface(canvas);
   Fitted fitted;

@@ -129,8 +129,8 @@ class Renderer {
     Sprite* sprite = nullptr;
     int width = 0;
     int height = 0;
-    std::array<int, 4> borders = {-1, -1, -1, -1};  // left, right, top, bottom; -1: stretched
-    float shrink = 1;  // file pixels per drawn pixel, picks the source level
+    int borders[4] = {-1, -1, -1, -1};  // left, right, top, bottom in pixels; -1: stretched
+    float shrink = 1;                   // file pixels per drawn pixel, picks the source level
     friend bool operator==(const FitKey&, const FitKey&) = default;
   };
   struct FitKeyHash {
