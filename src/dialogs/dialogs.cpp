@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/game.h"
+#include "screens/sprites.h"
 #include "screens/styles.h"
 #include "wallet/saturating.h"
 
@@ -12,11 +13,6 @@ namespace quintaro {
 
 namespace {
 
-constexpr const char* kPopupSprite = "Images/popup";
-constexpr const char* kGreenSprite = "Images/bt_green";
-constexpr const char* kGraySprite = "Images/bt_gray";
-constexpr const char* kCheckOnSprite = "Images/bt_check";
-constexpr const char* kCloseSprite = "Images/bt_close";
 constexpr const char* kStarSprite = "Images/star";
 constexpr const char* kVersion = "v1.0.0";
 constexpr const char* kAdRewardWord = "GetAdReward";
@@ -45,7 +41,7 @@ toolkit::Element& DialogFrame(Game& game, toolkit::Element& view, const std::str
                               const std::string& body) {
   toolkit::Element& backdrop = toolkit::Scrim(view, {game.W_WIDTH, game.W_HEIGHT}, palette::kScrim);
   backdrop.name = "Dialog";
-  toolkit::Image(backdrop, kPopupSprite, toolkit::ImageMode::kSliced, {0, 0}, kDialogSize);
+  toolkit::Image(backdrop, sprites::kPopup, toolkit::ImageMode::kSliced, {0, 0}, kDialogSize);
   toolkit::Text(backdrop, title, styles::kTitle, {0, 100}, {500, 200}, "Title");
   toolkit::Text(backdrop, body, styles::kBody, {0, 10}, {500, 200}, "Body");
   return backdrop;
@@ -77,13 +73,13 @@ void Game::ShowConfirm(const std::string& title, const std::string& body, const 
   }
   toolkit::Element& backdrop = DialogFrame(*this, *view, title, body);
   DialogButton(
-      *this, backdrop, kGreenSprite, {120, -100}, ok,
+      *this, backdrop, sprites::kGreen, {120, -100}, ok,
       [callback] {
         if (callback) callback(true);
       },
       "OkButton");
   DialogButton(
-      *this, backdrop, kGraySprite, {-120, -100}, cancel,
+      *this, backdrop, sprites::kGray, {-120, -100}, cancel,
       [callback] {
         if (callback) callback(false);
       },
@@ -99,7 +95,7 @@ void Game::ShowAlert(const std::string& title, const std::string& body, const st
   }
   toolkit::Element& backdrop = DialogFrame(*this, *view, title, body);
   DialogButton(
-      *this, backdrop, kGreenSprite, {0, -100}, ok, [this, arg] { ResultConfirmView(arg); },
+      *this, backdrop, sprites::kGreen, {0, -100}, ok, [this, arg] { ResultConfirmView(arg); },
       "OkButton");
   playSound(popupSound, kAlertVolume, 0);
 }
@@ -157,11 +153,11 @@ toolkit::Element& Game::BuildOptionsFrame(toolkit::Element& view) {
   // The scrim, the frame, its close button and the title; the panel lives on the scrim.
   toolkit::Element& backdrop = toolkit::Scrim(view, {W_WIDTH, W_HEIGHT}, palette::kScrim);
   backdrop.name = "OptionsPanel";
-  toolkit::Image(backdrop, kPopupSprite, toolkit::ImageMode::kSliced, {0, 0}, kOptionsSize);
+  toolkit::Image(backdrop, sprites::kPopup, toolkit::ImageMode::kSliced, {0, 0}, kOptionsSize);
 
   // Top-right corner of the panel less 10 in each direction.
   toolkit::Element& close =
-      toolkit::Image(backdrop, kCloseSprite, toolkit::ImageMode::kNative,
+      toolkit::Image(backdrop, sprites::kClose, toolkit::ImageMode::kNative,
                      {kOptionsSize.x / 2 - 10, kOptionsSize.y / 2 - 10}, {}, {}, "CloseButton");
   close.button.emplace();
   close.button->on_click = [this, &backdrop] {
@@ -178,11 +174,11 @@ void Game::BuildSoundRows(toolkit::Element& backdrop) {
   const toolkit::TextStyle& row = kOptionRow;
   toolkit::Text(backdrop, "SOUND", row, {0, 230}, {300, 80});
   toolkit::Button(
-      backdrop, isSound ? kCheckOnSprite : kGraySprite, {135, 230}, {50, 50},
+      backdrop, isSound ? sprites::kCheck : sprites::kGray, {135, 230}, {50, 50},
       [this] { onSoundSetting(); }, "SoundButton");
   toolkit::Text(backdrop, "AMBIENT", row, {0, 170}, {300, 80});
   toolkit::Button(
-      backdrop, isAmbient ? kCheckOnSprite : kGraySprite, {135, 170}, {50, 50},
+      backdrop, isAmbient ? sprites::kCheck : sprites::kGray, {135, 170}, {50, 50},
       [this] { onAmbientSetting(); }, "AmbientButton");
 }
 
@@ -192,7 +188,7 @@ void Game::BuildSpeedAndOddsRows(toolkit::Element& backdrop, toolkit::Element* v
   const toolkit::TextStyle& row = kOptionRow;
   toolkit::Text(backdrop, "SPEED", row, {0, 110}, {300, 80});
   toolkit::Element& speed = toolkit::Button(
-      backdrop, kGreenSprite, {80, 110}, {160, 50}, [this] { onSpeed(); }, "SpeedButton");
+      backdrop, sprites::kGreen, {80, 110}, {160, 50}, [this] { onSpeed(); }, "SpeedButton");
   toolkit::TextStyle speed_label = styles::kSmallButtonLabel;
   speed_label.best_fit = true;
   speedText = &toolkit::Label(speed, "SPEED " + std::string(static_cast<std::size_t>(_speed), '>'),
@@ -202,7 +198,7 @@ void Game::BuildSpeedAndOddsRows(toolkit::Element& backdrop, toolkit::Element* v
   // (dialogs/odds_panel.cpp), in the band between the speed row and the rating text.
   toolkit::Text(backdrop, "ODDS", row, {0, 50}, {300, 80});
   toolkit::Element& odds_button = toolkit::Button(
-      backdrop, kGreenSprite, {80, 50}, {160, 50}, [this, view] { ShowOddsPanel(view); },
+      backdrop, sprites::kGreen, {80, 50}, {160, 50}, [this, view] { ShowOddsPanel(view); },
       "OddsButton");
   toolkit::Label(odds_button, "ODDS >", speed_label, {150, 50});
 }
@@ -217,7 +213,7 @@ void Game::BuildRatingRows(toolkit::Element& backdrop) {
   }
 
   toolkit::Element& rate = toolkit::Button(
-      backdrop, kGreenSprite, {0, -280}, {316, 60}, [this] { RateAction(); }, "RateButton");
+      backdrop, sprites::kGreen, {0, -280}, {316, 60}, [this] { RateAction(); }, "RateButton");
   toolkit::Label(rate, "RATE NOW", styles::kButtonLabel, {400, 100});
 
   toolkit::Text(backdrop, kVersion, Style(COMMON_FONT, 25, palette::kWhite, toolkit::Align::kRight),

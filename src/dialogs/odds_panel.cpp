@@ -7,17 +7,13 @@
 #include "engine/game.h"
 #include "engine/odds.h"
 #include "engine/prefs_keys.h"
+#include "screens/sprites.h"
 #include "screens/styles.h"
 #include "widgets/number_format.h"
 
 namespace quintaro {
 
 namespace {
-constexpr const char* kPopupSprite = "Images/popup";
-constexpr const char* kGreenSprite = "Images/bt_green";
-constexpr const char* kCheckOnSprite = "Images/bt_check";
-constexpr const char* kCheckOffSprite = "Images/bt_gray";
-constexpr const char* kCloseSprite = "Images/bt_close";
 constexpr toolkit::Vec2 kOddsSize{540, 560};
 constexpr toolkit::Vec2 kStatsSize{600, 960};
 constexpr float kStatsRowPitch = 34;
@@ -46,7 +42,7 @@ std::string Fixed(double value, int decimals) {
 // A close button in the top-right corner of a popup of this size that destroys `backdrop`.
 void AddClose(Game& game, toolkit::Element& backdrop, toolkit::Vec2 size) {
   toolkit::Element& close =
-      toolkit::Image(backdrop, kCloseSprite, toolkit::ImageMode::kNative,
+      toolkit::Image(backdrop, sprites::kClose, toolkit::ImageMode::kNative,
                      {size.x / 2 - 10, size.y / 2 - 10}, {}, {}, "CloseButton");
   close.button.emplace();
   close.button->on_click = [&game, &backdrop] {
@@ -77,7 +73,7 @@ void BuildStatsHeader(Game& game, toolkit::Element& backdrop, toolkit::Element* 
   for (const int step : {-1, 1}) {
     const int next = (variant + step + engine::GAMES) % engine::GAMES;
     toolkit::Element& button = toolkit::Button(
-        backdrop, kGreenSprite, {step * (kStatsSize.x / 2 - 45), top - 55}, {50, 50},
+        backdrop, sprites::kGreen, {step * (kStatsSize.x / 2 - 45), top - 55}, {50, 50},
         [&game, view, next, &backdrop] {
           backdrop.Destroy();
           game.ShowStatsOf(view, next);
@@ -170,7 +166,7 @@ void Game::ShowOddsPanel(toolkit::Element* view) {
   playSound(buttonSound, 1, 0);
   toolkit::Element& backdrop = toolkit::Scrim(*view, {W_WIDTH, W_HEIGHT}, palette::kScrim);
   backdrop.name = "OddsPanel";
-  toolkit::Image(backdrop, kPopupSprite, toolkit::ImageMode::kSliced, {0, 0}, kOddsSize);
+  toolkit::Image(backdrop, sprites::kPopup, toolkit::ImageMode::kSliced, {0, 0}, kOddsSize);
   AddClose(*this, backdrop, kOddsSize);
   toolkit::Text(backdrop, "ODDS", styles::kTitle, {0, 215}, {500, 100}, "Title");
 
@@ -179,13 +175,13 @@ void Game::ShowOddsPanel(toolkit::Element* view) {
   for (const Switch& option : kSwitches) {
     toolkit::Text(backdrop, option.label, row, {-40, y}, {380, 60});
     toolkit::Element& box =
-        toolkit::Button(backdrop, this->*option.field ? kCheckOnSprite : kCheckOffSprite, {185, y},
+        toolkit::Button(backdrop, this->*option.field ? sprites::kCheck : sprites::kGray, {185, y},
                         {50, 50}, {}, option.name);
     box.button->on_click = [this, &option, &box] {
       bool& value = this->*option.field;
       value = !value;
       WriteTruth(services_.prefs, option.key, value);
-      box.image->sprite = value ? kCheckOnSprite : kCheckOffSprite;
+      box.image->sprite = value ? sprites::kCheck : sprites::kGray;
       if (!isHint) {
         for (toolkit::Element* mark : hintMarks) {
           if (mark != nullptr) mark->active = false;
@@ -197,7 +193,7 @@ void Game::ShowOddsPanel(toolkit::Element* view) {
   }
 
   toolkit::Element& stats = toolkit::Button(
-      backdrop, kGreenSprite, {0, -150}, {316, 60}, [this, view] { ShowStats(view); },
+      backdrop, sprites::kGreen, {0, -150}, {316, 60}, [this, view] { ShowStats(view); },
       "ViewStatsButton");
   toolkit::TextStyle label = Style(COMMON_FONT, 32, palette::kWhite);
   label.outline = palette::kBlack;
@@ -222,7 +218,7 @@ void Game::ShowStatsOf(toolkit::Element* view, int game) {
 
   toolkit::Element& backdrop = toolkit::Scrim(*view, {W_WIDTH, W_HEIGHT}, palette::kScrim);
   backdrop.name = "StatsPanel";
-  toolkit::Image(backdrop, kPopupSprite, toolkit::ImageMode::kSliced, {0, 0}, kStatsSize);
+  toolkit::Image(backdrop, sprites::kPopup, toolkit::ImageMode::kSliced, {0, 0}, kStatsSize);
   AddClose(*this, backdrop, kStatsSize);
   BuildStatsHeader(*this, backdrop, view, game);
   float y = kStatsSize.y / 2 - 115;

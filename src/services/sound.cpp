@@ -4,14 +4,13 @@
 
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
+#include "screens/sprites.h"
 #include "widgets/number.h"
 
 namespace quintaro {
 
 namespace {
 
-constexpr const char* kCheckOnSprite = "Images/bt_check";
-constexpr const char* kCheckOffSprite = "Images/bt_gray";
 constexpr int kReviewChances = 5;    // in 100 returns to the lobby
 constexpr int kReviewMinPlays = 30;  // settled plays before the prompt may come
 
@@ -26,7 +25,7 @@ void ForEachNamed(toolkit::Element& element, std::string_view name, const Visit&
 
 void ShowCheck(toolkit::Element& root, std::string_view name, bool on) {
   ForEachNamed(root, name, [on](toolkit::Element& box) {
-    if (box.image) box.image->sprite = on ? kCheckOnSprite : kCheckOffSprite;
+    if (box.image) box.image->sprite = on ? sprites::kCheck : sprites::kGray;
   });
 }
 

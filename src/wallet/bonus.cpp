@@ -7,13 +7,12 @@
 
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
+#include "screens/sprites.h"
 #include "wallet/saturating.h"
 
 namespace quintaro {
 
 namespace {
-constexpr const char* kGreenSprite = "Images/bt_green";
-constexpr const char* kGraySprite = "Images/bt_gray";
 constexpr const char* kRewardPlacement = "rewardedVideo";
 constexpr std::int64_t kBonusIntervalHours = 4;
 constexpr double kBonusDialogDelaySeconds = 1.5;
@@ -46,7 +45,7 @@ void Game::UpdateTimer() {
     SetText(bonusText_main, "BONUS");
     if (ShopBuilt()) {
       SetText(bonusText_shop, "BONUS\n" + std::to_string(FREE_BONUS) + " COINS");
-      if (bonusButton_shop != nullptr) bonusButton_shop->image->sprite = kGreenSprite;
+      if (bonusButton_shop != nullptr) bonusButton_shop->image->sprite = sprites::kGreen;
     }
     isBonus = true;
     isBonusReady = true;
@@ -56,7 +55,7 @@ void Game::UpdateTimer() {
   SetText(bonusText_main, "NEXT BONUS " + t);
   if (ShopBuilt()) {
     SetText(bonusText_shop, "NEXT BONUS\n" + t);
-    if (bonusButton_shop != nullptr) bonusButton_shop->image->sprite = kGraySprite;
+    if (bonusButton_shop != nullptr) bonusButton_shop->image->sprite = sprites::kGray;
   }
 }
 

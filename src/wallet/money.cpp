@@ -7,6 +7,7 @@
 #include "engine/game.h"
 #include "engine/play_state.h"
 #include "engine/prefs_keys.h"
+#include "screens/sprites.h"
 #include "screens/styles.h"
 #include "wallet/saturating.h"
 #include "wallet/stake_options.h"
@@ -20,11 +21,7 @@ namespace {
 using wallet::kDenoms;
 using wallet::kHands;
 
-constexpr const char* kPopupSprite = "Images/popup";
-constexpr const char* kCloseSprite = "Images/bt_close";
 constexpr const char* kOrangeSprite = "Images/bt_orange";
-constexpr const char* kGraySprite = "Images/bt_gray";
-constexpr const char* kGreenSprite = "Images/bt_green";
 
 constexpr toolkit::Vec2 kSelectorSize{540, 600};
 constexpr toolkit::Vec2 kSelectorClose{260, 290};  // 10 in from the frame's top-right corner
@@ -109,8 +106,8 @@ toolkit::Element& Game::BuildSelector(const std::string& name, const std::string
   // selector lives on the scrim and goes with it.
   toolkit::Element& selector = toolkit::Scrim(*gameView, {W_WIDTH, W_HEIGHT}, palette::kScrim);
   selector.name = name;
-  toolkit::Image(selector, kPopupSprite, toolkit::ImageMode::kSliced, {0, 0}, kSelectorSize);
-  toolkit::Element& close = toolkit::Image(selector, kCloseSprite, toolkit::ImageMode::kNative,
+  toolkit::Image(selector, sprites::kPopup, toolkit::ImageMode::kSliced, {0, 0}, kSelectorSize);
+  toolkit::Element& close = toolkit::Image(selector, sprites::kClose, toolkit::ImageMode::kNative,
                                            kSelectorClose, {}, {}, "CloseButton");
   close.button.emplace();
   close.button->on_click = [this, &selector] {
@@ -135,7 +132,7 @@ void Game::ShowDenom() {
     const float column = static_cast<float>(i % 3);
     const float row = static_cast<float>(i / 3);
     toolkit::Element& button = toolkit::Button(
-        selector, available ? kOrangeSprite : kGraySprite,
+        selector, available ? kOrangeSprite : sprites::kGray,
         {160 * column - 160, 80 * (2 - row) + 10}, {150, 60},
         [this, d, &selector] { ChooseDenom(d, &selector); }, "Denom_" + std::to_string(d));
     button.button->press_tint = false;
@@ -150,7 +147,7 @@ void Game::ShowDenom() {
   }
 
   toolkit::Element& coins = toolkit::Button(
-      selector, kGreenSprite, {0, -240}, {320, 60},
+      selector, sprites::kGreen, {0, -240}, {320, 60},
       [this, &selector] {
         onShop();
         selector.Destroy();
