@@ -3,9 +3,6 @@
 // the settlement's count-up, a double-up and, after a pause, a second play, at reveal speeds 4
 // and 1. Each frame is timed from the frame loop's step to the end of drawing; the worst frame
 // and the 99th percentile are the figures to watch (the budget is 8 ms a frame).
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "desktop/renderer.h"
+#include "desktop/sdl_fixture.h"
 #include "desktop/sprites_ahead.h"
 #include "engine/card.h"
 #include "engine/catalogue.h"
@@ -26,36 +24,12 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 1136;
-constexpr int kMaxFrames = 60 * 60;  // a stuck scenario ends after a minute of frames
 
-class Offscreen {
- public:
-  Offscreen() {
-    static const bool started = [] {
-      SDL_Init(0);
-      TTF_Init();
-      IMG_Init(IMG_INIT_PNG);
-      return true;
-    }();
-    (void)started;
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    soft_ = SDL_CreateSoftwareRenderer(surface_);
-    renderer_ = std::make_unique<desktop::Renderer>(soft_, QUINTARO_RESOURCE_DIR);
-  }
-  ~Offscreen() {
-    renderer_.reset();
-    SDL_DestroyRenderer(soft_);
-    SDL_FreeSurface(surface_);
-  }
-  Offscreen(const Offscreen&) = delete;
-  Offscreen& operator=(const Offscreen&) = delete;
-  desktop::Renderer& renderer() { return *renderer_; }
-
- private:
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* soft_ = nullptr;
-  std::unique_ptr<desktop::Renderer> renderer_;
+// The reference screen drawn by the desktop renderer into memory.
+struct Offscreen : desktop::testing::Offscreen {
+  Offscreen() : desktop::testing::Offscreen(kWidth, kHeight) {}
 };
+constexpr int kMaxFrames = 60 * 60;  // a stuck scenario ends after a minute of frames
 
 // A booted world in the lobby with its first frame drawn, and a player's frames from there.
 class Player {

@@ -1,15 +1,13 @@
 // Frame cost of the desktop renderer on a software target at 640 x 1136: a 600-element tree the
 // size of a 50-hand table, drawn when one tint changes and when nothing does; and the layout of
 // one text.
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "desktop/renderer.h"
+#include "desktop/sdl_fixture.h"
 #include "support/fakes.h"
 #include "support/world.h"
 #include "toolkit/makers.h"
@@ -22,6 +20,11 @@ using toolkit::Vec2;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 1136;
+
+// The reference screen drawn by the desktop renderer into memory.
+struct Offscreen : desktop::testing::Offscreen {
+  Offscreen() : desktop::testing::Offscreen(kWidth, kHeight) {}
+};
 
 int CountElements(const Element& e) {
   int n = 1;
@@ -120,29 +123,6 @@ class Table {
   toolkit::Scene scene_;
   std::vector<Element*> win_panels_;
   int elements_ = 0;
-};
-
-class Offscreen {
- public:
-  Offscreen() {
-    SDL_Init(0);
-    TTF_Init();
-    IMG_Init(IMG_INIT_PNG);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    soft_ = SDL_CreateSoftwareRenderer(surface_);
-    renderer_ = std::make_unique<desktop::Renderer>(soft_, QUINTARO_RESOURCE_DIR);
-  }
-  ~Offscreen() {
-    renderer_.reset();
-    SDL_DestroyRenderer(soft_);
-    SDL_FreeSurface(surface_);
-  }
-  desktop::Renderer& renderer() { return *renderer_; }
-
- private:
-  SDL_Surface* surface_;
-  SDL_Renderer* soft_;
-  std::unique_ptr<desktop::Renderer> renderer_;
 };
 
 void Report(benchmark::State& state, const Table& table, const desktop::Renderer& renderer,

@@ -15,9 +15,21 @@
 
 namespace desktop::testing {
 
+// SDL_ttf and SDL_image for the whole test program; no video subsystem is needed.
+inline void StartSdlLibraries() {
+  static const bool started = [] {
+    SDL_Init(0);
+    TTF_Init();
+    IMG_Init(IMG_INIT_PNG);
+    return true;
+  }();
+  (void)started;
+}
+
 class Offscreen {
  public:
   Offscreen(int width, int height) {
+    StartSdlLibraries();
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     soft_ = SDL_CreateSoftwareRenderer(surface_);
     renderer_ = std::make_unique<Renderer>(soft_, QUINTARO_RESOURCE_DIR);
@@ -45,17 +57,6 @@ class Offscreen {
   SDL_Renderer* soft_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
 };
-
-// SDL_ttf and SDL_image for the whole test program; no video subsystem is needed.
-inline void StartSdlLibraries() {
-  static const bool started = [] {
-    SDL_Init(0);
-    TTF_Init();
-    IMG_Init(IMG_INIT_PNG);
-    return true;
-  }();
-  (void)started;
-}
 
 // A scene on the reference virtual screen (640 x 1136) with the build's sprite manifest.
 struct SceneFixture {
