@@ -27,6 +27,7 @@ constexpr double kMaxFittedPixels = 2048.0 * 2048.0;
 
 Renderer::Renderer(SDL_Renderer* renderer, std::string resource_dir, bool threads)
     : renderer_(renderer),
+      threads_(threads),
       resource_dir_(std::move(resource_dir)),
       fonts_(resource_dir_),
       texts_(renderer, fonts_),
@@ -40,6 +41,7 @@ Renderer::Renderer(SDL_Renderer* renderer, std::string resource_dir, bool thread
 
 Renderer::Renderer(std::string resource_dir, int output_w, int output_h, bool threads)
     : renderer_(nullptr),
+      threads_(threads),
       detached_w_(output_w),
       detached_h_(output_h),
       resource_dir_(std::move(resource_dir)),
@@ -78,7 +80,7 @@ bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
   // Started once the first frame is out, so as not to slow it down.
   if (!ahead_started_ && stats_.frames_drawn > 0) {
     StartDecodingAhead(scene);
-  } else if (!ahead_pending_.empty() && ahead_.Done()) {
+  } else if (threads_ && !ahead_pending_.empty() && ahead_.Done()) {
     FinishDecodingAhead(scene);  // ready: taken without waiting
   }
   const auto log = [&scene](const std::string& key, const std::string& line) {
@@ -381,10 +383,29 @@ Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& 
   }
   // Needed before the decoding ahead has finished (a tap right after start-up): decoded here as
   // if it had not been asked for, rather than waiting for all of them; its early copy is dropped.
-  if (std::find(ahead_pending_.begin(), ahead_pending_.end(), name) != ahead_pending_.end() &&
-      ahead_.Done()) {
-    FinishDecodingAhead(scene);
-    return FindSprite(name, scene, element, t, rect);
+  if (const auto ahead = std::find(ahead_pending_.begin(), ahead_pending_.end(), name);
+      ahead != ahead_pending_.end()) {
+    if (threads_ && ahead_.Done()) {
+      FinishDecodingAhead(scene);
+      return FindSprite(name, scene, element, t, rect);
+    }
+    if (!threads_) {
+      // Without threads nothing decodes it meanwhile: it goes first, decoded now, or, with a
+      // frame on the screen to keep, first thing in RunHeldWork while the frame is held.
+      const auto at = static_cast<std::size_t>(ahead - ahead_pending_.begin());
+      if (at >= ahead_needed_) {
+        std::rotate(ahead_pending_.begin() + static_cast<std::ptrdiff_t>(ahead_needed_), ahead,
+                    ahead + 1);
+        ++ahead_needed_;
+      }
+      if (deferring_) {
+        incomplete_ = true;
+        return nullptr;
+      }
+      if (!preparing_) ++stats_.decoded_in_frames;
+      while (!sprites_.contains(name)) DecodeNextAhead(scene);
+      return FindSprite(name, scene, element, t, rect);
+    }
   }
   const toolkit::SpriteInfo* info = scene.sprites().Find(name);
   if (info == nullptr) {
@@ -497,6 +518,7 @@ void Renderer::StartDecodingAhead(toolkit::Scene& scene) {
     if (std::find(ahead_pending_.begin(), ahead_pending_.end(), name) != ahead_pending_.end())
       continue;
     ahead_pending_.push_back(name);
+    if (!threads_) continue;  // decoded by DecodeNextAhead
     // Drawn at its own size, a sprite is resampled from the level SpriteLevelFor gives for its
     // file pixels per output pixel; the finer levels would only serve a larger drawing, and
     // holding them for every card would cost more memory than the game may take.
@@ -507,22 +529,65 @@ void Renderer::StartDecodingAhead(toolkit::Scene& scene) {
 
 void Renderer::FinishDecodingAhead(toolkit::Scene& scene) {
   if (ahead_pending_.empty()) return;
+  if (!threads_) {
+    while (!ahead_pending_.empty()) DecodeNextAhead(scene);
+    return;
+  }
   std::vector<DecodedSprite> decoded = ahead_.Finish();
   std::vector<std::string> names = std::move(ahead_pending_);
   ahead_pending_.clear();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const DecodedSprite& result = decoded[i];
-    if (sprites_.contains(names[i])) {
-      // Decoded meanwhile by a frame that needed it first.
-      SDL_FreeSurface(result.surface);
-      for (SDL_Surface* half : result.halvings) SDL_FreeSurface(half);
-      continue;
-    }
-    const toolkit::SpriteInfo& info = *scene.sprites().Find(names[i]);
-    Sprite* sprite = AddSprite(names[i], info, resource_dir_ + "/" + info.file, result, scene);
-    if (sprite == nullptr) continue;  // unreadable: logged, as a frame drawing it would have
-    sprite->levels.insert(sprite->levels.end(), result.halvings.begin(), result.halvings.end());
-    sprite->ahead = true;
+  for (std::size_t i = 0; i < names.size(); ++i) AdoptAhead(names[i], decoded[i], scene);
+}
+
+void Renderer::AdoptAhead(const std::string& name, const DecodedSprite& decoded,
+                          toolkit::Scene& scene) {
+  if (sprites_.contains(name)) {
+    // Decoded meanwhile by a frame that needed it first.
+    SDL_FreeSurface(decoded.surface);
+    for (SDL_Surface* half : decoded.halvings) SDL_FreeSurface(half);
+    return;
+  }
+  const toolkit::SpriteInfo& info = *scene.sprites().Find(name);
+  Sprite* sprite = AddSprite(name, info, resource_dir_ + "/" + info.file, decoded, scene);
+  if (sprite == nullptr) return;  // unreadable: logged, as a frame drawing it would have
+  sprite->levels.insert(sprite->levels.end(), decoded.halvings.begin(), decoded.halvings.end());
+  sprite->ahead = true;
+}
+
+void Renderer::DecodeNextAhead(toolkit::Scene& scene) {
+  const std::string name = std::move(ahead_pending_.front());
+  ahead_pending_.erase(ahead_pending_.begin());
+  if (ahead_needed_ > 0) --ahead_needed_;
+  if (sprites_.contains(name)) return;
+  // As the threaded queue's AddKeepingFrom does (see StartDecodingAhead).
+  const toolkit::SpriteInfo& info = *scene.sprites().Find(name);
+  AdoptAhead(name,
+             DecodeForDrawing(resource_dir_ + "/" + info.file, kMaxSpriteLevel,
+                              info.size.x * viewport_.scale, info.size.y * viewport_.scale,
+                              /*keep_from_drawn=*/true),
+             scene);
+}
+
+void Renderer::RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline) {
+  if (threads_) return;
+  bool ran = false;
+  while (ahead_needed_ > 0 && (!ran || Clock::now() < deadline)) {
+    DecodeNextAhead(scene);
+    ran = true;
+  }
+  // Texts first: many, and a fraction of a millisecond each.
+  if (!ran || Clock::now() < deadline) ran = worker_.RunUntil(deadline, !ran) > 0 || ran;
+  if (!ran || Clock::now() < deadline) fit_worker_.RunUntil(deadline, !ran);
+}
+
+void Renderer::RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline) {
+  if (threads_ || !ahead_started_) return;
+  Clock::time_point now = Clock::now();
+  while (!ahead_pending_.empty() && now + ahead_step_ <= deadline) {
+    DecodeNextAhead(scene);
+    const Clock::time_point after = Clock::now();
+    ahead_step_ = after - now;
+    now = after;
   }
 }
 

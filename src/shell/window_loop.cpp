@@ -154,6 +154,13 @@ class WindowLoop final : public WindowRun {
 
   void KeepOutputPixels() override { renderer_.KeepOutputPixels(); }
 
+  void RunHeldWork(std::chrono::steady_clock::time_point deadline) override {
+    renderer_.RunHeldWork(session_.scene(), deadline);
+  }
+  void RunAheadWork(std::chrono::steady_clock::time_point deadline) override {
+    renderer_.RunAheadWork(session_.scene(), deadline);
+  }
+
   bool LobbyUncovered() override {
     quintaro::Game& game = session_.game();
     if (game.isPlaying || (game.ShopBuilt() && game.shopView->position.x == 0)) return false;
