@@ -709,6 +709,11 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
                        static_cast<long long>(key.width) * key.height <= kFitPixelsInFrame &&
                        (from == wanted ||
                         static_cast<long long>(kept->w) * kept->h <= kFitPixelsInFrame);
+    if (!cheap && !threads_) {
+      PostFitInBands(key);
+      sprite.last_fit = frame_;
+      return nullptr;
+    }
     if (!cheap) {
       PostFit(key, from < 0 ? nullptr : sprite.levels[static_cast<std::size_t>(from)],
               from < 0 ? 0 : wanted - from);
@@ -802,13 +807,23 @@ void Renderer::PostFit(const FitKey& key, SDL_Surface* from, int halvings) {
 
 SDL_Surface* Renderer::ResampleFit(SDL_Surface* level, const FitKey& key,
                                    const toolkit::SpriteInfo& info) {
+  SDL_Surface* canvas = FitCanvas(key);
+  if (canvas != nullptr) ResampleInto(level, key, info, canvas, {});
+  return canvas;
+}
+
+SDL_Surface* Renderer::FitCanvas(const FitKey& key) {
   SDL_Surface* canvas =
       SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (canvas == nullptr) return nullptr;
-  SDL_FillRect(canvas, nullptr, 0);
+  if (canvas != nullptr) SDL_FillRect(canvas, nullptr, 0);
+  return canvas;
+}
+
+void Renderer::ResampleInto(SDL_Surface* level, const FitKey& key,
+                            const toolkit::SpriteInfo& info, SDL_Surface* canvas, RowBand rows) {
   SDL_LockSurface(canvas);
   if (key.borders[0] < 0) {
-    Resample(level, {0, 0, level->w, level->h}, canvas, {0, 0, key.width, key.height});
+    Resample(level, {0, 0, level->w, level->h}, canvas, {0, 0, key.width, key.height}, rows);
   } else {
     // The sprite's borders in the level's pixels.
     const float level_x = static_cast<float>(level->w) / (info.size.x > 0 ? info.size.x : 1);
@@ -816,10 +831,65 @@ SDL_Surface* Renderer::ResampleFit(SDL_Surface* level, const FitKey& key,
     ResampleSliced(level,
                    {info.border_left * level_x, info.border_right * level_x,
                     info.border_top * level_y, info.border_bottom * level_y},
-                   canvas, {key.borders[0], key.borders[1], key.borders[2], key.borders[3]});
+                   canvas, {key.borders[0], key.borders[1], key.borders[2], key.borders[3]},
+                   rows);
   }
   SDL_UnlockSurface(canvas);
-  return canvas;
+}
+
+Renderer::Banded::~Banded() {
+  if (canvas != nullptr) SDL_FreeSurface(canvas);
+}
+
+void Renderer::PostFitInBands(const FitKey& key) {
+  if (!fits_posted_.insert(key).second) return;
+  ++key.sprite->in_flight;  // none of its levels is freed meanwhile
+  auto banded = std::make_shared<Banded>();
+  fit_worker_.Post([this, key, banded] { return FitBand(key, banded); });
+}
+
+FrameWorker::TakeIn Renderer::FitBand(const FitKey& key, const std::shared_ptr<Banded>& banded) {
+  Sprite& sprite = *key.sprite;
+  sprite.last_fit = frame_;
+  const bool first = banded->canvas == nullptr;
+  SDL_Surface* level = LevelSurface(sprite, key.shrink);
+  if (level == nullptr) {
+    // Its pixels were freed, or it is drawn finer than the levels kept: the file again, as a
+    // frame's own resampling would (a piece of its own: a decode takes milliseconds).
+    const DecodedSprite decoded = DecodeSprite(sprite.path);
+    if (decoded.surface != nullptr) {
+      for (SDL_Surface* surface : sprite.levels) SDL_FreeSurface(surface);
+      sprite.levels.assign(1, decoded.surface);
+      fit_worker_.Post([this, key, banded] { return FitBand(key, banded); });
+      return nullptr;
+    }
+  }
+  if (level != nullptr && first) {
+    banded->canvas = FitCanvas(key);
+    // The halvings down to the level were made (and kept) in this piece: the first band next.
+    if (banded->canvas != nullptr) {
+      fit_worker_.Post([this, key, banded] { return FitBand(key, banded); });
+      return nullptr;
+    }
+  }
+  if (level != nullptr && banded->canvas != nullptr) {
+    const int rows = std::max(1, static_cast<int>(kBandPixels / std::max(1, key.width)));
+    const RowBand band{banded->row, std::min(key.height, banded->row + rows)};
+    ResampleInto(level, key, sprite.info, banded->canvas, band);
+    banded->row = band.end;
+    if (banded->row < key.height) {
+      fit_worker_.Post([this, key, banded] { return FitBand(key, banded); });
+      return nullptr;
+    }
+  }
+  return [this, key, banded](const FrameWorker::LogOnce&) {
+    --key.sprite->in_flight;
+    fits_posted_.erase(key);
+    if (banded->canvas == nullptr) return;  // the file is gone since it was first read
+    if (!fitted_.contains(key)) AdoptFit(key, banded->canvas);
+    SDL_FreeSurface(banded->canvas);
+    banded->canvas = nullptr;
+  };
 }
 
 const Renderer::Fitted* Renderer::AdoptFit(const FitKey& key, SDL_Surface* canvas) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shell/frame_worker.h"
+#include "shell/resample.h"
 #include "shell/sprite_decoder.h"
 #include "shell/text_cache.h"
 #include "toolkit/draw_list.h"
@@ -217,6 +218,27 @@ class Renderer : private toolkit::DrawSource {
   // Pixels of `level` resampled for the key; thread-safe (the worker calls it).
   static SDL_Surface* ResampleFit(SDL_Surface* level, const FitKey& key,
                                   const toolkit::SpriteInfo& info);
+  // A cleared canvas of the key's size (null when SDL cannot make one), and the rows of it
+  // resampled from `level`.
+  static SDL_Surface* FitCanvas(const FitKey& key);
+  static void ResampleInto(SDL_Surface* level, const FitKey& key, const toolkit::SpriteInfo& info,
+                           SDL_Surface* canvas, RowBand rows);
+  // Without threads: the key's texture made on the caller between frames (RunHeldWork) in
+  // pieces, each a job of its own: the file decoded again when its pixels are gone, the
+  // halvings down to the level (kept, as a frame's own resampling keeps them, so that the
+  // next size from that level is made in the frame), then bands of kBandPixels output pixels
+  // (about 0.5 ms each at normal speed; a dialog's frame is over a million pixels).
+  static constexpr long long kBandPixels = 65536;
+  struct Banded {
+    SDL_Surface* canvas = nullptr;  // the texture's pixels so far
+    int row = 0;                    // the next row to resample
+    Banded() = default;
+    Banded(const Banded&) = delete;
+    Banded& operator=(const Banded&) = delete;
+    ~Banded();
+  };
+  void PostFitInBands(const FitKey& key);
+  FrameWorker::TakeIn FitBand(const FitKey& key, const std::shared_ptr<Banded>& banded);
   const Fitted* AdoptFit(const FitKey& key, SDL_Surface* canvas);
   // The key's texture made on the worker from the kept level `from` halved `halvings` times
   // (null `from`: from the file, decoded again there).
