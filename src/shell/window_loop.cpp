@@ -143,10 +143,14 @@ class WindowLoop final : public WindowRun {
                            static_cast<double>(SDL_GetPerformanceFrequency());
     host_paced_last_ = now;
     if (session_.app().paused()) return;
+    // As RunPaced does, not before the first frame; and not in it either: the host shows a
+    // frame only once this returns, and a page without threads opens the device at once (an
+    // audio context, about 75 ms).
+    if (presented_) session_.audio().OpenDeviceInBackground();
     session_.Step(elapsed);
     if (renderer_.Draw(session_.scene(), session_.app().input().pressed())) {
       SDL_RenderPresent(window_.renderer());
-      session_.audio().OpenDeviceInBackground();  // as RunPaced does: not before the first frame
+      presented_ = true;
     }
   }
 
@@ -262,6 +266,7 @@ class WindowLoop final : public WindowRun {
   FrameStats* stats_;  // null: frames are not measured
   bool running_ = true;
   Uint64 host_paced_last_ = SDL_GetPerformanceCounter();  // Frame's previous frame
+  bool presented_ = false;                                 // Frame has shown a frame
   EventTranslator translator_{[this](float x, float y) { return ToVirtual(x, y); },
                               [this] { return WindowSize(); }};
 };
