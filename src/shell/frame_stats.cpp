@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 namespace shell {
 
@@ -39,8 +40,9 @@ FrameStats::FrameStats(const std::string& path) : path_(path), created_ms_(NowMs
     error_ = "cannot write the frame statistics to " + path + ": " + std::strerror(errno);
     return;
   }
-  std::fputs("# frame build_ms draw_ms present_ms total_ms changed_rects draw_calls drawn\n",
-             file_);
+  std::fputs(
+      "# frame build_ms draw_ms present_ms total_ms changed_rects draw_calls drawn cpu_ms\n",
+      file_);
 }
 
 FrameStats::~FrameStats() {
@@ -72,9 +74,15 @@ void FrameStats::Record(const FrameRecord& r) {
   if (file_ == nullptr) return;
   totals_.push_back(r.total_ms());
   if (r.drawn && first_shown_ms_ < 0) first_shown_ms_ = NowMs() - created_ms_;
-  std::fprintf(file_, "%zu %.3f %.3f %.3f %.3f %lld %lld %d\n", totals_.size(), r.build_ms,
+  std::fprintf(file_, "%zu %.3f %.3f %.3f %.3f %lld %lld %d %.3f\n", totals_.size(), r.build_ms,
                r.draw_ms, r.present_ms, r.total_ms(), r.changed_rects, r.draw_calls,
-               r.drawn ? 1 : 0);
+               r.drawn ? 1 : 0, r.cpu_ms);
+}
+
+double ThreadCpuMs() {
+  timespec now{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0;
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double NowMs() {

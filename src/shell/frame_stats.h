@@ -11,13 +11,17 @@
 namespace shell {
 
 struct FrameRecord {
-  double build_ms = 0;    // the frame loop's step: input, updates, sequences
+  double build_ms = 0;    // the frame loop's step: input (a window's events), updates, sequences
   double draw_ms = 0;     // building the draw list and drawing what changed
   double present_ms = 0;  // showing the frame (0 headless, or when nothing was drawn)
   // Rectangles that changed since the last frame drawn (0 when there was none to compare with).
   long long changed_rects = 0;
   long long draw_calls = 0;
   bool drawn = false;  // false: nothing changed, nothing was drawn
+  // CPU time of the thread that ran the frame, over the whole frame; -1 when not measured. Far
+  // below the total, the frame waited (for a lock, the disk, the window system) or the machine
+  // ran something else meanwhile.
+  double cpu_ms = -1;
   double total_ms() const { return build_ms + draw_ms + present_ms; }
 };
 
@@ -56,6 +60,9 @@ class FrameStats {
   double created_ms_ = 0;
   double first_shown_ms_ = -1;  // since created_ms_, when the first drawn frame was recorded
 };
+
+// CPU time of the calling thread in milliseconds, since it started.
+double ThreadCpuMs();
 
 // Milliseconds on the monotonic clock (std::chrono::steady_clock: on Linux the same clock for
 // every process, so times taken in two processes compare).

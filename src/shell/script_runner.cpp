@@ -81,6 +81,7 @@ class Headless {
     // Measured, every frame is drawn into the software surface as a window would draw it.
     FrameRecord record;
     const double start = NowMs();
+    const double cpu_start = ThreadCpuMs();
     session_.Step(kHeadlessFrame);
     const double built = NowMs();
     if (renderer_ != nullptr) {
@@ -90,6 +91,7 @@ class Headless {
     }
     record.build_ms = built - start;
     record.draw_ms = NowMs() - built;
+    record.cpu_ms = ThreadCpuMs() - cpu_start;
     stats_->Record(record);
   }
 

@@ -2,13 +2,20 @@
 // order they were handed over.
 #include "shell/sync_behind_files.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace shell {
 
 SyncBehindFiles::SyncBehindFiles(platform::Files& inner, platform::Log& log,
-                                 std::set<std::string> behind)
-    : inner_(inner), log_(log), behind_(std::move(behind)), worker_([this] { Work(); }) {}
+                                 std::set<std::string> behind, std::chrono::milliseconds quiet,
+                                 std::chrono::milliseconds max_delay)
+    : inner_(inner),
+      log_(log),
+      behind_(std::move(behind)),
+      quiet_(quiet),
+      max_delay_(max_delay),
+      worker_([this] { Work(); }) {}
 
 SyncBehindFiles::~SyncBehindFiles() {
   {
@@ -72,6 +79,8 @@ bool SyncBehindFiles::SyncFolder() {
 void SyncBehindFiles::Post(Job job) {
   {
     const std::lock_guard lock(mutex_);
+    last_post_ = std::chrono::steady_clock::now();
+    if (jobs_.empty()) first_post_ = last_post_;
     jobs_.push_back(std::move(job));
   }
   wake_.notify_one();
@@ -79,7 +88,10 @@ void SyncBehindFiles::Post(Job job) {
 
 void SyncBehindFiles::Drain() {
   std::unique_lock lock(mutex_);
+  urgent_ = true;
+  wake_.notify_all();
   idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+  urgent_ = false;
   lock.unlock();
   ReportFailures();
 }
@@ -94,6 +106,13 @@ void SyncBehindFiles::Work() {
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
     if (jobs_.empty()) return;  // stopping, and nothing is left to flush
+    // The end of the burst (see the header), unless a Drain or the end of the run waits.
+    for (;;) {
+      if (stopping_ || urgent_) break;
+      const auto start = std::min(last_post_ + quiet_, first_post_ + max_delay_);
+      if (std::chrono::steady_clock::now() >= start) break;
+      wake_.wait_until(lock, start);
+    }
     const Job job = jobs_.front();
     jobs_.pop_front();
     busy_ = true;

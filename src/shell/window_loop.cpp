@@ -52,6 +52,7 @@ class Window {
       return;
     }
     log.Info("renderer: " + chosen);
+    software_ = chosen == "software";
   }
   ~Window() {
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -63,14 +64,23 @@ class Window {
   const std::string& error() const { return error_; }
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
+  // SDL's software renderer: it draws into the window's framebuffer (SDL_GetWindowSurface).
+  bool software() const { return software_; }
 
   void OutputSize(int& w, int& h) const { SDL_GetRendererOutputSize(renderer_, &w, &h); }
 
  private:
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  bool software_ = false;
   std::string error_;
 };
+
+// Writes a byte of every page of `bytes` at `pixels`, so that they are mapped in.
+void TouchPages(void* pixels, std::size_t bytes) {
+  auto* at = static_cast<volatile unsigned char*>(pixels);
+  for (std::size_t offset = 0; offset < bytes; offset += 4096) at[offset] = 0;
+}
 
 class WindowLoop final : public WindowRun {
  public:
@@ -83,10 +93,19 @@ class WindowLoop final : public WindowRun {
     const double period = 1.0 / std::max(1, session_.app().target_frame_rate());
     Uint64 last = SDL_GetPerformanceCounter();
     double running_time = 0;
+    bool first = true;
     while (running_) {
       const Uint64 frame_start = SDL_GetPerformanceCounter();
-      SDL_Event event;
-      while (SDL_PollEvent(&event)) Handle(event);
+      FrameRecord record;
+      const double start = NowMs();
+      const double cpu_start = ThreadCpuMs();
+      // The window's first events (its mapping and exposure, a millisecond or two of pumping)
+      // wait for the second frame: the first is shown without them.
+      if (!first) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) Handle(event);
+      }
+      first = false;
       if (!running_) break;
       RaiseWhenAsked();
       if (session_.app().paused()) {
@@ -99,8 +118,6 @@ class WindowLoop final : public WindowRun {
       const Uint64 now = SDL_GetPerformanceCounter();
       const double elapsed = static_cast<double>(now - last) / frequency;
       last = now;
-      FrameRecord record;
-      const double start = NowMs();
       session_.Step(elapsed);
       running_time += elapsed;
       if (!options_.screenshot.empty() && running_time >= options_.after) return Screenshot();
@@ -111,6 +128,7 @@ class WindowLoop final : public WindowRun {
       record.build_ms = built - start;
       record.draw_ms = drawn - built;
       record.present_ms = NowMs() - drawn;
+      record.cpu_ms = ThreadCpuMs() - cpu_start;
       record.changed_rects = renderer_.last_frame().changed_rects;
       record.draw_calls = renderer_.last_frame().draw_calls;
       if (stats_ != nullptr) stats_->Record(record);
@@ -368,6 +386,21 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     return 1;
   }
   renderer.Attach(window->renderer());
+  std::thread touching;
+  if (window->software()) {
+    // The framebuffer keeps its pixels from one present to the next (a resize makes a new one,
+    // which the renderer sees as a new output size): frames draw only what changed straight
+    // into it, with no target of their own copied over it whole at every present.
+    renderer.KeepOutputPixels();
+    // Its memory is new, and the first writes fault every page in (about 3 ms at 640 x 1136):
+    // done beside the textures being made, frame 1 finds them in. Nothing else writes to it
+    // before the first Draw.
+    SDL_Surface* output = SDL_GetWindowSurface(window->window());
+    if (output != nullptr && host.threads) {
+      touching = std::thread(TouchPages, output->pixels,
+                             static_cast<std::size_t>(output->pitch) * output->h);
+    }
+  }
   if (!host.threads) {
     // No thread to spare: the session for the output's own size, once the window is open.
     int width = 0, height = 0;
@@ -375,6 +408,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     prepare(width, height);
   }
   renderer.FinishWork(session->scene());  // what the preparation made becomes textures
+  if (touching.joinable()) touching.join();
   WindowLoop loop(*session, *window, renderer, options, stats.get());
   return FinishFrameStats(stats.get(), host.run_window ? host.run_window(loop) : loop.RunPaced());
 }

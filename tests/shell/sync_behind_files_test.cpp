@@ -133,6 +133,38 @@ TEST(SyncBehindFiles, AFileInLineFlushesAfterTheFlushesWaitingAheadOfIt) {
                                       "SyncFolder"}));
 }
 
+TEST(SyncBehindFiles, ABurstOfSavesIsFlushedOnceItEndsOrAtTheLongestDelay) {
+  using std::chrono::milliseconds;
+  GatedFiles disk;
+  RecordingLog log;
+  // A settlement's saves: the balance, the preferences twice. No flush may come between their
+  // renames, however slowly they follow each other here.
+  SyncBehindFiles files(disk, log, {"cash", "prefs"}, /*quiet=*/milliseconds(60000),
+                        /*max_delay=*/milliseconds(60000));
+  ASSERT_TRUE(platform::WriteFileAtomically(files, "cash", Bytes("42")));
+  ASSERT_TRUE(platform::WriteFileAtomically(files, "prefs", Bytes("a")));
+  ASSERT_TRUE(platform::WriteFileAtomically(files, "prefs", Bytes("b")));
+  EXPECT_EQ(disk.Trace(),
+            (std::vector<std::string>{"Rename cash", "Rename prefs", "Rename prefs"}));
+  EXPECT_EQ(files.flushed(), 0);
+  files.Drain();  // a flush in line, or the end of the run, does not wait for the burst's end
+  const std::vector<std::string> trace = disk.Trace();
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "Sync cash"), 1);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "Sync prefs"), 2);
+  EXPECT_EQ(trace.back(), "SyncFolder");
+
+  // Saves that never stop are flushed anyway, at the longest delay after the first.
+  SyncBehindFiles steady(disk, log, {"cash"}, /*quiet=*/milliseconds(60000),
+                         /*max_delay=*/milliseconds(50));
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(platform::WriteFileAtomically(steady, "cash", Bytes("43")));
+  while (steady.flushed() < 2 && std::chrono::steady_clock::now() - start < milliseconds(20000)) {
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  EXPECT_EQ(steady.flushed(), 2) << "the file and the folder, long before the quiet time";
+  EXPECT_TRUE(log.lines.empty());
+}
+
 TEST(SyncBehindFiles, TheLastFlushesAreDoneOnDestructionAndAFailureIsLogged) {
   GatedFiles disk;
   RecordingLog log;
