@@ -1,6 +1,8 @@
 // The README's 50-hand script, read from the README itself and run headless on a fresh data
 // folder as it says: it must reach the 50 hands it is measured on (the bonus dialog of a new
-// player opens on the table and would take the taps of a script that does not close it).
+// player opens on the table and would take the taps of a script that does not close it). The
+// other frame scenarios of bench/scenarios/ (scripts/measure-frames) must reach their screens
+// too.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -27,6 +29,63 @@ std::string ScriptUnder(const std::string& markdown, const std::string& heading)
   return close == std::string::npos ? std::string{} : markdown.substr(begin, close - begin);
 }
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The dump a script prints, run headless on a fresh folder as scripts/measure-frames runs it.
+nlohmann::json DumpOf(const std::string& script_path) {
+  testing_support::TempFolder folder;
+  const std::string command =
+      std::string(QUINTARO_BINARY) + " --headless --size 640x1136 --seed 5 --data-dir '" +
+      folder.PathOf("data") + "' --script '" + script_path + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string output;
+  std::array<char, 4096> buffer{};
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) {
+    output.append(buffer.data(), n);
+  }
+  const int status = pclose(pipe);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {{"failed", output}};
+  return nlohmann::json::parse(output, nullptr, /*allow_exceptions=*/false);
+}
+
+TEST(ReadmePlay, TheFrameScenariosReachTheirScreensOnAFreshFolder) {
+  const std::string folder = std::string(QUINTARO_SOURCE_DIR) + "/bench/scenarios/";
+  // The measured 50-hand play is the README's script itself.
+  EXPECT_EQ(ReadText(folder + "play50_speed4.txt"),
+            ScriptUnder(ReadText(std::string(QUINTARO_SOURCE_DIR) + "/README.md"),
+                        "### Checking the frame budget"));
+  struct Case {
+    const char* scenario;
+    bool playing;       // at a table at the end
+    int hand, results;  // hands chosen, hands dealt in the last play
+    int speed;
+    int doubled;  // double-ups played
+  };
+  const Case cases[] = {
+      {"play50_speed1", true, 50, 50, 1, 0}, {"lobby_scroll", false, 7, 0, 4, 0},
+      {"selectors", true, 10, 0, 4, 0},      {"shop", false, 7, 0, 4, 0},
+      {"double_up", true, 50, 50, 4, 1},     {"table_entry", true, 7, 0, 4, 0},
+  };
+  for (const Case& c : cases) {
+    const nlohmann::json dump = DumpOf(folder + c.scenario + ".txt");
+    ASSERT_TRUE(dump.is_object() && dump.contains("wallet")) << c.scenario << ": " << dump;
+    EXPECT_EQ(dump["playing"], c.playing) << c.scenario;
+    EXPECT_EQ(dump["wallet"]["hand"], c.hand) << c.scenario;
+    EXPECT_EQ(dump["results"].size(), static_cast<std::size_t>(c.results)) << c.scenario;
+    EXPECT_EQ(dump["settings"]["speed"], c.speed) << c.scenario;
+    EXPECT_EQ(dump["double"], c.doubled) << c.scenario;
+    EXPECT_EQ(dump["state"], 0) << c.scenario << ": settled";
+  }
+  EXPECT_EQ(DumpOf(folder + "selectors.txt")["wallet"]["denom"], 25) << "the denomination chosen";
+  EXPECT_TRUE(DumpOf(folder + "shop.txt")["shop"]["built"]) << "the shop was opened";
+}
+
 TEST(ReadmePlay, TheFrameBudgetScriptPlaysFiftyHandsOnAFreshFolder) {
   std::ifstream in(std::string(QUINTARO_SOURCE_DIR) + "/README.md");
   std::stringstream readme;
@@ -39,9 +98,8 @@ TEST(ReadmePlay, TheFrameBudgetScriptPlaysFiftyHandsOnAFreshFolder) {
   folder.Write("play50.txt", script);
   const std::string command = std::string(QUINTARO_BINARY) +
                               " --headless --size 640x1136 --seed 5 --data-dir '" +
-                              folder.PathOf("data") + "' --script '" +
-                              folder.PathOf("play50.txt") + "' --frame-stats '" +
-                              folder.PathOf("frames.txt") + "' 2>/dev/null";
+                              folder.PathOf("data") + "' --script '" + folder.PathOf("play50.txt") +
+                              "' --frame-stats '" + folder.PathOf("frames.txt") + "' 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
