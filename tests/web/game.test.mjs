@@ -470,7 +470,7 @@ describe('a browser without storage', () => {
       const collected = await collectBonus(page);
       await enterFirstVariant(page);
       await tapElement(page, 'DealButton');
-      await waitForState(page, (s) => s.state === HOLDING, 'the deal');
+      const dealt = await waitForState(page, (s) => s.state === HOLDING, 'the deal');
       assert.ok(dealt.wallet.cash < collected.wallet.cash, 'the stake is paid from memory');
       const storage = await page.evaluate(() => Module.quintaroStorage.state);
       assert.equal(storage, 'unavailable');
