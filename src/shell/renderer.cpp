@@ -434,7 +434,7 @@ Renderer::Sprite* Renderer::AddSprite(const std::string& name, const toolkit::Sp
   Sprite& sprite = sprites_[name];
   sprite.info = info;
   sprite.path = path;
-  sprite.failed = decoded.surface == nullptr;
+  sprite.failed = decoded.surface == nullptr && decoded.packed.empty();
   if (sprite.failed) {
     scene.LogOnce("sprite:" + name, decoded.why.empty() ? "unreadable sprite file: " + path
                                                         : "missing sprite file: " + name + " (" +
@@ -444,7 +444,7 @@ Renderer::Sprite* Renderer::AddSprite(const std::string& name, const toolkit::Sp
   sprite.file_w = decoded.file_w;
   sprite.file_h = decoded.file_h;
   sprite.levels.assign(static_cast<std::size_t>(decoded.first_level), nullptr);
-  sprite.levels.push_back(decoded.surface);
+  if (decoded.surface != nullptr) sprite.levels.push_back(decoded.surface);
   sprite.last_fit = frame_;
   return &sprite;
 }
@@ -499,9 +499,10 @@ void Renderer::StartDecodingAhead(toolkit::Scene& scene) {
     ahead_pending_.push_back(name);
     // Drawn at its own size, a sprite is resampled from the level SpriteLevelFor gives for its
     // file pixels per output pixel; the finer levels would only serve a larger drawing, and
-    // holding them for every card would cost more memory than the game may take.
-    ahead_.AddKeepingFrom(resource_dir_ + "/" + info->file, info->size.x * viewport_.scale,
-                          info->size.y * viewport_.scale);
+    // holding them for every card would cost more memory than the game may take. That level
+    // is kept packed (about 22 KB of a card face's 160 KB), unpacked when a size needs it.
+    ahead_.AddPacked(resource_dir_ + "/" + info->file, info->size.x * viewport_.scale,
+                     info->size.y * viewport_.scale);
   }
 }
 
@@ -511,7 +512,7 @@ void Renderer::FinishDecodingAhead(toolkit::Scene& scene) {
   std::vector<std::string> names = std::move(ahead_pending_);
   ahead_pending_.clear();
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const DecodedSprite& result = decoded[i];
+    DecodedSprite& result = decoded[i];
     if (sprites_.contains(names[i])) {
       // Decoded meanwhile by a frame that needed it first.
       SDL_FreeSurface(result.surface);
@@ -523,6 +524,10 @@ void Renderer::FinishDecodingAhead(toolkit::Scene& scene) {
     if (sprite == nullptr) continue;  // unreadable: logged, as a frame drawing it would have
     sprite->levels.insert(sprite->levels.end(), result.halvings.begin(), result.halvings.end());
     sprite->ahead = true;
+    if (!result.packed.empty()) {
+      sprite->packed = std::move(result.packed);
+      sprite->packed_level = result.first_level;
+    }
   }
 }
 
@@ -559,9 +564,13 @@ void Renderer::FinishWork(toolkit::Scene& scene) {
 void Renderer::FreeIdleSurfaces() {
   for (auto& [name, sprite] : sprites_) {
     const long long idle = frame_ - sprite.last_fit;
-    if (sprite.levels.empty() || sprite.finest_used < 0 || sprite.in_flight > 0 ||
-        idle <= kFreeSurfacesAfterFrames)
+    if (sprite.levels.empty() || sprite.in_flight > 0 || idle <= kFreeSurfacesAfterFrames)
       continue;
+    if (sprite.packed_level >= 0) {
+      FreeUnpacked(sprite);
+      continue;
+    }
+    if (sprite.finest_used < 0) continue;
     // Levels coarser than the finest one used stay, for new sizes of the same kind. Unused for
     // long, every level goes: the textures made from them stay, and a size that needs them
     // again is decoded on the worker, not in the frame. Sprites decoded ahead and not drawn yet
@@ -582,9 +591,29 @@ void Renderer::FreeIdleSurfaces() {
   }
 }
 
+void Renderer::FreeUnpacked(Sprite& sprite) {
+  // The packed level and the finer ones (decoded for a larger drawing) go, and the coarser ones
+  // that only led to another: the packed level gives them back within a frame. The coarser
+  // levels resampled from stay (a card face drawn in a small hand, about 10 KB).
+  int finest_kept = -1;
+  for (int level = 0; level < static_cast<int>(sprite.levels.size()); ++level) {
+    SDL_Surface*& surface = sprite.levels[static_cast<std::size_t>(level)];
+    if (surface == nullptr) continue;
+    if (level > sprite.packed_level && (sprite.resampled >> level & 1) != 0) {
+      if (finest_kept < 0) finest_kept = level;
+      continue;
+    }
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+  }
+  sprite.finest_used = finest_kept;
+  if (finest_kept < 0) sprite.levels.clear();
+}
+
 std::size_t Renderer::decoded_bytes() const {
   std::size_t bytes = 0;
   for (const auto& [name, sprite] : sprites_) {
+    bytes += sprite.packed.bytes.size();
     for (const SDL_Surface* surface : sprite.levels) {
       if (surface != nullptr) bytes += static_cast<std::size_t>(surface->pitch) * surface->h;
     }
@@ -592,12 +621,26 @@ std::size_t Renderer::decoded_bytes() const {
   return bytes;
 }
 
+int Renderer::KeptLevel(Sprite& sprite, int wanted) {
+  auto& levels = sprite.levels;
+  int from = std::min(wanted, static_cast<int>(levels.size()) - 1);
+  while (from >= 0 && levels[static_cast<std::size_t>(from)] == nullptr) --from;
+  const int packed = sprite.packed_level;
+  if (packed > from && packed <= wanted) {
+    SDL_Surface* unpacked = UnpackSurface(sprite.packed);
+    if (unpacked != nullptr) {
+      if (static_cast<int>(levels.size()) <= packed) levels.resize(static_cast<std::size_t>(packed) + 1);
+      levels[static_cast<std::size_t>(packed)] = unpacked;
+      from = packed;
+    }
+  }
+  return from;
+}
+
 SDL_Surface* Renderer::LevelSurface(Sprite& sprite, float shrink) {
   const int wanted = SpriteLevelFor(shrink);
   auto& levels = sprite.levels;
-  // The nearest kept level at or finer than the wanted one.
-  int from = std::min(wanted, static_cast<int>(levels.size()) - 1);
-  while (from >= 0 && levels[static_cast<std::size_t>(from)] == nullptr) --from;
+  const int from = KeptLevel(sprite, wanted);
   if (from < 0) return nullptr;
   int level = from;
   while (level < wanted) {
@@ -615,6 +658,17 @@ SDL_Surface* Renderer::LevelSurface(Sprite& sprite, float shrink) {
     ++level;
   }
   if (sprite.finest_used < 0 || level < sprite.finest_used) sprite.finest_used = level;
+  sprite.resampled |= 1u << level;
+  if (sprite.packed_level >= 0 && sprite.in_flight == 0) {
+    // The levels this one was halved from, unless resampled from themselves, go at once: a
+    // deal that shows every face small would otherwise hold all of them unpacked.
+    for (int finer = std::max(from, sprite.packed_level); finer < level; ++finer) {
+      SDL_Surface*& surface = levels[static_cast<std::size_t>(finer)];
+      if ((sprite.resampled >> finer & 1) != 0 || surface == nullptr) continue;
+      SDL_FreeSurface(surface);
+      surface = nullptr;
+    }
+  }
   return levels[static_cast<std::size_t>(level)];
 }
 
@@ -633,25 +687,24 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
     return &it->second;
   }
   Sprite& sprite = *key.sprite;
+  const double start = NowMs();
   if (deferring_) {
     const int wanted = SpriteLevelFor(key.shrink);
-    int from = std::min(wanted, static_cast<int>(sprite.levels.size()) - 1);
-    while (from >= 0 && sprite.levels[static_cast<std::size_t>(from)] == nullptr) --from;
+    const int from = KeptLevel(sprite, wanted);
     // Made here when small: the texture, and the halvings down to its level (a card face's
     // take about 0.1 ms) when they are not kept yet.
-    const SDL_Surface* kept = from < 0 ? nullptr : sprite.levels[static_cast<std::size_t>(from)];
+    SDL_Surface* kept = from < 0 ? nullptr : sprite.levels[static_cast<std::size_t>(from)];
     const bool cheap = kept != nullptr && InFrameBudget() &&
                        static_cast<long long>(key.width) * key.height <= kFitPixelsInFrame &&
                        (from == wanted ||
                         static_cast<long long>(kept->w) * kept->h <= kFitPixelsInFrame);
     if (!cheap) {
-      PostFit(key, from < 0 ? nullptr : sprite.levels[static_cast<std::size_t>(from)],
-              from < 0 ? 0 : wanted - from);
+      PostFit(key, kept, from < 0 ? 0 : wanted - from);
       sprite.last_fit = frame_;
+      frame_work_ms_ += NowMs() - start;  // an unpacking, at most
       return nullptr;
     }
   }
-  const double start = NowMs();
   SDL_Surface* level = LevelSurface(sprite, key.shrink);
   if (level == nullptr) {
     // The pixels it needs were freed: decoded again with the others of this pass.

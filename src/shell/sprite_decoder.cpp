@@ -145,6 +145,10 @@ void DecodeQueue::AddKeepingFrom(std::string path, float native_w, float native_
   Start({std::move(path), kMaxSpriteLevel, native_w, native_h, true});
 }
 
+void DecodeQueue::AddPacked(std::string path, float native_w, float native_h) {
+  Start({std::move(path), kMaxSpriteLevel, native_w, native_h, true, true});
+}
+
 void DecodeQueue::Start(Job job) {
   {
     const std::lock_guard lock(mutex_);
@@ -167,6 +171,13 @@ void DecodeQueue::Work() {
       lock.unlock();
       DecodedSprite decoded =
           DecodeForDrawing(job.path, job.halvings, job.drawn_w, job.drawn_h, job.keep_from_drawn);
+      if (job.pack && decoded.surface != nullptr && decoded.halvings.empty()) {
+        decoded.packed = PackSurface(decoded.surface);
+        if (!decoded.packed.empty()) {
+          SDL_FreeSurface(decoded.surface);
+          decoded.surface = nullptr;
+        }
+      }
       lock.lock();
       results_[i] = std::move(decoded);
       ++done_;
