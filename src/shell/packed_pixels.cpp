@@ -10,7 +10,7 @@ namespace shell {
 
 namespace {
 
-constexpr int kMaxCount = 128;         // pixels per token
+constexpr int kMaxCount = 128;          // pixels per token
 constexpr std::uint8_t kRunBit = 0x80;  // the token's pixel repeated, else pixels as they are
 
 // The pixels of a picture in row order, rows `stride` apart.
@@ -36,8 +36,7 @@ void Put(std::vector<std::uint8_t>& out, std::uint32_t pixel) {
 
 }  // namespace
 
-PackedPixels PackPixels(std::span<const std::uint32_t> pixels, int width, int height,
-                        int stride) {
+PackedPixels PackPixels(std::span<const std::uint32_t> pixels, int width, int height, int stride) {
   PackedPixels packed;
   if (width <= 0 || height <= 0 || stride < width ||
       pixels.size() < static_cast<std::size_t>(height - 1) * stride + width) {
@@ -115,9 +114,8 @@ PackedPixels PackSurface(SDL_Surface* surface) {
     return {};
   SDL_LockSurface(surface);
   const int stride = surface->pitch / 4;
-  const std::span<const std::uint32_t> pixels(
-      static_cast<const std::uint32_t*>(surface->pixels),
-      static_cast<std::size_t>(surface->h) * stride);
+  const std::span<const std::uint32_t> pixels(static_cast<const std::uint32_t*>(surface->pixels),
+                                              static_cast<std::size_t>(surface->h) * stride);
   PackedPixels packed = PackPixels(pixels, surface->w, surface->h, stride);
   SDL_UnlockSurface(surface);
   return packed;
@@ -125,8 +123,8 @@ PackedPixels PackSurface(SDL_Surface* surface) {
 
 SDL_Surface* UnpackSurface(const PackedPixels& packed) {
   if (packed.empty()) return nullptr;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, packed.width, packed.height, 32,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, packed.width, packed.height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return nullptr;
   const int stride = surface->pitch / 4;
   const std::span<std::uint32_t> pixels(static_cast<std::uint32_t*>(surface->pixels),

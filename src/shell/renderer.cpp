@@ -564,8 +564,7 @@ void Renderer::FinishWork(toolkit::Scene& scene) {
 void Renderer::FreeIdleSurfaces() {
   for (auto& [name, sprite] : sprites_) {
     const long long idle = frame_ - sprite.last_fit;
-    if (sprite.levels.empty() || sprite.in_flight > 0 || idle <= kFreeSurfacesAfterFrames)
-      continue;
+    if (sprite.levels.empty() || sprite.in_flight > 0 || idle <= kFreeSurfacesAfterFrames) continue;
     if (sprite.packed_level >= 0) {
       FreeUnpacked(sprite);
       continue;
@@ -629,7 +628,8 @@ int Renderer::KeptLevel(Sprite& sprite, int wanted) {
   if (packed > from && packed <= wanted) {
     SDL_Surface* unpacked = UnpackSurface(sprite.packed);
     if (unpacked != nullptr) {
-      if (static_cast<int>(levels.size()) <= packed) levels.resize(static_cast<std::size_t>(packed) + 1);
+      if (static_cast<int>(levels.size()) <= packed)
+        levels.resize(static_cast<std::size_t>(packed) + 1);
       levels[static_cast<std::size_t>(packed)] = unpacked;
       from = packed;
     }

@@ -78,10 +78,11 @@ class Renderer : private toolkit::DrawSource {
   // These sprites are decoded on workers ahead of the screens that show them (a large dialog
   // frame takes longer to decode than a frame lasts; a deal shows dozens of card faces at once),
   // from the second Draw on (after the first frame); a name ending in '/' stands for all those
-  // under it. Each keeps only the level it is drawn from at its own size until it is drawn;
-  // names not in the catalog are skipped. A frame that needs one before it is done decodes it
-  // itself instead of waiting. Any other sprite is decoded when a screen first shows it: on the
-  // worker while a frame is on the screen, which then stays until it is ready.
+  // under it. Each keeps only the level it is drawn from at its own size, packed (see
+  // kFreeSurfacesAfterFrames); names not in the catalog are skipped. A frame that needs one
+  // before it is done decodes it itself instead of waiting. Any other sprite is decoded when a
+  // screen first shows it: on the worker while a frame is on the screen, which then stays until
+  // it is ready.
   void DecodeAhead(std::vector<std::string> names) { ahead_names_ = std::move(names); }
   // Before the first frame: decodes (on the workers, waiting for them) and resamples the sprites
   // the scene shows and renders its texts; the first Draw then only draws. Part of start-up, not
@@ -148,7 +149,7 @@ class Renderer : private toolkit::DrawSource {
     int finest_used = -1;    // the finest level resampled from since the last decode; -1: none
     std::uint32_t resampled = 0;  // bit n: level n was resampled from
     int in_flight = 0;       // resamplings on the worker reading its levels: none is freed
-    bool ahead = false;      // decoded ahead (DecodeAhead): its levels stay for the run
+    bool ahead = false;      // decoded ahead (DecodeAhead): kept for the run
     long long last_fit = 0;  // the frame that last resampled from them
     // Decoded ahead: the level drawn from at its own size, packed for the run; unpacked into
     // `levels` when a size needs it, and that copy freed again when idle (FreeIdleSurfaces).

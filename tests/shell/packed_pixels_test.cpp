@@ -65,8 +65,8 @@ TEST(PackedPixelsTest, EveryKindOfRunComesBackExactly) {
   }
   // What it is for: flat areas cost a token each, not their pixels.
   const Picture& flat = pictures[1];
-  const PackedPixels packed = PackPixels(Pixels(flat, flat.width), flat.width, flat.height,
-                                         flat.width);
+  const PackedPixels packed =
+      PackPixels(Pixels(flat, flat.width), flat.width, flat.height, flat.width);
   EXPECT_LT(packed.bytes.size(), 4u * 37 * 11 / 20);
 }
 
@@ -83,9 +83,14 @@ TEST(PackedPixelsTest, BytesThatDoNotDescribeThePictureAreRefused) {
   };
   const std::vector<Case> cases = {
       {"cut short inside a pixel", [](PackedPixels& p) { p.bytes.pop_back(); }},
-      {"a pixel too many", [](PackedPixels& p) { p.bytes.insert(p.bytes.end(), {0, 1, 2, 3, 4}); }},
+      {"a pixel too many",
+       [](PackedPixels& p) {
+         p.bytes.insert(p.bytes.end(), {0, 1, 2, 3, 4});
+       }},
       {"a run past the last row",
-       [](PackedPixels& p) { p.bytes.insert(p.bytes.end(), {0xFF, 1, 2, 3, 4}); }},
+       [](PackedPixels& p) {
+         p.bytes.insert(p.bytes.end(), {0xFF, 1, 2, 3, 4});
+       }},
       {"fewer rows than the tokens fill", [](PackedPixels& p) { p.height -= 1; }},
       {"more rows than the tokens fill", [](PackedPixels& p) { p.height += 1; }},
       {"no size", [](PackedPixels& p) { p.width = 0; }},

@@ -470,8 +470,8 @@ TEST_F(RendererTest, CardFacesDecodedAheadAreHeldPackedAndDrawnWithoutADecode) {
   renderer().FinishWork(scene);
   // At half a pixel per unit a face is drawn at its own size from its second halving.
   const toolkit::SpriteInfo& info = *scene.sprites().Find(faces[0]);
-  const auto own_size = static_cast<std::size_t>(info.size.x / 2) *
-                        static_cast<std::size_t>(info.size.y / 2) * 4;
+  const auto own_size =
+      static_cast<std::size_t>(info.size.x / 2) * static_cast<std::size_t>(info.size.y / 2) * 4;
   const std::size_t packed = renderer().decoded_bytes();
   EXPECT_GT(packed, 0u);
   EXPECT_LT(packed, faces.size() * own_size / 3) << "held packed, not as pixels";
@@ -487,8 +487,8 @@ TEST_F(RendererTest, CardFacesDecodedAheadAreHeldPackedAndDrawnWithoutADecode) {
     }
     // Edges on whole pixels: exactly the face's own size, no pixel wider.
     for (int i = 0; i < 5; ++i) {
-      toolkit::Image(table, faces[static_cast<std::size_t>(i * 11)],
-                     toolkit::ImageMode::kStretched, {-255.0f + 128 * i, -301}, info.size);
+      toolkit::Image(table, faces[static_cast<std::size_t>(i * 11)], toolkit::ImageMode::kStretched,
+                     {-255.0f + 128 * i, -301}, info.size);
     }
     return table;
   };
