@@ -16,18 +16,26 @@ FrameWorker::~FrameWorker() {
 }
 
 void FrameWorker::Post(Job job) {
-  if (!threads_) {
-    TakeIn take_in = job();
-    const std::lock_guard lock(mutex_);
-    done_.push_back(std::move(take_in));
-    return;
-  }
   {
     const std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
   }
+  if (!threads_) return;  // run by RunUntil or Wait
   if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
   wake_.notify_one();
+}
+
+int FrameWorker::RunUntil(Clock::time_point deadline, bool at_least_one) {
+  if (threads_) return 0;
+  int ran = 0;
+  // No other thread touches the queues here.
+  while (!jobs_.empty() && ((ran == 0 && at_least_one) || Clock::now() < deadline)) {
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    done_.push_back(job());
+    ++ran;
+  }
+  return ran;
 }
 
 bool FrameWorker::Idle() {
@@ -48,6 +56,10 @@ int FrameWorker::TakeResults(const LogOnce& log_once) {
 }
 
 void FrameWorker::Wait() {
+  if (!threads_) {
+    while (!jobs_.empty()) RunUntil(Clock::time_point::min());
+    return;
+  }
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }

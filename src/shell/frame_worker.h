@@ -1,10 +1,11 @@
 // One thread that does the renderer's slow work (texts rendered, sprites resampled) off the
 // frame, in the order it was handed over. A job's first part runs on the thread and returns its
 // second part, which the frame runs when it takes the results in (textures are made there, on
-// the thread that draws). Without threads (a host without them, see Host::threads), a job runs
-// at once.
+// the thread that draws). Without threads (a host without them, see Host::threads), the jobs
+// wait for the host to run them on the caller in the idle part of its frames (RunUntil).
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -22,7 +23,9 @@ class FrameWorker {
   using TakeIn = std::function<void(const LogOnce& log_once)>;
   using Job = std::function<TakeIn()>;
 
-  // `threads`: false where the host has none; each job then runs at once on the caller.
+  using Clock = std::chrono::steady_clock;
+
+  // `threads`: false where the host has none; the jobs then wait for RunUntil or Wait.
   explicit FrameWorker(bool threads) : threads_(threads) {}
   ~FrameWorker();  // waits for the job under way; the others are dropped with their results
   FrameWorker(const FrameWorker&) = delete;
@@ -31,11 +34,17 @@ class FrameWorker {
   void Post(Job job);
   // Whether every job posted has run on the thread (its result waits to be taken in).
   bool Idle();
+  // Without threads: runs the waiting jobs on the caller, in order, until `deadline`; with
+  // `at_least_one`, one even past it (a held frame needs it, however long it takes). Their
+  // results wait to be taken in. Returns how many ran. With threads: runs nothing.
+  int RunUntil(Clock::time_point deadline, bool at_least_one = true);
   // Runs the second parts of the jobs done so far, in order; returns how many.
   int TakeResults(const LogOnce& log_once);
-  // Waits until every job posted has run, then takes the results in.
+  // Waits until every job posted has run (without threads: runs them), then takes the results
+  // in.
   void Finish(const LogOnce& log_once);
-  // Waits until every job posted has run, without taking anything in (before a destruction).
+  // Waits until every job posted has run (without threads: runs them), without taking anything
+  // in (before a destruction).
   void Wait();
 
  private:

@@ -27,6 +27,7 @@ constexpr double kMaxFittedPixels = 2048.0 * 2048.0;
 
 Renderer::Renderer(SDL_Renderer* renderer, std::string resource_dir, bool threads)
     : renderer_(renderer),
+      threads_(threads),
       resource_dir_(std::move(resource_dir)),
       fonts_(resource_dir_),
       texts_(renderer, fonts_),
@@ -40,6 +41,7 @@ Renderer::Renderer(SDL_Renderer* renderer, std::string resource_dir, bool thread
 
 Renderer::Renderer(std::string resource_dir, int output_w, int output_h, bool threads)
     : renderer_(nullptr),
+      threads_(threads),
       detached_w_(output_w),
       detached_h_(output_h),
       resource_dir_(std::move(resource_dir)),
@@ -78,7 +80,7 @@ bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
   // Started once the first frame is out, so as not to slow it down.
   if (!ahead_started_ && stats_.frames_drawn > 0) {
     StartDecodingAhead(scene);
-  } else if (!ahead_pending_.empty() && ahead_.Done()) {
+  } else if (threads_ && !ahead_pending_.empty() && ahead_.Done()) {
     FinishDecodingAhead(scene);  // ready: taken without waiting
   }
   const auto log = [&scene](const std::string& key, const std::string& line) {
@@ -381,10 +383,29 @@ Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& 
   }
   // Needed before the decoding ahead has finished (a tap right after start-up): decoded here as
   // if it had not been asked for, rather than waiting for all of them; its early copy is dropped.
-  if (std::find(ahead_pending_.begin(), ahead_pending_.end(), name) != ahead_pending_.end() &&
-      ahead_.Done()) {
-    FinishDecodingAhead(scene);
-    return FindSprite(name, scene, element, t, rect);
+  if (const auto ahead = std::find(ahead_pending_.begin(), ahead_pending_.end(), name);
+      ahead != ahead_pending_.end()) {
+    if (threads_ && ahead_.Done()) {
+      FinishDecodingAhead(scene);
+      return FindSprite(name, scene, element, t, rect);
+    }
+    if (!threads_) {
+      // Without threads nothing decodes it meanwhile: it goes first, decoded now, or, with a
+      // frame on the screen to keep, first thing in RunHeldWork while the frame is held.
+      const auto at = static_cast<std::size_t>(ahead - ahead_pending_.begin());
+      if (at >= ahead_needed_) {
+        std::rotate(ahead_pending_.begin() + static_cast<std::ptrdiff_t>(ahead_needed_), ahead,
+                    ahead + 1);
+        ++ahead_needed_;
+      }
+      if (deferring_) {
+        incomplete_ = true;
+        return nullptr;
+      }
+      if (!preparing_) ++stats_.decoded_in_frames;
+      while (!sprites_.contains(name)) DecodeNextAhead(scene);
+      return FindSprite(name, scene, element, t, rect);
+    }
   }
   const toolkit::SpriteInfo* info = scene.sprites().Find(name);
   if (info == nullptr) {
@@ -497,6 +518,7 @@ void Renderer::StartDecodingAhead(toolkit::Scene& scene) {
     if (std::find(ahead_pending_.begin(), ahead_pending_.end(), name) != ahead_pending_.end())
       continue;
     ahead_pending_.push_back(name);
+    if (!threads_) continue;  // decoded by DecodeNextAhead
     // Drawn at its own size, a sprite is resampled from the level SpriteLevelFor gives for its
     // file pixels per output pixel; the finer levels would only serve a larger drawing, and
     // holding them for every card would cost more memory than the game may take. That level
@@ -508,26 +530,67 @@ void Renderer::StartDecodingAhead(toolkit::Scene& scene) {
 
 void Renderer::FinishDecodingAhead(toolkit::Scene& scene) {
   if (ahead_pending_.empty()) return;
+  if (!threads_) {
+    while (!ahead_pending_.empty()) DecodeNextAhead(scene);
+    return;
+  }
   std::vector<DecodedSprite> decoded = ahead_.Finish();
   std::vector<std::string> names = std::move(ahead_pending_);
   ahead_pending_.clear();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    DecodedSprite& result = decoded[i];
-    if (sprites_.contains(names[i])) {
-      // Decoded meanwhile by a frame that needed it first.
-      SDL_FreeSurface(result.surface);
-      for (SDL_Surface* half : result.halvings) SDL_FreeSurface(half);
-      continue;
-    }
-    const toolkit::SpriteInfo& info = *scene.sprites().Find(names[i]);
-    Sprite* sprite = AddSprite(names[i], info, resource_dir_ + "/" + info.file, result, scene);
-    if (sprite == nullptr) continue;  // unreadable: logged, as a frame drawing it would have
-    sprite->levels.insert(sprite->levels.end(), result.halvings.begin(), result.halvings.end());
-    sprite->ahead = true;
-    if (!result.packed.empty()) {
-      sprite->packed = std::move(result.packed);
-      sprite->packed_level = result.first_level;
-    }
+  for (std::size_t i = 0; i < names.size(); ++i) AdoptAhead(names[i], decoded[i], scene);
+}
+
+void Renderer::AdoptAhead(const std::string& name, DecodedSprite& decoded, toolkit::Scene& scene) {
+  if (sprites_.contains(name)) {
+    // Decoded meanwhile by a frame that needed it first.
+    SDL_FreeSurface(decoded.surface);
+    for (SDL_Surface* half : decoded.halvings) SDL_FreeSurface(half);
+    return;
+  }
+  const toolkit::SpriteInfo& info = *scene.sprites().Find(name);
+  Sprite* sprite = AddSprite(name, info, resource_dir_ + "/" + info.file, decoded, scene);
+  if (sprite == nullptr) return;  // unreadable: logged, as a frame drawing it would have
+  sprite->levels.insert(sprite->levels.end(), decoded.halvings.begin(), decoded.halvings.end());
+  sprite->ahead = true;
+  if (!decoded.packed.empty()) {
+    sprite->packed = std::move(decoded.packed);
+    sprite->packed_level = decoded.first_level;
+  }
+}
+
+void Renderer::DecodeNextAhead(toolkit::Scene& scene) {
+  const std::string name = std::move(ahead_pending_.front());
+  ahead_pending_.erase(ahead_pending_.begin());
+  if (ahead_needed_ > 0) --ahead_needed_;
+  if (sprites_.contains(name)) return;
+  // As the threaded queue's AddPacked does (see StartDecodingAhead).
+  const toolkit::SpriteInfo& info = *scene.sprites().Find(name);
+  DecodedSprite decoded =
+      DecodePacked(resource_dir_ + "/" + info.file, info.size.x * viewport_.scale,
+                   info.size.y * viewport_.scale);
+  AdoptAhead(name, decoded, scene);
+}
+
+void Renderer::RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline) {
+  if (threads_) return;
+  bool ran = false;
+  while (ahead_needed_ > 0 && (!ran || Clock::now() < deadline)) {
+    DecodeNextAhead(scene);
+    ran = true;
+  }
+  // Texts first: many, and a fraction of a millisecond each.
+  if (!ran || Clock::now() < deadline) ran = worker_.RunUntil(deadline, !ran) > 0 || ran;
+  if (!ran || Clock::now() < deadline) fit_worker_.RunUntil(deadline, !ran);
+}
+
+void Renderer::RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline) {
+  if (threads_ || !ahead_started_) return;
+  Clock::time_point now = Clock::now();
+  while (!ahead_pending_.empty() && now + ahead_step_ <= deadline) {
+    DecodeNextAhead(scene);
+    const Clock::time_point after = Clock::now();
+    ahead_step_ = after - now;
+    now = after;
   }
 }
 
@@ -698,6 +761,11 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
                        static_cast<long long>(key.width) * key.height <= kFitPixelsInFrame &&
                        (from == wanted ||
                         static_cast<long long>(kept->w) * kept->h <= kFitPixelsInFrame);
+    if (!cheap && !threads_) {
+      PostFitInBands(key);
+      sprite.last_fit = frame_;
+      return nullptr;
+    }
     if (!cheap) {
       PostFit(key, kept, from < 0 ? 0 : wanted - from);
       sprite.last_fit = frame_;
@@ -790,13 +858,23 @@ void Renderer::PostFit(const FitKey& key, SDL_Surface* from, int halvings) {
 
 SDL_Surface* Renderer::ResampleFit(SDL_Surface* level, const FitKey& key,
                                    const toolkit::SpriteInfo& info) {
+  SDL_Surface* canvas = FitCanvas(key);
+  if (canvas != nullptr) ResampleInto(level, key, info, canvas, {});
+  return canvas;
+}
+
+SDL_Surface* Renderer::FitCanvas(const FitKey& key) {
   SDL_Surface* canvas =
       SDL_CreateRGBSurfaceWithFormat(0, key.width, key.height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (canvas == nullptr) return nullptr;
-  SDL_FillRect(canvas, nullptr, 0);
+  if (canvas != nullptr) SDL_FillRect(canvas, nullptr, 0);
+  return canvas;
+}
+
+void Renderer::ResampleInto(SDL_Surface* level, const FitKey& key,
+                            const toolkit::SpriteInfo& info, SDL_Surface* canvas, RowBand rows) {
   SDL_LockSurface(canvas);
   if (key.borders[0] < 0) {
-    Resample(level, {0, 0, level->w, level->h}, canvas, {0, 0, key.width, key.height});
+    Resample(level, {0, 0, level->w, level->h}, canvas, {0, 0, key.width, key.height}, rows);
   } else {
     // The sprite's borders in the level's pixels.
     const float level_x = static_cast<float>(level->w) / (info.size.x > 0 ? info.size.x : 1);
@@ -804,10 +882,65 @@ SDL_Surface* Renderer::ResampleFit(SDL_Surface* level, const FitKey& key,
     ResampleSliced(level,
                    {info.border_left * level_x, info.border_right * level_x,
                     info.border_top * level_y, info.border_bottom * level_y},
-                   canvas, {key.borders[0], key.borders[1], key.borders[2], key.borders[3]});
+                   canvas, {key.borders[0], key.borders[1], key.borders[2], key.borders[3]},
+                   rows);
   }
   SDL_UnlockSurface(canvas);
-  return canvas;
+}
+
+Renderer::Banded::~Banded() {
+  if (canvas != nullptr) SDL_FreeSurface(canvas);
+}
+
+void Renderer::PostFitInBands(const FitKey& key) {
+  if (!fits_posted_.insert(key).second) return;
+  ++key.sprite->in_flight;  // none of its levels is freed meanwhile
+  auto banded = std::make_shared<Banded>();
+  fit_worker_.Post([this, key, banded] { return FitBand(key, banded); });
+}
+
+FrameWorker::TakeIn Renderer::FitBand(const FitKey& key, const std::shared_ptr<Banded>& banded) {
+  Sprite& sprite = *key.sprite;
+  sprite.last_fit = frame_;
+  const bool first = banded->canvas == nullptr;
+  SDL_Surface* level = LevelSurface(sprite, key.shrink);
+  if (level == nullptr) {
+    // Its pixels were freed, or it is drawn finer than the levels kept: the file again, as a
+    // frame's own resampling would (a piece of its own: a decode takes milliseconds).
+    const DecodedSprite decoded = DecodeSprite(sprite.path);
+    if (decoded.surface != nullptr) {
+      for (SDL_Surface* surface : sprite.levels) SDL_FreeSurface(surface);
+      sprite.levels.assign(1, decoded.surface);
+      fit_worker_.Post([this, key, banded] { return FitBand(key, banded); });
+      return nullptr;
+    }
+  }
+  if (level != nullptr && first) {
+    banded->canvas = FitCanvas(key);
+    // The halvings down to the level were made (and kept) in this piece: the first band next.
+    if (banded->canvas != nullptr) {
+      fit_worker_.Post([this, key, banded] { return FitBand(key, banded); });
+      return nullptr;
+    }
+  }
+  if (level != nullptr && banded->canvas != nullptr) {
+    const int rows = std::max(1, static_cast<int>(kBandPixels / std::max(1, key.width)));
+    const RowBand band{banded->row, std::min(key.height, banded->row + rows)};
+    ResampleInto(level, key, sprite.info, banded->canvas, band);
+    banded->row = band.end;
+    if (banded->row < key.height) {
+      fit_worker_.Post([this, key, banded] { return FitBand(key, banded); });
+      return nullptr;
+    }
+  }
+  return [this, key, banded](const FrameWorker::LogOnce&) {
+    --key.sprite->in_flight;
+    fits_posted_.erase(key);
+    if (banded->canvas == nullptr) return;  // the file is gone since it was first read
+    if (!fitted_.contains(key)) AdoptFit(key, banded->canvas);
+    SDL_FreeSurface(banded->canvas);
+    banded->canvas = nullptr;
+  };
 }
 
 const Renderer::Fitted* Renderer::AdoptFit(const FitKey& key, SDL_Surface* canvas) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "shell/frame_worker.h"
 #include "shell/packed_pixels.h"
+#include "shell/resample.h"
 #include "shell/sprite_decoder.h"
 #include "shell/text_cache.h"
 #include "toolkit/draw_list.h"
@@ -94,6 +96,16 @@ class Renderer : private toolkit::DrawSource {
   // The same for all the work off the frame: sprites decoded ahead, texts rendered and sprites
   // resampled on the worker.
   void FinishWork(toolkit::Scene& scene);
+  // A host without threads runs the work off the frame itself, after each Draw, in the idle
+  // part of the frame (a page: what is left of its frame budget); with threads these do
+  // nothing. First the work a held frame waits for (sprites decoded ahead that a frame needed,
+  // texts, resampling, first decodes), until `deadline` and at least one piece when any waits:
+  // a held frame cannot be drawn without it.
+  using Clock = std::chrono::steady_clock;
+  void RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline);
+  // Then the decoding ahead, a file at a time, while the next one (taken to last as long as
+  // the last one did) ends before `deadline`; none is forced in: it waits for idler frames.
+  void RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline);
   // A frame renders new texts and resamples sprites itself for this long at most; the rest is
   // done on the worker (a screen's labels come by the dozen, at about 0.2 ms each).
   static constexpr double kFrameWorkMs = 1.0;
@@ -201,6 +213,11 @@ class Renderer : private toolkit::DrawSource {
                     const std::string& path, const DecodedSprite& decoded, toolkit::Scene& scene);
   void DecodeUndecoded(toolkit::Scene& scene);
   void StartDecodingAhead(toolkit::Scene& scene);
+  // A sprite decoded ahead becomes one of the renderer's, kept for the run (its packed level
+  // taken from `decoded`).
+  void AdoptAhead(const std::string& name, DecodedSprite& decoded, toolkit::Scene& scene);
+  // Without threads: the first of ahead_pending_, decoded on the caller.
+  void DecodeNextAhead(toolkit::Scene& scene);
   // The nearest kept level at or finer than `wanted`, the packed one unpacked when it is the
   // nearer; -1 when none is.
   static int KeptLevel(Sprite& sprite, int wanted);
@@ -216,6 +233,27 @@ class Renderer : private toolkit::DrawSource {
   // Pixels of `level` resampled for the key; thread-safe (the worker calls it).
   static SDL_Surface* ResampleFit(SDL_Surface* level, const FitKey& key,
                                   const toolkit::SpriteInfo& info);
+  // A cleared canvas of the key's size (null when SDL cannot make one), and the rows of it
+  // resampled from `level`.
+  static SDL_Surface* FitCanvas(const FitKey& key);
+  static void ResampleInto(SDL_Surface* level, const FitKey& key, const toolkit::SpriteInfo& info,
+                           SDL_Surface* canvas, RowBand rows);
+  // Without threads: the key's texture made on the caller between frames (RunHeldWork) in
+  // pieces, each a job of its own: the file decoded again when its pixels are gone, the
+  // halvings down to the level (kept, as a frame's own resampling keeps them, so that the
+  // next size from that level is made in the frame), then bands of kBandPixels output pixels
+  // (about 0.5 ms each at normal speed; a dialog's frame is over a million pixels).
+  static constexpr long long kBandPixels = 65536;
+  struct Banded {
+    SDL_Surface* canvas = nullptr;  // the texture's pixels so far
+    int row = 0;                    // the next row to resample
+    Banded() = default;
+    Banded(const Banded&) = delete;
+    Banded& operator=(const Banded&) = delete;
+    ~Banded();
+  };
+  void PostFitInBands(const FitKey& key);
+  FrameWorker::TakeIn FitBand(const FitKey& key, const std::shared_ptr<Banded>& banded);
   const Fitted* AdoptFit(const FitKey& key, SDL_Surface* canvas);
   // The key's texture made on the worker from the kept level `from` halved `halvings` times
   // (null `from`: from the file, decoded again there).
@@ -236,6 +274,7 @@ class Renderer : private toolkit::DrawSource {
   void EndTarget();
 
   SDL_Renderer* renderer_;
+  const bool threads_;  // the host has them (see the constructors)
   int detached_w_ = 0, detached_h_ = 0;  // the output expected before Attach
   std::string resource_dir_;
   FontCache fonts_;
@@ -253,7 +292,11 @@ class Renderer : private toolkit::DrawSource {
   std::vector<std::string> ahead_names_;  // to start after the first frame drawn
   bool ahead_started_ = false;
   std::vector<std::string> ahead_pending_;  // being decoded by ahead_, in its order
-  DecodeQueue ahead_;
+  DecodeQueue ahead_;  // with threads only; without, DecodeNextAhead takes them one by one
+  // Without threads: how many at the front of ahead_pending_ a frame is held for, and the
+  // time the last one took.
+  std::size_t ahead_needed_ = 0;
+  Clock::duration ahead_step_{};
   std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
   long long frame_ = 0;
   std::vector<toolkit::DrawCommand> building_;

@@ -64,14 +64,19 @@ Cut Bands(int source_size, float source_lo, float source_hi, int target_pos, int
 
 // Resamples `from` of `src` into `to` of `dst` (both ARGB8888), weighting colour by alpha so
 // that transparent neighbours do not darken edges.
-void Resample(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
+void Resample(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to,
+              RowBand rows) {
   if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return;
+  // The rows of `to` to write, relative to its top.
+  const int first = std::max(0, rows.begin - to.y);
+  const int end = std::min(to.h, rows.end - to.y);
+  if (first >= end) return;
   SDL_LockSurface(src);
   if (from.w == to.w && from.h == to.h) {
     // 1:1 (art drawn at the size of a halving, a nine-slice's corners): each pixel is its
     // source pixel alone, which is what the weighted sum below gives exactly (alpha times a
     // channel, over alpha), with a fully transparent pixel cleared.
-    for (int y = 0; y < to.h; ++y) {
+    for (int y = first; y < end; ++y) {
       const auto* line =
           reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
                                                  (from.y + y) * src->pitch) +
@@ -86,7 +91,7 @@ void Resample(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SD
   }
   const auto xs = AxisTaps(from.w, to.w);
   const auto ys = AxisTaps(from.h, to.h);
-  for (int y = 0; y < to.h; ++y) {
+  for (int y = first; y < end; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) +
                                                  (to.y + y) * dst->pitch);
     for (int x = 0; x < to.w; ++x) {
@@ -128,7 +133,7 @@ std::pair<int, int> FitBorders(int size, float lo, float hi) {
 }
 
 void ResampleSliced(SDL_Surface* src, const std::array<float, 4>& src_borders, SDL_Surface* dst,
-                    const std::array<int, 4>& dst_borders) {
+                    const std::array<int, 4>& dst_borders, RowBand band) {
   const Cut columns =
       Bands(src->w, src_borders[0], src_borders[1], 0, dst->w, dst_borders[0], dst_borders[1]);
   const Cut rows =
@@ -141,7 +146,7 @@ void ResampleSliced(SDL_Surface* src, const std::array<float, 4>& src_borders, S
       const SDL_Rect to{columns.target[column], rows.target[row],
                         columns.target[column + 1] - columns.target[column],
                         rows.target[row + 1] - rows.target[row]};
-      Resample(src, from, dst, to);
+      Resample(src, from, dst, to, band);
     }
   }
 }

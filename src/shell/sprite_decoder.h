@@ -55,6 +55,10 @@ DecodedSprite DecodeSprite(const std::string& path);
 DecodedSprite DecodeForDrawing(const std::string& path, int halvings, float drawn_w = 0,
                                float drawn_h = 0, bool keep_from_drawn = false);
 
+// DecodeForDrawing keeping only the level drawn from at native_w x native_h output pixels,
+// run-length packed (DecodedSprite::packed, `surface` then null); unpacked when packing fails.
+DecodedSprite DecodePacked(const std::string& path, float native_w, float native_h);
+
 inline constexpr std::size_t kDecodeThreads = 4;
 
 // Files decoded on up to kDecodeThreads worker threads while the caller goes on (the renderer

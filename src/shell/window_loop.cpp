@@ -143,16 +143,27 @@ class WindowLoop final : public WindowRun {
                            static_cast<double>(SDL_GetPerformanceFrequency());
     host_paced_last_ = now;
     if (session_.app().paused()) return;
+    // As RunPaced does, not before the first frame; and not in it either: the host shows a
+    // frame only once this returns, and a page without threads opens the device at once (an
+    // audio context, about 75 ms).
+    if (presented_) session_.audio().OpenDeviceInBackground();
     session_.Step(elapsed);
     if (renderer_.Draw(session_.scene(), session_.app().input().pressed())) {
       SDL_RenderPresent(window_.renderer());
-      session_.audio().OpenDeviceInBackground();  // as RunPaced does: not before the first frame
+      presented_ = true;
     }
   }
 
   void SetPaused(bool paused) override { session_.app().SetPaused(paused); }
 
   void KeepOutputPixels() override { renderer_.KeepOutputPixels(); }
+
+  void RunHeldWork(std::chrono::steady_clock::time_point deadline) override {
+    renderer_.RunHeldWork(session_.scene(), deadline);
+  }
+  void RunAheadWork(std::chrono::steady_clock::time_point deadline) override {
+    renderer_.RunAheadWork(session_.scene(), deadline);
+  }
 
   bool LobbyUncovered() override {
     quintaro::Game& game = session_.game();
@@ -255,6 +266,7 @@ class WindowLoop final : public WindowRun {
   FrameStats* stats_;  // null: frames are not measured
   bool running_ = true;
   Uint64 host_paced_last_ = SDL_GetPerformanceCounter();  // Frame's previous frame
+  bool presented_ = false;                                 // Frame has shown a frame
   EventTranslator translator_{[this](float x, float y) { return ToVirtual(x, y); },
                               [this] { return WindowSize(); }};
 };

@@ -28,9 +28,11 @@ namespace {
 constexpr const char* kResourceDir = "/resources";  // preloaded with the page's data file
 constexpr const char* kDataDir = "/data";           // mounted on IndexedDB by pre.js
 constexpr double kDpiPerPixelRatio = 160;           // CSS pixels are 1/160 inch at ratio 1
-// A page without cross-origin isolation has no threads: the odds analysis runs on the main
-// thread, after each frame's own work, in what that work left of this much of the frame (a
-// 60 Hz frame is 16.7 ms; the rest is the browser's, to compose and present).
+// A page without cross-origin isolation has no threads: the renderer's work off the frame and
+// the odds analysis run on the main thread, after each frame's own work, in what that work left
+// of this much of the frame (a 60 Hz frame is 16.7 ms; the rest is the browser's, to compose
+// and present). First what a held frame waits for (the screen does not move until it is done),
+// then the analysis, then the sprites decoded ahead of need (they wait for idler frames).
 constexpr auto kFrameBudget = std::chrono::milliseconds(12);
 
 toolkit::SlicedWorker* g_odds_worker = nullptr;  // owned by the game
@@ -55,9 +57,12 @@ int RunOnAnimationFrames(shell::WindowRun& run) {
                .at_lobby = [&run] { return run.LobbyUncovered(); }});
   emscripten_set_main_loop_arg(
       [](void* loop) {
-        const auto start = toolkit::SlicedWorker::Clock::now();
-        static_cast<shell::WindowRun*>(loop)->Frame();
-        if (g_odds_worker != nullptr) g_odds_worker->RunUntil(start + kFrameBudget);
+        const auto deadline = toolkit::SlicedWorker::Clock::now() + kFrameBudget;
+        auto& run = *static_cast<shell::WindowRun*>(loop);
+        run.Frame();
+        run.RunHeldWork(deadline);
+        if (g_odds_worker != nullptr) g_odds_worker->RunUntil(deadline);
+        run.RunAheadWork(deadline);
       },
       &run, 0, /*simulate_infinite_loop=*/1);
   return 0;

@@ -617,6 +617,105 @@ TEST_F(RendererTest, WithoutThreadsTheWorkOffTheFrameRunsOnTheCallerAndDrawsTheS
   EXPECT_TRUE(log.lines.empty());
 }
 
+TEST_F(RendererTest, WithoutThreadsAHeldFrameWaitsForTheIdleTimeWhichMakesItInPieces) {
+  toolkit::Panel(root(), {0, 0}, {640, 1136}, kBlue);
+  Offscreen single(320, 568, /*threads=*/false);
+  Renderer& renderer = single.renderer();
+  ASSERT_TRUE(renderer.Draw(scene, nullptr));
+  // A new screen with more work than a frame does itself: a dialog frame (300 x 350 pixels
+  // here, resampled in two bands) and labels fitted to their boxes.
+  toolkit::Element& screen = root().AddChild("Screen");
+  toolkit::Image(screen, "Images/popup", toolkit::ImageMode::kSliced, {0, 0}, {600, 700});
+  toolkit::TextStyle fitted = Style(60);
+  fitted.best_fit = true;
+  for (int i = 0; i < 8; ++i) {
+    toolkit::Text(screen, "LABEL " + std::to_string(i), fitted, {0, 300.0f - 80 * i}, {400, 70});
+  }
+  const long long texts = renderer.texts().textures_created();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(renderer.Draw(scene, nullptr)) << "held until the host gives it time";
+  }
+  EXPECT_EQ(renderer.texts().textures_created(), texts);
+  // Without any time left in the frames, each slice still makes one piece.
+  const auto no_time = Renderer::Clock::now() - std::chrono::seconds(1);
+  int slices = 0;
+  bool drawn = false;
+  for (; slices < 100 && !drawn; ++slices) {
+    renderer.RunHeldWork(scene, no_time);
+    drawn = renderer.Draw(scene, nullptr);
+  }
+  ASSERT_TRUE(drawn);
+  EXPECT_GT(slices, 8) << "the texts one by one, the dialog frame in pieces";
+  EXPECT_EQ(renderer.stats().decoded_in_frames, 0);
+  Offscreen fresh(320, 568);
+  ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
+  int differing = 0;
+  for (int y = 0; y < 568; ++y) {
+    for (int x = 0; x < 320; ++x) differing += single.Pixel(x, y) != fresh.Pixel(x, y);
+  }
+  EXPECT_EQ(differing, 0) << "what a renderer that made everything in the frame shows";
+  EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(RendererTest, WithoutThreadsSpritesAreDecodedAheadInTheIdleTimeAndOnceEach) {
+  const toolkit::SpriteInfo& face = *sprites.Find("Images/Cards/02_09");
+  const auto later = [] { return Renderer::Clock::now() + std::chrono::hours(1); };
+  // Every card decoded ahead, with nothing drawn from them.
+  Offscreen all(320, 568, /*threads=*/false);
+  all.renderer().DecodeAhead({"Images/Cards/"});
+  ASSERT_TRUE(all.renderer().Draw(scene, nullptr));
+  all.renderer().Draw(scene, nullptr);  // the decoding ahead starts once the first frame is out
+  EXPECT_EQ(all.renderer().decoded_bytes(), 0u) << "nothing inside the frames";
+  all.renderer().RunAheadWork(scene, later());
+  const std::size_t every_card = all.renderer().decoded_bytes();
+  EXPECT_GT(every_card, 0u);
+  EXPECT_EQ(all.renderer().stats().decoded_in_frames, 0);
+
+  // A card needed before its turn: the frame is held, the card decoded first in the idle time,
+  // and the rest later, each once.
+  Offscreen needy(320, 568, /*threads=*/false);
+  Renderer& renderer = needy.renderer();
+  renderer.DecodeAhead({"Images/Cards/"});
+  ASSERT_TRUE(renderer.Draw(scene, nullptr));
+  renderer.Draw(scene, nullptr);
+  toolkit::Element& card = toolkit::Image(root(), "Images/Cards/02_09",
+                                          toolkit::ImageMode::kStretched, {0, 0}, face.size);
+  EXPECT_FALSE(renderer.Draw(scene, nullptr)) << "held: the card is decoded between frames";
+  renderer.RunHeldWork(scene, Renderer::Clock::now() - std::chrono::seconds(1));
+  const std::size_t one_card = renderer.decoded_bytes();
+  EXPECT_GT(one_card, 0u);
+  EXPECT_LT(one_card * 10, every_card) << "that card alone";
+  ASSERT_TRUE(renderer.Draw(scene, nullptr));
+  renderer.RunAheadWork(scene, later());
+  // The drawn card's unpacked copy goes when it is idle; then each card is held once, packed.
+  const auto idle = [this](Renderer& r) {
+    for (long long i = 0; i <= Renderer::kFreeSurfacesAfterFrames; ++i) r.Draw(scene, nullptr);
+  };
+  idle(renderer);
+  EXPECT_EQ(renderer.decoded_bytes(), every_card) << "no second copy of the card";
+  EXPECT_EQ(renderer.stats().decoded_in_frames, 0);
+  // A frame with nothing on the screen to keep (after Invalidate, a screenshot) decodes it
+  // itself, ahead of its turn, and once.
+  Offscreen eager(320, 568, /*threads=*/false);
+  eager.renderer().DecodeAhead({"Images/Cards/"});
+  card.active = false;
+  ASSERT_TRUE(eager.renderer().Draw(scene, nullptr));
+  eager.renderer().Draw(scene, nullptr);
+  card.active = true;
+  eager.renderer().Invalidate();
+  ASSERT_TRUE(eager.renderer().Draw(scene, nullptr));
+  EXPECT_EQ(eager.renderer().stats().decoded_in_frames, 1);
+  eager.renderer().RunAheadWork(scene, later());
+  idle(eager.renderer());
+  EXPECT_EQ(eager.renderer().decoded_bytes(), every_card);
+  int differing = 0;
+  for (int y = 0; y < 568; ++y) {
+    for (int x = 0; x < 320; ++x) differing += needy.Pixel(x, y) != eager.Pixel(x, y);
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(log.lines.empty());
+}
+
 TEST_F(RendererTest, SameTextIsRenderedOnceAndReused) {
   toolkit::Text(root(), "CASH: $300.00", Style(), {0, 200}, {400, 100});
   toolkit::Element& second = toolkit::Text(root(), "CASH: $300.00", Style(), {0, -200}, {400, 100});
