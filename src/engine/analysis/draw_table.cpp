@@ -3,6 +3,7 @@
 // reached through 5 - k of them, hence the division).
 #include "engine/analysis/draw_table.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/analysis/parallel.h"
@@ -31,22 +32,26 @@ std::uint32_t C(int n, int k) {
       kBinomial[static_cast<std::size_t>(n)][static_cast<std::size_t>(k)]);
 }
 
-// Calls visit(set, index) for every k-set whose largest card is `top`, in SubsetIndex order
-// (which is consecutive), for k = 1 to 5.
+// Calls visit(set, index) for `count` k-sets in SubsetIndex order from index `first` (k = 1 to
+// 5; the indices are consecutive).
 template <class Visit>
-void ForEachSetWithTop(int k, int top, Visit&& visit) {
+void ForEachSetFrom(int k, std::uint32_t first, std::uint32_t count, Visit&& visit) {
+  // The set at `first`: from the top, each card the largest x with C(x, i + 1) <= what is left.
   std::array<int, kHandCards> set{};
-  for (int i = 0; i + 1 < k; ++i) set[static_cast<std::size_t>(i)] = i;
-  set[static_cast<std::size_t>(k - 1)] = top;
-  std::uint32_t index = C(top, k);
-  while (true) {
-    visit(std::span<const int>(set.data(), static_cast<std::size_t>(k)), index++);
-    // Colex successor of the lower k - 1 cards below top.
+  std::uint32_t left = first;
+  for (int i = k - 1; i >= 0; --i) {
+    int x = i;
+    while (C(x + 1, i + 1) <= left) ++x;
+    set[static_cast<std::size_t>(i)] = x;
+    left -= C(x, i + 1);
+  }
+  for (std::uint32_t index = first; index < first + count; ++index) {
+    visit(std::span<const int>(set.data(), static_cast<std::size_t>(k)), index);
+    // Colex successor: the lowest card that can move up does, the ones below it restart at 0.
     int i = 0;
     while (i + 1 < k &&
            set[static_cast<std::size_t>(i)] + 1 == set[static_cast<std::size_t>(i + 1)])
       ++i;
-    if (i + 1 >= k) return;
     ++set[static_cast<std::size_t>(i)];
     for (int j = 0; j < i; ++j) set[static_cast<std::size_t>(j)] = j;
   }
@@ -121,14 +126,27 @@ int DrawTable::Tasks(int phase) const {
   return k == 0 ? 1 : DeckSize() - k + 1;
 }
 
+std::uint32_t DrawTable::Sets(int phase) const {
+  return static_cast<std::uint32_t>(Choose(DeckSize(), kHandCards - phase));
+}
+
 void DrawTable::RunTask(int phase, int task) {
+  const int k = kHandCards - phase;
+  if (k == 0) {
+    RunSets(phase, 0, 1);
+    return;
+  }
+  const int top = DeckSize() - 1 - task;
+  RunSets(phase, C(top, k), C(top, k - 1));  // the k-sets whose largest card is top
+}
+
+void DrawTable::RunSets(int phase, std::uint32_t first, std::uint32_t count) {
   const int n = DeckSize();
   const auto rows = static_cast<std::size_t>(rows_);
   const int k = kHandCards - phase;
-  const int top = n - 1 - task;
   if (k == 5) {
     Hand hand{};
-    ForEachSetWithTop(5, top, [&](std::span<const int> set, std::uint32_t index) {
+    ForEachSetFrom(5, first, count, [&](std::span<const int> set, std::uint32_t index) {
       for (std::size_t i = 0; i < 5; ++i) hand[i] = deck_[static_cast<std::size_t>(set[i])];
       const int row = CheckHand(hand, pay_);
       hand_rows_[index] = row < 0 ? kNoRow : static_cast<std::uint8_t>(row);
@@ -136,7 +154,7 @@ void DrawTable::RunTask(int phase, int task) {
     return;
   }
   if (k == 4) {
-    ForEachSetWithTop(4, top, [&](std::span<const int> set, std::uint32_t index) {
+    ForEachSetFrom(4, first, count, [&](std::span<const int> set, std::uint32_t index) {
       std::uint8_t* counts = &four_[index * rows];
       ForEachSuperset(set, n, [&](std::uint32_t hand) {
         const std::uint8_t row = hand_rows_[hand];
@@ -163,7 +181,7 @@ void DrawTable::RunTask(int phase, int task) {
   if (k == 0) {
     gather({}, 0);
   } else {
-    ForEachSetWithTop(k, top, gather);
+    ForEachSetFrom(k, first, count, gather);
   }
 }
 
@@ -211,10 +229,20 @@ DrawTableBuild::DrawTableBuild(const Variant& variant) : table_(variant, DrawTab
 
 bool DrawTableBuild::Step() {
   if (Done()) return true;
-  table_.RunTask(phase_, task_);
-  if (++task_ >= table_.Tasks(phase_)) {
+  // About the same work a step in every phase: a hand is one evaluation, a 4-set looks up each
+  // hand that contains it, a smaller set adds a row count per superset and row.
+  const int k = kHandCards - phase_;
+  const std::uint32_t per_set =
+      k == 5 ? 1
+             : static_cast<std::uint32_t>(table_.DeckSize() - k) *
+                   (k == 4 ? 1 : static_cast<std::uint32_t>(table_.Rows()));
+  const std::uint32_t sets = table_.Sets(phase_);
+  const std::uint32_t count = std::min(sets - next_, std::max(1u, kStepWork / per_set));
+  table_.RunSets(phase_, next_, count);
+  next_ += count;
+  if (next_ >= sets) {
     ++phase_;
-    task_ = 0;
+    next_ = 0;
   }
   return Done();
 }
