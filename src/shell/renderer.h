@@ -220,8 +220,17 @@ class Renderer : private toolkit::DrawSource {
   void AdoptAhead(const std::string& name, DecodedSprite& decoded, toolkit::Scene& scene);
   // Without threads: the first of ahead_pending_, decoded on the caller.
   void DecodeNextAhead(toolkit::Scene& scene);
-  // The nearest kept level at or finer than `wanted`, the packed one unpacked when it is the
-  // nearer; -1 when none is.
+  // The file decoded again (its own size, then the halvings after it) into the sprite's empty
+  // levels. Those still kept stay as they are: a resampling on the worker may be reading one.
+  static void KeepDecoded(Sprite& sprite, SDL_Surface* file_size,
+                          const std::vector<SDL_Surface*>& halvings);
+  // The nearest kept level at or finer than `wanted`; -1 when none is.
+  static int NearestLevel(const Sprite& sprite, int wanted);
+  // Whether the packed level serves `wanted` better than the nearest kept one, `from`.
+  static bool PackedIsNearer(const Sprite& sprite, int wanted, int from) {
+    return sprite.packed_level > from && sprite.packed_level <= wanted;
+  }
+  // NearestLevel, the packed one unpacked into the levels when it is the nearer.
   static int KeptLevel(Sprite& sprite, int wanted);
   // The level to resample from for `shrink` file pixels per drawn pixel, made from a finer one
   // that is kept; null when none is (the file must be decoded again).
@@ -257,9 +266,9 @@ class Renderer : private toolkit::DrawSource {
   void PostFitInBands(const FitKey& key);
   FrameWorker::TakeIn FitBand(const FitKey& key, const std::shared_ptr<Banded>& banded);
   const Fitted* AdoptFit(const FitKey& key, SDL_Surface* canvas);
-  // The key's texture made on the worker from the kept level `from` halved `halvings` times
-  // (null `from`: from the file, decoded again there).
-  void PostFit(const FitKey& key, SDL_Surface* from, int halvings);
+  // The key's texture made on the worker from the kept level `from`, or from `packed`
+  // unpacked there, halved `halvings` times (both null: from the file, decoded again there).
+  void PostFit(const FitKey& key, SDL_Surface* from, const PackedPixels* packed, int halvings);
   // A sprite first seen while a frame is on the screen, decoded on the worker.
   void PostDecode(const std::string& name, const toolkit::SpriteInfo& info, float drawn_w,
                   float drawn_h, toolkit::Scene& scene);
