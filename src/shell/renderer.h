@@ -97,8 +97,9 @@ class Renderer : private toolkit::DrawSource {
   // A host without threads runs the work off the frame itself, after each Draw, in the idle
   // part of the frame (a page: what is left of its frame budget); with threads these do
   // nothing. First the work a held frame waits for (sprites decoded ahead that a frame needed,
-  // texts, resampling, first decodes), until `deadline` and at least one piece when any waits:
-  // a held frame cannot be drawn without it.
+  // texts, resampling, first decodes), a piece at a time while the next one (taken to last as
+  // long as the last one did) ends before `deadline`; when the slice before ran none, one
+  // runs regardless: a held frame cannot be drawn without it.
   using Clock = std::chrono::steady_clock;
   void RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline);
   // Then the decoding ahead, a file at a time, while the next one (taken to last as long as
@@ -282,6 +283,10 @@ class Renderer : private toolkit::DrawSource {
   // time the last one took.
   std::size_t ahead_needed_ = 0;
   Clock::duration ahead_step_{};
+  // Without threads: the length of RunHeldWork's last piece, and its slices in a row that ran
+  // none while work waited.
+  Clock::duration held_step_{};
+  int held_empty_ = 0;
   std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
   long long frame_ = 0;
   std::vector<toolkit::DrawCommand> building_;
