@@ -575,7 +575,9 @@ void Renderer::RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline) {
   };
   Clock::time_point now = Clock::now();
   int ran = 0;
-  while (waiting() && (now + held_step_ <= deadline || (ran == 0 && held_empty_ > 0))) {
+  // One piece regardless in the first slice after a frame that ran none while work waited.
+  const bool force = held_empty_ > 0 && held_counted_frame_ != frame_;
+  while (waiting() && (now + held_step_ <= deadline || (ran == 0 && force))) {
     if (ahead_needed_ > 0) {
       DecodeNextAhead(scene);
     } else if (!worker_.Idle()) {
@@ -588,7 +590,12 @@ void Renderer::RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline) {
     held_step_ = after - now;
     now = after;
   }
-  held_empty_ = ran == 0 && waiting() ? held_empty_ + 1 : 0;
+  if (ran > 0) {
+    held_empty_ = 0;
+  } else if (waiting() && held_counted_frame_ != frame_) {
+    ++held_empty_;
+    held_counted_frame_ = frame_;
+  }
 }
 
 void Renderer::RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline) {

@@ -98,8 +98,9 @@ class Renderer : private toolkit::DrawSource {
   // part of the frame (a page: what is left of its frame budget); with threads these do
   // nothing. First the work a held frame waits for (sprites decoded ahead that a frame needed,
   // texts, resampling, first decodes), a piece at a time while the next one (taken to last as
-  // long as the last one did) ends before `deadline`; when the slice before ran none, one
-  // runs regardless: a held frame cannot be drawn without it.
+  // long as the last one did) ends before `deadline`; after a frame (a Draw) whose slices ran
+  // none, one runs regardless: a held frame cannot be drawn without it. May be called more
+  // than once a frame (before and after the host's own work).
   using Clock = std::chrono::steady_clock;
   void RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline);
   // Then the decoding ahead, a file at a time, while the next one (taken to last as long as
@@ -283,10 +284,11 @@ class Renderer : private toolkit::DrawSource {
   // time the last one took.
   std::size_t ahead_needed_ = 0;
   Clock::duration ahead_step_{};
-  // Without threads: the length of RunHeldWork's last piece, and its slices in a row that ran
-  // none while work waited.
+  // Without threads: the length of RunHeldWork's last piece, the frames in a row whose slices
+  // ran none while work waited, and the last frame counted so.
   Clock::duration held_step_{};
   int held_empty_ = 0;
+  long long held_counted_frame_ = -1;
   std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
   long long frame_ = 0;
   std::vector<toolkit::DrawCommand> building_;

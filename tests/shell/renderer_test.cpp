@@ -608,6 +608,7 @@ TEST_F(RendererTest, WithoutThreadsSpritesAreDecodedAheadInTheIdleTimeAndOnceEac
   EXPECT_FALSE(renderer.Draw(scene, nullptr)) << "held: the card is decoded between frames";
   const auto no_time = Renderer::Clock::now() - std::chrono::seconds(1);
   renderer.RunHeldWork(scene, no_time);
+  renderer.RunHeldWork(scene, no_time);
   EXPECT_EQ(renderer.decoded_bytes(), 0u) << "no time left: the next frame's slice does it";
   EXPECT_FALSE(renderer.Draw(scene, nullptr));
   renderer.RunHeldWork(scene, no_time);
