@@ -1,7 +1,8 @@
 // The least a windowed start can cost here: SDL's video started, a window of the game's size and
 // flags, the renderer the game would choose, one cleared frame presented. Prints the time from
-// the start of main to that present as "first_frame_ms N", the figure the game's --frame-stats
-// summary gives for its own first frame (BM_StartAgainstMinimalWindow compares the two).
+// the start of main to that present as "first_frame_ms N" and the monotonic time of the present
+// as "first_frame_at_ms T", the figures the game's --frame-stats summary gives for its own first
+// frame (BM_StartAgainstMinimalWindow compares the two).
 #include <SDL.h>
 
 #include <chrono>
@@ -36,9 +37,12 @@ int main(int argc, char** argv) {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
-  const double ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("first_frame_ms %.3f renderer %s\n", ms, chosen.c_str());
+  const auto shown = std::chrono::steady_clock::now();
+  const double ms = std::chrono::duration<double, std::milli>(shown - start).count();
+  const double at_ms =
+      std::chrono::duration<double, std::milli>(shown.time_since_epoch()).count();
+  std::printf("first_frame_ms %.3f first_frame_at_ms %.3f renderer %s\n", ms, at_ms,
+              chosen.c_str());
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -1,9 +1,12 @@
 // The game's start in a real window against the least a window costs here, measured side by
 // side in the same run: each iteration starts quintaro_minimal_window (one window, one frame
-// presented) and then the game on a fresh data folder, and reads both first_frame_ms figures
-// (the game's from its --frame-stats summary). Needs a display (run it under xvfb-run -a);
-// skipped without one.
+// presented) and then the game on a fresh data folder, and reads both first frames: the time
+// from main (first_frame_ms: the game's from its --frame-stats summary) and the time from the
+// spawn of the process (from the first frame's monotonic time, first_frame_at_ms), which also
+// counts loading the program and its shared libraries, as a player waits for them. Needs a
+// display (run it under xvfb-run -a); skipped without one.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,42 +32,82 @@ constexpr const char* kSize = "640x1136";
 // Long enough for the first frame of a loaded machine; the game is then asked to end.
 constexpr auto kGameRun = std::chrono::milliseconds(1500);
 
+struct Start {
+  double from_main_ms = 0;
+  double from_spawn_ms = 0;
+};
+
+double MonotonicMs() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 std::optional<double> FigureAfter(const std::string& text, const std::string& word) {
   const std::size_t at = text.rfind(word + " ");
   if (at == std::string::npos) return std::nullopt;
   return std::strtod(text.c_str() + at + word.size() + 1, nullptr);
 }
 
-std::optional<double> MinimalWindowMs() {
-  const std::string command = std::string(QUINTARO_MINIMAL_WINDOW_BINARY) + " " + kSize;
-  FILE* out = popen(command.c_str(), "r");
-  if (out == nullptr) return std::nullopt;
-  std::string text;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, out) != nullptr) text += buffer;
-  if (pclose(out) != 0) return std::nullopt;
-  return FigureAfter(text, "first_frame_ms");
+std::optional<Start> StartIn(const std::string& text, double spawned_ms) {
+  const auto from_main = FigureAfter(text, "first_frame_ms");
+  const auto at = FigureAfter(text, "first_frame_at_ms");
+  if (!from_main || !at || *from_main < 0 || *at < spawned_ms) return std::nullopt;
+  return Start{*from_main, *at - spawned_ms};
 }
 
-std::optional<double> GameMs(const std::filesystem::path& folder) {
-  std::filesystem::remove_all(folder);
-  const std::string stats = (folder.parent_path() / "start-frames.txt").string();
-  const std::string data = folder.string();
-  std::vector<std::string> args = {QUINTARO_GAME_BINARY, "--size", kSize, "--seed", "5",
-                                   "--data-dir", data,   "--frame-stats", stats};
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Starts `args` with its output into `out` (null: inherited), at the time `spawned_ms`.
+std::optional<pid_t> Spawn(std::vector<std::string> args, const std::string* out,
+                           double& spawned_ms) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (out != nullptr) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out->c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
-  std::this_thread::sleep_for(kGameRun);
-  kill(pid, SIGTERM);  // SDL turns it into a quit: the summary is written on the way out
+  spawned_ms = MonotonicMs();
+  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return std::nullopt;
+  return pid;
+}
+
+std::optional<Start> MinimalWindow(const std::filesystem::path& work) {
+  const std::string out = (work / "minimal.txt").string();
+  double spawned = 0;
+  const auto pid = Spawn({QUINTARO_MINIMAL_WINDOW_BINARY, kSize}, &out, spawned);
+  if (!pid) return std::nullopt;
   int status = 0;
-  waitpid(pid, &status, 0);
-  std::ifstream in(stats);
-  std::stringstream text;
-  text << in.rdbuf();
-  return FigureAfter(text.str(), "first_frame_ms");
+  waitpid(*pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return StartIn(ReadAll(out), spawned);
+}
+
+std::optional<Start> Game(const std::filesystem::path& work) {
+  const std::filesystem::path data = work / "data";
+  std::filesystem::remove_all(data);
+  const std::filesystem::path stats = work / "start-frames.txt";
+  double spawned = 0;
+  const auto pid = Spawn({QUINTARO_GAME_BINARY, "--size", kSize, "--seed", "5", "--data-dir",
+                          data.string(), "--frame-stats", stats.string()},
+                         nullptr, spawned);
+  if (!pid) return std::nullopt;
+  std::this_thread::sleep_for(kGameRun);
+  kill(*pid, SIGTERM);  // SDL turns it into a quit: the summary is written on the way out
+  int status = 0;
+  waitpid(*pid, &status, 0);
+  return StartIn(ReadAll(stats), spawned);
 }
 
 double Median(std::vector<double> values) {
@@ -78,27 +121,34 @@ void BM_StartAgainstMinimalWindow(benchmark::State& state) {
     state.SkipWithError("no display: run under xvfb-run -a");
     return;
   }
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("quintaro-start-" + std::to_string(getpid())) /
-      "data";
-  std::filesystem::create_directories(folder.parent_path());
-  std::vector<double> game, minimal, ratio;
+  const std::filesystem::path work =
+      std::filesystem::temp_directory_path() / ("quintaro-start-" + std::to_string(getpid()));
+  std::filesystem::create_directories(work);
+  std::vector<double> game, minimal, ratio, game_spawn, minimal_spawn, ratio_spawn;
   for (auto _ : state) {
-    const auto floor = MinimalWindowMs();
-    const auto ours = GameMs(folder);
-    if (!floor || !ours || *ours < 0) {
+    const auto floor = MinimalWindow(work);
+    const auto ours = Game(work);
+    if (!floor || !ours) {
       state.SkipWithError("a start could not be measured");
       break;
     }
-    minimal.push_back(*floor);
-    game.push_back(*ours);
-    ratio.push_back(*ours / *floor);
+    minimal.push_back(floor->from_main_ms);
+    game.push_back(ours->from_main_ms);
+    ratio.push_back(ours->from_main_ms / floor->from_main_ms);
+    minimal_spawn.push_back(floor->from_spawn_ms);
+    game_spawn.push_back(ours->from_spawn_ms);
+    ratio_spawn.push_back(ours->from_spawn_ms / floor->from_spawn_ms);
   }
-  std::filesystem::remove_all(folder.parent_path());
+  std::filesystem::remove_all(work);
+  // Medians of the iterations (the machine is shared); each ratio is the median of the
+  // iterations' own ratios, the two programs having run back to back.
   state.counters["game_first_frame_ms"] = Median(game);
   state.counters["minimal_first_frame_ms"] = Median(minimal);
-  state.counters["ratio"] = Median(ratio);  // medians of 5: the machine is shared
+  state.counters["ratio"] = Median(ratio);
+  state.counters["game_from_spawn_ms"] = Median(game_spawn);
+  state.counters["minimal_from_spawn_ms"] = Median(minimal_spawn);
+  state.counters["ratio_from_spawn"] = Median(ratio_spawn);
 }
-BENCHMARK(BM_StartAgainstMinimalWindow)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartAgainstMinimalWindow)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

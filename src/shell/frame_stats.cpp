@@ -52,8 +52,9 @@ bool FrameStats::Finish() {
   const FrameSummary s = Summarize(totals_);
   std::fprintf(file_,
                "summary frames %lld median_ms %.3f p99_ms %.3f max_ms %.3f max_frame %lld "
-               "first_frame_ms %.3f\n",
-               s.frames, s.median_ms, s.p99_ms, s.max_ms, s.max_frame, first_shown_ms_);
+               "first_frame_ms %.3f first_frame_at_ms %.3f\n",
+               s.frames, s.median_ms, s.p99_ms, s.max_ms, s.max_frame, first_shown_ms_,
+               first_shown_ms_ < 0 ? -1.0 : created_ms_ + first_shown_ms_);
   // Lines are buffered: a failed write shows in the stream's error flag or at the close.
   errno = 0;
   const bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;

@@ -1,6 +1,7 @@
 // Per-frame timings written to a file (--frame-stats FILE): one line a frame and a summary line
-// when the run ends (with the time from start-up to the first frame shown), for checking the
-// frame budget in a window or headless.
+// when the run ends (with the time from start-up to the first frame shown, and when that was on
+// the monotonic clock, NowMs, which other processes read alike), for checking the frame budget
+// in a window or headless.
 #pragma once
 
 #include <cstdio>
@@ -56,7 +57,8 @@ class FrameStats {
   double first_shown_ms_ = -1;  // since created_ms_, when the first drawn frame was recorded
 };
 
-// Milliseconds since an arbitrary start, from a monotonic clock.
+// Milliseconds on the monotonic clock (std::chrono::steady_clock: on Linux the same clock for
+// every process, so times taken in two processes compare).
 double NowMs();
 
 }  // namespace shell

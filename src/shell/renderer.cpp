@@ -209,8 +209,14 @@ bool Renderer::DirtyAreas(const std::vector<toolkit::DrawCommand>& list,
 void Renderer::Prepare(toolkit::Scene& scene) {
   // The list is built and thrown away: what it needed (sprites, their sizes, texts) stays cached.
   preparing_ = true;
-  deferring_ = renderer_ == nullptr;  // no textures yet: every text and sprite to the worker
+  // No textures yet: the sprites are decoded side by side here, then every text and sprite is
+  // made on the workers, waited for, and becomes a texture at the next FinishWork or Draw.
+  deferring_ = renderer_ == nullptr;
   BuildDrawList(scene, nullptr, building_);
+  if (renderer_ == nullptr) {
+    worker_.Wait();
+    fit_worker_.Wait();
+  }
   deferring_ = false;
   preparing_ = false;
   building_.clear();
@@ -433,7 +439,7 @@ Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& 
         drawn_h = info->size.y * viewport_.scale * std::fabs(t.scale.y);
       }
       if (t.narrowing > 0) drawn_w /= t.narrowing;
-      if (deferring_) {
+      if (deferring_ && !preparing_) {
         // A frame on the screen: decoded on the worker, and this frame held until it is in.
         pending_.pop_back();
         PostDecode(name, *info, drawn_w, drawn_h, scene);

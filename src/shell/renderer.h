@@ -86,7 +86,9 @@ class Renderer : private toolkit::DrawSource {
   void DecodeAhead(std::vector<std::string> names) { ahead_names_ = std::move(names); }
   // Before the first frame: decodes (on the workers, waiting for them) and resamples the sprites
   // the scene shows and renders its texts; the first Draw then only draws. Part of start-up, not
-  // of a frame. Before Attach, the pixels are made on the worker and become textures in Attach.
+  // of a frame. Before Attach, the pixels are made on the workers (waited for here, so that the
+  // thread that opens the window meanwhile finds them done) and become textures at the next
+  // FinishWork or Draw.
   void Prepare(toolkit::Scene& scene);
   // Waits for the sprites being decoded ahead and takes them in. A headless run calls it
   // between frames, where a device would have the time between frames to do it.

@@ -6,29 +6,104 @@
 
 #include <algorithm>
 
+#if QUINTARO_MIXER_LOADED_AT_OPEN
+#include <dlfcn.h>
+#endif
+
 namespace shell {
 
+// The SDL_mixer functions used here. Where the mixer is loaded when the device opens
+// (QUINTARO_MIXER_LOADED_AT_OPEN: the desktop, after the first frame, on the opener's thread),
+// they are looked up then: the mixer and its codecs are some thirty shared libraries, and loading
+// them at exec would hold up the first frame by about 8 ms. Elsewhere they are linked.
+struct SdlAudio::Mixer {
+  decltype(&Mix_OpenAudio) open_audio = nullptr;
+  decltype(&Mix_CloseAudio) close_audio = nullptr;
+  decltype(&Mix_AllocateChannels) allocate_channels = nullptr;
+  decltype(&Mix_ReserveChannels) reserve_channels = nullptr;
+  decltype(&Mix_Pause) pause = nullptr;
+  decltype(&Mix_Resume) resume = nullptr;
+  decltype(&Mix_Volume) volume = nullptr;
+  decltype(&Mix_HaltChannel) halt_channel = nullptr;
+  decltype(&Mix_LoadWAV) load_wav = nullptr;
+  decltype(&Mix_FreeChunk) free_chunk = nullptr;
+  decltype(&Mix_PlayChannel) play_channel = nullptr;
+  decltype(&Mix_Playing) playing = nullptr;
+};
+
 namespace {
+
 int MixVolume(float volume) {
   return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
+
+#if QUINTARO_MIXER_LOADED_AT_OPEN
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+template <typename F>
+bool Find(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(dlsym(library, name));
+  return function != nullptr;
+}
+#endif
+
+// The mixer's functions, loaded once for the process; null, with the reason in `error`, when the
+// library cannot be loaded.
+const SdlAudio::Mixer* LoadMixer(std::string& error) {
+  static SdlAudio::Mixer mixer;
+#if QUINTARO_MIXER_LOADED_AT_OPEN
+  static const std::string failure = [] {
+    void* library = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);  // kept for the run
+    if (library == nullptr) {
+      const char* why = dlerror();
+      return std::string(why != nullptr ? why : kMixerLibrary);
+    }
+    const bool found =
+        Find(library, "Mix_OpenAudio", mixer.open_audio) &&
+        Find(library, "Mix_CloseAudio", mixer.close_audio) &&
+        Find(library, "Mix_AllocateChannels", mixer.allocate_channels) &&
+        Find(library, "Mix_ReserveChannels", mixer.reserve_channels) &&
+        Find(library, "Mix_Pause", mixer.pause) && Find(library, "Mix_Resume", mixer.resume) &&
+        Find(library, "Mix_Volume", mixer.volume) &&
+        Find(library, "Mix_HaltChannel", mixer.halt_channel) &&
+        Find(library, "Mix_LoadWAV", mixer.load_wav) &&
+        Find(library, "Mix_FreeChunk", mixer.free_chunk) &&
+        Find(library, "Mix_PlayChannel", mixer.play_channel) &&
+        Find(library, "Mix_Playing", mixer.playing);
+    return found ? std::string() : std::string(kMixerLibrary) + " lacks a function the game uses";
+  }();
+  if (!failure.empty()) {
+    error = "audio: no mixer library, running silently: " + failure;
+    return nullptr;
+  }
+#else
+  (void)error;
+  mixer = {&Mix_OpenAudio,   &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_ReserveChannels,
+           &Mix_Pause,       &Mix_Resume,     &Mix_Volume,           &Mix_HaltChannel,
+           &Mix_LoadWAV,     &Mix_FreeChunk,  &Mix_PlayChannel,      &Mix_Playing};
+#endif
+  return &mixer;
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio(std::string resource_dir, platform::Log& log, bool open_device, bool threads)
     : resource_dir_(std::move(resource_dir)), log_(log), threads_(threads) {
   if (!open_device) return;
   std::string error;
-  opening_ = OpenDevice(error) ? kOpened : kFailed;
+  opening_ = OpenDevice(error, mix_) ? kOpened : kFailed;
   open_error_ = error;
   TakeOpened();
 }
 
-bool SdlAudio::OpenDevice(std::string& error) {
+bool SdlAudio::OpenDevice(std::string& error, const Mixer*& mixer) {
+  mixer = LoadMixer(error);
+  if (mixer == nullptr) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("audio: no audio subsystem, running silently: ") + SDL_GetError();
     return false;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (mixer->open_audio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     error = std::string("audio: no audio device, running silently: ") + Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
@@ -41,14 +116,14 @@ void SdlAudio::OpenDeviceInBackground() {
   if (!opening_.compare_exchange_strong(expected, kOpening)) return;
   if (!threads_) {
     std::string error;
-    opening_ = OpenDevice(error) ? kOpened : kFailed;
+    opening_ = OpenDevice(error, mix_) ? kOpened : kFailed;
     open_error_ = error;
     return;
   }
   opener_ = std::thread([this] {
     std::string error;
-    const bool opened = OpenDevice(error);
-    open_error_ = error;  // read by the main thread only after the store below
+    const bool opened = OpenDevice(error, mix_);
+    open_error_ = error;  // both read by the main thread only after the store below
     opening_.store(opened ? kOpened : kFailed, std::memory_order_release);
   });
 }
@@ -73,12 +148,12 @@ void SdlAudio::TakeOpened() {
 
 void SdlAudio::UseDevice() {
   available_ = true;
-  Mix_AllocateChannels(reserved_ + kMixingChannels);
-  if (reserved_ > 0) Mix_ReserveChannels(reserved_);
-  if (paused_) Mix_Pause(-1);
+  mix_->allocate_channels(reserved_ + kMixingChannels);
+  if (reserved_ > 0) mix_->reserve_channels(reserved_);
+  if (paused_) mix_->pause(-1);
   for (std::size_t i = 0; i < sources_.size(); ++i) {
     SdlAudioSource& source = *sources_[i];
-    if (source.channel_ >= 0) Mix_Volume(source.channel_, MixVolume(source.volume_));
+    if (source.channel_ >= 0) mix_->volume(source.channel_, MixVolume(source.volume_));
     if (source.waiting_) source.Play();
   }
 }
@@ -87,11 +162,11 @@ SdlAudio::~SdlAudio() {
   for (SdlAudioSource* source : sources_) source->audio_ = nullptr;
   FinishOpening();
   if (!available_) return;
-  Mix_HaltChannel(-1);
+  mix_->halt_channel(-1);
   for (auto& [name, chunk] : chunks_) {
-    if (chunk != nullptr) Mix_FreeChunk(chunk);
+    if (chunk != nullptr) mix_->free_chunk(chunk);
   }
-  Mix_CloseAudio();
+  mix_->close_audio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -108,8 +183,8 @@ std::unique_ptr<platform::AudioSource> SdlAudio::CreateSource() {
       // Reserved channels are the lowest ones; keep kMixingChannels free above them.
       channel = reserved_++;
       if (available_) {
-        Mix_AllocateChannels(reserved_ + kMixingChannels);
-        Mix_ReserveChannels(reserved_);
+        mix_->allocate_channels(reserved_ + kMixingChannels);
+        mix_->reserve_channels(reserved_);
       }
     }
   }
@@ -121,7 +196,7 @@ std::unique_ptr<platform::AudioSource> SdlAudio::CreateSource() {
 void SdlAudio::Forget(SdlAudioSource& source) {
   std::erase(sources_, &source);
   if (source.channel_ < 0) return;
-  if (available_) Mix_HaltChannel(source.channel_);
+  if (available_) mix_->halt_channel(source.channel_);
   free_reserved_.insert(source.channel_);
 }
 
@@ -129,7 +204,7 @@ Mix_Chunk* SdlAudio::Chunk(const platform::Clip& clip) {
   if (!available_ || clip.empty()) return nullptr;
   if (const auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
   const std::string path = resource_dir_ + "/" + clip + ".wav";
-  Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+  Mix_Chunk* chunk = mix_->load_wav(path.c_str());
   if (chunk == nullptr) log_.Warning("audio: missing clip " + clip + " (" + path + ")");
   chunks_[clip] = chunk;
   return chunk;
@@ -147,9 +222,9 @@ void SdlAudio::SetPaused(bool paused) {
   paused_ = paused;
   if (!available_) return;
   if (paused) {
-    Mix_Pause(-1);
+    mix_->pause(-1);
   } else {
-    Mix_Resume(-1);
+    mix_->resume(-1);
   }
 }
 
@@ -165,8 +240,8 @@ void SdlAudioSource::PlayOneShot(const platform::Clip& clip, float volume_scale)
   if (audio_ == nullptr) return;
   Mix_Chunk* chunk = audio_->Chunk(clip);
   if (chunk == nullptr) return;
-  const int channel = Mix_PlayChannel(-1, chunk, 0);
-  if (channel >= 0) Mix_Volume(channel, MixVolume(volume_ * volume_scale));
+  const int channel = audio_->mix_->play_channel(-1, chunk, 0);
+  if (channel >= 0) audio_->mix_->volume(channel, MixVolume(volume_ * volume_scale));
 }
 
 void SdlAudioSource::Play() {
@@ -174,16 +249,16 @@ void SdlAudioSource::Play() {
   waiting_ = false;
   if (audio_ != nullptr && !audio_->available_ && loop_ && channel_ >= 0) waiting_ = true;
   if (!Live()) return;
-  Mix_HaltChannel(channel_);
+  audio_->mix_->halt_channel(channel_);
   Mix_Chunk* chunk = audio_->Chunk(clip_);
   if (chunk == nullptr) return;
-  Mix_Volume(channel_, MixVolume(volume_));
-  Mix_PlayChannel(channel_, chunk, loop_ ? -1 : 0);
+  audio_->mix_->volume(channel_, MixVolume(volume_));
+  audio_->mix_->play_channel(channel_, chunk, loop_ ? -1 : 0);
 }
 
 void SdlAudioSource::PlayDelayed(float seconds) {
   waiting_ = false;
-  if (Live()) Mix_HaltChannel(channel_);
+  if (Live()) audio_->mix_->halt_channel(channel_);
   delay_left_ = std::max(0.0f, seconds);
 }
 
@@ -196,18 +271,18 @@ void SdlAudioSource::Update(double seconds) {
 void SdlAudioSource::Stop() {
   delay_left_ = -1;
   waiting_ = false;
-  if (Live()) Mix_HaltChannel(channel_);
+  if (Live()) audio_->mix_->halt_channel(channel_);
 }
 
 void SdlAudioSource::SetVolume(float volume) {
   volume_ = std::clamp(volume, 0.0f, 1.0f);
-  if (Live()) Mix_Volume(channel_, MixVolume(volume_));
+  if (Live()) audio_->mix_->volume(channel_, MixVolume(volume_));
 }
 
 bool SdlAudioSource::IsPlaying() const {
   if (delay_left_ >= 0) return true;  // a scheduled start counts as playing
   if (waiting_) return true;          // so does a looped clip waiting for the device
-  return Live() && Mix_Playing(channel_) != 0;
+  return Live() && audio_->mix_->playing(channel_) != 0;
 }
 
 }  // namespace shell

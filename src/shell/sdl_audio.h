@@ -90,6 +90,8 @@ class SdlAudio final : public platform::Audio {
   // The application's pause: every channel pauses and resumes together.
   void SetPaused(bool paused) override;
 
+  struct Mixer;  // the mixer's functions (sdl_audio.cpp)
+
   bool available() const { return available_; }
   // The loaded clip, or null (logged once per name) when its file cannot be read.
   Mix_Chunk* Chunk(const platform::Clip& clip);
@@ -98,8 +100,9 @@ class SdlAudio final : public platform::Audio {
  private:
   friend class SdlAudioSource;
   void Forget(SdlAudioSource& source);
-  // SDL's audio subsystem and the mixer; the reason in `error` when they cannot start.
-  static bool OpenDevice(std::string& error);
+  // The mixer, SDL's audio subsystem and the device; the reason in `error` when they cannot
+  // start.
+  static bool OpenDevice(std::string& error, const Mixer*& mixer);
   // After a successful open: channels for every source so far, and the looped clips waiting.
   void UseDevice();
   void TakeOpened();
@@ -108,6 +111,7 @@ class SdlAudio final : public platform::Audio {
   platform::Log& log_;
   bool threads_ = true;
   bool available_ = false;
+  const Mixer* mix_ = nullptr;  // set with a device that opened; used only while available_
   bool paused_ = false;
   std::map<platform::Clip, Mix_Chunk*> chunks_;  // null entries: failed to load
   std::vector<SdlAudioSource*> sources_;

@@ -342,7 +342,10 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   std::optional<Session> session;
   Renderer renderer(options.resource_dir, options.width, options.height, host.threads);
   renderer.DecodeAhead(SpritesDecodedAhead());
+  std::optional<RaiseOnSignal> raise;
   auto prepare = [&](int width, int height) {
+    // Its pid file is written (and flushed) here, off the window's way.
+    if (host.raise_on_signal) raise.emplace(files, log);
     session.emplace(options, host, log, files, Metrics(options, width, height));
     renderer.Prepare(session->scene());
   };
@@ -364,8 +367,6 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     Fail(window->error());
     return 1;
   }
-  std::optional<RaiseOnSignal> raise;
-  if (host.raise_on_signal) raise.emplace(files, log);
   renderer.Attach(window->renderer());
   if (!host.threads) {
     // No thread to spare: the session for the output's own size, once the window is open.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <thread>
 
 #include "engine/table_fixture.h"
 #include "shell/sdl_fixture.h"
@@ -540,6 +542,53 @@ TEST_F(RendererTest, WithoutThreadsTheWorkOffTheFrameRunsOnTheCallerAndDrawsTheS
   EXPECT_EQ(differing, 0);
   EXPECT_EQ(single.renderer().last_drawn().size(), out.renderer().last_drawn().size());
   EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(RendererTest, AScenePreparedBeforeTheWindowOpensHasItsFirstFrameOnlyDrawn) {
+  // A first screen: art of several sizes, a nine-slice frame, labels (one fitted to its box).
+  toolkit::Image(root(), "Images/title", toolkit::ImageMode::kStretched, {0, 400}, {560, 200});
+  toolkit::Image(root(), "Images/popup", toolkit::ImageMode::kSliced, {0, -100}, {540, 600});
+  for (int i = 0; i < 4; ++i) {
+    toolkit::Image(root(), "Images/Cards/01_0" + std::to_string(i + 1),
+                   toolkit::ImageMode::kStretched, {-225.0f + 150 * i, -450}, {140, 196});
+  }
+  toolkit::TextStyle fitted = Style(60);
+  fitted.best_fit = true;
+  toolkit::Text(root(), "CASH: $300.00", fitted, {0, 200}, {500, 80});
+  toolkit::Text(root(), "BONUS", Style(40), {0, 100}, {300, 60});
+
+  // As the window's start does: prepared on another thread before the window's renderer
+  // exists, then attached and the work taken in.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 568, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* soft = SDL_CreateSoftwareRenderer(surface);
+  auto made = std::make_unique<Renderer>(QUINTARO_RESOURCE_DIR, 320, 568);
+  Renderer& early = *made;
+  std::thread preparing([&] { early.Prepare(scene); });
+  preparing.join();
+  early.Attach(soft);
+  early.FinishWork(scene);
+  const long long sprite_textures = early.stats().sprite_textures;
+  const long long text_textures = early.texts().textures_created();
+  EXPECT_GT(sprite_textures, 0);
+  EXPECT_GT(text_textures, 0);
+
+  ASSERT_TRUE(early.Draw(scene, nullptr));
+  EXPECT_EQ(early.stats().sprite_textures, sprite_textures) << "nothing resampled in frame 1";
+  EXPECT_EQ(early.texts().textures_created(), text_textures) << "nothing rendered in frame 1";
+  EXPECT_EQ(early.stats().decoded_in_frames, 0);
+  EXPECT_EQ(early.stats().frames_held, 0);
+  // The pixels of a renderer that made everything in its first frame.
+  ASSERT_TRUE(Draw());
+  int differing = 0;
+  for (int y = 0; y < 568; ++y) {
+    const auto* row = static_cast<const std::uint32_t*>(surface->pixels) + y * surface->pitch / 4;
+    for (int x = 0; x < 320; ++x) differing += (row[x] & 0xffffff) != out.Pixel(x, y);
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(log.lines.empty());
+  made.reset();  // its textures first, then their SDL renderer
+  SDL_DestroyRenderer(soft);
+  SDL_FreeSurface(surface);
 }
 
 TEST_F(RendererTest, WithoutThreadsAHeldFrameWaitsForTheIdleTimeWhichMakesItInPieces) {
