@@ -224,6 +224,9 @@ void Game::ShowOddsPanel(toolkit::Element* view) {
       value = !value;
       WriteTruth(services_.prefs, option.key, value);
       box.image->sprite = value ? sprites::kCheck : sprites::kGray;
+      // Built now, while the player is still in the panel, so that the next deal's analysis
+      // does not wait for the variant's table.
+      if (value) PrepareOddsTable();
       if (!isHint) {
         for (toolkit::Element* mark : hintMarks) {
           if (mark != nullptr) mark->active = false;

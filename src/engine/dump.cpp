@@ -22,6 +22,11 @@ std::string Game::DumpState() const {
       {"cash", _cash}, {"denom", _denom}, {"credit", _credit}, {"bet", _bet}, {"hand", _hand}};
   out["settings"] = {
       {"speed", _speed}, {"sound", isSound}, {"ambient", isAmbient}, {"review", isReview}};
+  out["odds"] = {{"return", isReturn},
+                 {"hint", isHint},
+                 {"check", isCheck},
+                 {"trainer", isTrainer},
+                 {"stats", isStats}};
   out["state"] = _state;
   out["state_card"] = _state_card;
   out["variant"] = {{"game", _game},

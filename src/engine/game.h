@@ -378,6 +378,7 @@ class Game {
   void BuildOddsView(toolkit::Element& table, int game);  // initGameView: labels, analysis
   void UpdateOdds();                                      // per frame
   void OnDealShown();                                     // the dealt hand is face up
+  void PrepareOddsTable();  // a switch that needs the variant's table was turned on
   void OnHoldsChosen();                                   // the draw starts
   void OnPlaySettled(const std::vector<std::int32_t>& count);
   void ShowOddsPanel(toolkit::Element* view);
@@ -440,6 +441,8 @@ class Game {
   void FinishOddsPlay(long long id);
   void ShowReturn();
   void DropTableIfUnused(OddsShared& shared);
+  bool OddsTableWanted() const;  // the hint, the check, the statistics or the trainer is on
+  void PostOddsTable();          // builds the table on the worker, steps of a few ms
   void ShowHint(const OddsPlay& play);
   void ShowStrategyMessage(const std::string& text);
   bool TrainerCheck(OddsPlay& play);  // false: a worse hold, the stop is shown

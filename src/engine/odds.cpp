@@ -190,26 +190,26 @@ void Game::StartVariantAnalysis(int game) {
   ++odds->generation;
   if (odds->shared) odds->shared->cancelled = true;
   odds->table.reset();
-  odds->return_low.reset();
-  odds->return_full.reset();
   odds->shown = -1;
   odds->plays.clear();
   const engine::Variant& variant = engine::VariantOf(game);
+  // A shipped pay table's returns are known: shown in the frame that enters the table, with no
+  // sweep of every deal. Only a table not counted ahead is counted on the worker.
+  odds->return_low = odds->look_up_return(variant, 1);
+  odds->return_full = odds->look_up_return(variant, engine::kMaxBet);
   auto shared = std::make_shared<OddsShared>();
   shared->game = game;
   odds->shared = shared;
   const long long generation = odds->generation;
+  ShowReturn();
 
-  // The table's set-up is a step of its own too, not a cost of the frame that enters the table.
-  oddsWorker->Post(
-      [shared, v = &variant] { return BuildTableStep(*shared, *v); },
-      [this, shared, generation] {
-        if (odds->generation == generation) odds->table = shared->table;
-      });
+  // The table goes first: a deal's hold analysis needs it, and so does a return still to count.
+  if (OddsTableWanted() || !odds->return_low || !odds->return_full) PostOddsTable();
 
   // The bet on the table first: its line shows as soon as it is known, the other one after.
   const bool full_first = _bet >= MAXBET;
   for (const bool full : {full_first, !full_first}) {
+    if (full ? odds->return_full : odds->return_low) continue;
     auto job = std::make_shared<ReturnJob>();
     job->shared = shared;
     job->variant = &variant;
@@ -224,11 +224,33 @@ void Game::StartVariantAnalysis(int game) {
   }
 }
 
+bool Game::OddsTableWanted() const {
+  return isHint || isCheck || isStats || isTrainer;
+}
+
+void Game::PostOddsTable() {
+  // The table's set-up is a step of its own too, not a cost of the frame that asks for it.
+  const std::shared_ptr<OddsShared> shared = odds->shared;
+  const long long generation = odds->generation;
+  const engine::Variant* variant = &engine::VariantOf(shared->game);
+  oddsWorker->Post([shared, variant] { return BuildTableStep(*shared, *variant); },
+                   [this, shared, generation] {
+                     if (odds->generation == generation) odds->table = shared->table;
+                   });
+}
+
+void Game::PrepareOddsTable() {
+  // At the table only. A second job while one is building it only finishes that build.
+  if (!odds || !odds->shared || !isPlaying || odds->shared->game != _game) return;
+  if (odds->shared->cancelled || odds->table || !OddsTableWanted()) return;
+  PostOddsTable();
+}
+
 void Game::DropTableIfUnused(OddsShared& shared) {
   // With the hint, the check, the statistics and the trainer off nothing asks the table for more
   // once both returns are in: its 6 to 9 MB go back (a switch turned on rebuilds it with the
   // next deal's analysis). Only while the worker is idle: no step is reading it.
-  if (isHint || isCheck || isStats || isTrainer || !odds->return_low || !odds->return_full) return;
+  if (OddsTableWanted() || !odds->return_low || !odds->return_full) return;
   if (!oddsWorker->Idle()) return;
   shared.table.reset();
   odds->table.reset();
@@ -261,7 +283,7 @@ void Game::ShowReturn() {
 void Game::OnDealShown() {
   if (!odds) return;
   odds->last = DealtHand{_game, _bet, _cards[0], -1};
-  if (!(isHint || isCheck || isStats || isTrainer)) return;
+  if (!OddsTableWanted()) return;
   OddsPlay play;
   play.id = ++odds->next_play;
   play.game = _game;

@@ -12,6 +12,7 @@
 
 #include "engine/analysis/draw_table.h"
 #include "engine/analysis/holds.h"
+#include "engine/analysis/known_returns.h"
 #include "engine/analysis/optimal_return.h"
 #include "engine/evaluator.h"
 #include "wallet/play_stats.h"
@@ -64,6 +65,10 @@ struct DealtHand {
 };
 
 struct OddsState {
+  // The returns counted ahead for the shipped pay tables; a table it does not know (nothing
+  // back) has its return counted on the worker. Tests swap it to exercise that counting.
+  std::optional<engine::analysis::ExactReturn> (*look_up_return)(const engine::Variant&, int bet) =
+      &engine::analysis::LookUpReturn;
   long long generation = 0;  // counts variants entered; stale completions compare it
   std::shared_ptr<OddsShared> shared;
   std::shared_ptr<const engine::analysis::DrawTable> table;  // main thread's copy

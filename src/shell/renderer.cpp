@@ -461,7 +461,7 @@ Renderer::Sprite* Renderer::AddSprite(const std::string& name, const toolkit::Sp
   Sprite& sprite = sprites_[name];
   sprite.info = info;
   sprite.path = path;
-  sprite.failed = decoded.surface == nullptr;
+  sprite.failed = decoded.surface == nullptr && decoded.packed.empty();
   if (sprite.failed) {
     scene.LogOnce("sprite:" + name, decoded.why.empty() ? "unreadable sprite file: " + path
                                                         : "missing sprite file: " + name + " (" +
@@ -471,7 +471,7 @@ Renderer::Sprite* Renderer::AddSprite(const std::string& name, const toolkit::Sp
   sprite.file_w = decoded.file_w;
   sprite.file_h = decoded.file_h;
   sprite.levels.assign(static_cast<std::size_t>(decoded.first_level), nullptr);
-  sprite.levels.push_back(decoded.surface);
+  if (decoded.surface != nullptr) sprite.levels.push_back(decoded.surface);
   sprite.last_fit = frame_;
   return &sprite;
 }
@@ -527,9 +527,10 @@ void Renderer::StartDecodingAhead(toolkit::Scene& scene) {
     if (!threads_) continue;  // decoded by DecodeNextAhead
     // Drawn at its own size, a sprite is resampled from the level SpriteLevelFor gives for its
     // file pixels per output pixel; the finer levels would only serve a larger drawing, and
-    // holding them for every card would cost more memory than the game may take.
-    ahead_.AddKeepingFrom(resource_dir_ + "/" + info->file, info->size.x * viewport_.scale,
-                          info->size.y * viewport_.scale);
+    // holding them for every card would cost more memory than the game may take. That level
+    // is kept packed (about 22 KB of a card face's 160 KB), unpacked when a size needs it.
+    ahead_.AddPacked(resource_dir_ + "/" + info->file, info->size.x * viewport_.scale,
+                     info->size.y * viewport_.scale);
   }
 }
 
@@ -545,8 +546,7 @@ void Renderer::FinishDecodingAhead(toolkit::Scene& scene) {
   for (std::size_t i = 0; i < names.size(); ++i) AdoptAhead(names[i], decoded[i], scene);
 }
 
-void Renderer::AdoptAhead(const std::string& name, const DecodedSprite& decoded,
-                          toolkit::Scene& scene) {
+void Renderer::AdoptAhead(const std::string& name, DecodedSprite& decoded, toolkit::Scene& scene) {
   if (sprites_.contains(name)) {
     // Decoded meanwhile by a frame that needed it first.
     SDL_FreeSurface(decoded.surface);
@@ -558,6 +558,10 @@ void Renderer::AdoptAhead(const std::string& name, const DecodedSprite& decoded,
   if (sprite == nullptr) return;  // unreadable: logged, as a frame drawing it would have
   sprite->levels.insert(sprite->levels.end(), decoded.halvings.begin(), decoded.halvings.end());
   sprite->ahead = true;
+  if (!decoded.packed.empty()) {
+    sprite->packed = std::move(decoded.packed);
+    sprite->packed_level = decoded.first_level;
+  }
 }
 
 void Renderer::DecodeNextAhead(toolkit::Scene& scene) {
@@ -565,13 +569,12 @@ void Renderer::DecodeNextAhead(toolkit::Scene& scene) {
   ahead_pending_.erase(ahead_pending_.begin());
   if (ahead_needed_ > 0) --ahead_needed_;
   if (sprites_.contains(name)) return;
-  // As the threaded queue's AddKeepingFrom does (see StartDecodingAhead).
+  // As the threaded queue's AddPacked does (see StartDecodingAhead).
   const toolkit::SpriteInfo& info = *scene.sprites().Find(name);
-  AdoptAhead(name,
-             DecodeForDrawing(resource_dir_ + "/" + info.file, kMaxSpriteLevel,
-                              info.size.x * viewport_.scale, info.size.y * viewport_.scale,
-                              /*keep_from_drawn=*/true),
-             scene);
+  DecodedSprite decoded =
+      DecodePacked(resource_dir_ + "/" + info.file, info.size.x * viewport_.scale,
+                   info.size.y * viewport_.scale);
+  AdoptAhead(name, decoded, scene);
 }
 
 void Renderer::RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline) {
@@ -648,9 +651,12 @@ void Renderer::FinishWork(toolkit::Scene& scene) {
 void Renderer::FreeIdleSurfaces() {
   for (auto& [name, sprite] : sprites_) {
     const long long idle = frame_ - sprite.last_fit;
-    if (sprite.levels.empty() || sprite.finest_used < 0 || sprite.in_flight > 0 ||
-        idle <= kFreeSurfacesAfterFrames)
+    if (sprite.levels.empty() || sprite.in_flight > 0 || idle <= kFreeSurfacesAfterFrames) continue;
+    if (sprite.packed_level >= 0) {
+      FreeUnpacked(sprite);
       continue;
+    }
+    if (sprite.finest_used < 0) continue;
     // Levels coarser than the finest one used stay, for new sizes of the same kind. Unused for
     // long, every level goes: the textures made from them stay, and a size that needs them
     // again is decoded on the worker, not in the frame. Sprites decoded ahead and not drawn yet
@@ -671,9 +677,29 @@ void Renderer::FreeIdleSurfaces() {
   }
 }
 
+void Renderer::FreeUnpacked(Sprite& sprite) {
+  // The packed level and the finer ones (decoded for a larger drawing) go, and the coarser ones
+  // that only led to another: the packed level gives them back within a frame. The coarser
+  // levels resampled from stay (a card face drawn in a small hand, about 10 KB).
+  int finest_kept = -1;
+  for (int level = 0; level < static_cast<int>(sprite.levels.size()); ++level) {
+    SDL_Surface*& surface = sprite.levels[static_cast<std::size_t>(level)];
+    if (surface == nullptr) continue;
+    if (level > sprite.packed_level && (sprite.resampled >> level & 1) != 0) {
+      if (finest_kept < 0) finest_kept = level;
+      continue;
+    }
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+  }
+  sprite.finest_used = finest_kept;
+  if (finest_kept < 0) sprite.levels.clear();
+}
+
 std::size_t Renderer::decoded_bytes() const {
   std::size_t bytes = 0;
   for (const auto& [name, sprite] : sprites_) {
+    bytes += sprite.packed.bytes.size();
     for (const SDL_Surface* surface : sprite.levels) {
       if (surface != nullptr) bytes += static_cast<std::size_t>(surface->pitch) * surface->h;
     }
@@ -681,12 +707,27 @@ std::size_t Renderer::decoded_bytes() const {
   return bytes;
 }
 
+int Renderer::KeptLevel(Sprite& sprite, int wanted) {
+  auto& levels = sprite.levels;
+  int from = std::min(wanted, static_cast<int>(levels.size()) - 1);
+  while (from >= 0 && levels[static_cast<std::size_t>(from)] == nullptr) --from;
+  const int packed = sprite.packed_level;
+  if (packed > from && packed <= wanted) {
+    SDL_Surface* unpacked = UnpackSurface(sprite.packed);
+    if (unpacked != nullptr) {
+      if (static_cast<int>(levels.size()) <= packed)
+        levels.resize(static_cast<std::size_t>(packed) + 1);
+      levels[static_cast<std::size_t>(packed)] = unpacked;
+      from = packed;
+    }
+  }
+  return from;
+}
+
 SDL_Surface* Renderer::LevelSurface(Sprite& sprite, float shrink) {
   const int wanted = SpriteLevelFor(shrink);
   auto& levels = sprite.levels;
-  // The nearest kept level at or finer than the wanted one.
-  int from = std::min(wanted, static_cast<int>(levels.size()) - 1);
-  while (from >= 0 && levels[static_cast<std::size_t>(from)] == nullptr) --from;
+  const int from = KeptLevel(sprite, wanted);
   if (from < 0) return nullptr;
   int level = from;
   while (level < wanted) {
@@ -704,6 +745,17 @@ SDL_Surface* Renderer::LevelSurface(Sprite& sprite, float shrink) {
     ++level;
   }
   if (sprite.finest_used < 0 || level < sprite.finest_used) sprite.finest_used = level;
+  sprite.resampled |= 1u << level;
+  if (sprite.packed_level >= 0 && sprite.in_flight == 0) {
+    // The levels this one was halved from, unless resampled from themselves, go at once: a
+    // deal that shows every face small would otherwise hold all of them unpacked.
+    for (int finer = std::max(from, sprite.packed_level); finer < level; ++finer) {
+      SDL_Surface*& surface = levels[static_cast<std::size_t>(finer)];
+      if ((sprite.resampled >> finer & 1) != 0 || surface == nullptr) continue;
+      SDL_FreeSurface(surface);
+      surface = nullptr;
+    }
+  }
   return levels[static_cast<std::size_t>(level)];
 }
 
@@ -722,13 +774,13 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
     return &it->second;
   }
   Sprite& sprite = *key.sprite;
+  const double start = NowMs();
   if (deferring_) {
     const int wanted = SpriteLevelFor(key.shrink);
-    int from = std::min(wanted, static_cast<int>(sprite.levels.size()) - 1);
-    while (from >= 0 && sprite.levels[static_cast<std::size_t>(from)] == nullptr) --from;
+    const int from = KeptLevel(sprite, wanted);
     // Made here when small: the texture, and the halvings down to its level (a card face's
     // take about 0.1 ms) when they are not kept yet.
-    const SDL_Surface* kept = from < 0 ? nullptr : sprite.levels[static_cast<std::size_t>(from)];
+    SDL_Surface* kept = from < 0 ? nullptr : sprite.levels[static_cast<std::size_t>(from)];
     const bool cheap = kept != nullptr && InFrameBudget() &&
                        static_cast<long long>(key.width) * key.height <= kFitPixelsInFrame &&
                        (from == wanted ||
@@ -739,13 +791,12 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
       return nullptr;
     }
     if (!cheap) {
-      PostFit(key, from < 0 ? nullptr : sprite.levels[static_cast<std::size_t>(from)],
-              from < 0 ? 0 : wanted - from);
+      PostFit(key, kept, from < 0 ? 0 : wanted - from);
       sprite.last_fit = frame_;
+      frame_work_ms_ += NowMs() - start;  // an unpacking, at most
       return nullptr;
     }
   }
-  const double start = NowMs();
   SDL_Surface* level = LevelSurface(sprite, key.shrink);
   if (level == nullptr) {
     // The pixels it needs were freed: decoded again with the others of this pass.

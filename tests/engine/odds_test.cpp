@@ -44,10 +44,18 @@ struct OddsTable {
   int posts = 0;
 };
 
+// A pay table that was never counted ahead (as a changed one would be): its returns are
+// counted on the worker.
+std::optional<engine::analysis::ExactReturn> NothingCounted(const engine::Variant&, int) {
+  return std::nullopt;
+}
+
 // A booted world with the odds switches given, a counting worker, and the variant entered.
+// count_returns: the returns are counted on the worker, not looked up.
 std::unique_ptr<OddsTable> AtOddsTable(int game, bool hint, bool check, bool stats, int hands = 7,
                                        platform::Files* files = nullptr, int steps = 1 << 30,
-                                       bool trainer = false, bool classic = false) {
+                                       bool trainer = false, bool classic = false,
+                                       bool count_returns = false) {
   auto table = std::make_unique<OddsTable>();
   WorldOptions options;
   options.boot = false;
@@ -65,10 +73,14 @@ std::unique_ptr<OddsTable> AtOddsTable(int game, bool hint, bool check, bool sta
   if (classic) p["TableDisplay"] = "CLASSIC";
   w.Boot();
   w.game().SetOddsWorker(std::make_unique<CountingWorker>(&table->posts, steps));
+  if (count_returns) w.game().odds->look_up_return = &NothingCounted;
   w.game().onGame(game);
   w.Frame();
   return table;
 }
+
+// Game time for all of a variant's work at one step a frame (some 3,000 frames).
+constexpr double kSlicedSeconds = 120;
 
 const std::vector<std::int32_t> kFourToARoyal = {C(A, 1), C(3, 1), C(K, 1), C(Q, 1), C(J, 1)};
 
@@ -105,29 +117,53 @@ TEST(OddsTest, ReturnLabelShowsTheExactReturnAtTheBetAndFollowsItsSwitch) {
   EXPECT_EQ(w.prefs.values["OddsReturn"], "False");
 }
 
+// A shipped pay table's return is known: its line is in the frame that enters the table, with
+// no work posted and no table built while nothing else asks for one, at every deck size.
+TEST(OddsTest, AShippedTableShowsItsReturnOnEntryWithoutAnyAnalysis) {
+  struct Case {
+    int game;
+    const char* shown;
+  };
+  for (const Case c : {Case{engine::jacks_or_better, "RETURN 98.39 %"},
+                       Case{engine::joker_poker, "RETURN 98.09 %"},
+                       Case{engine::double_joker_poker, "RETURN 98.60 %"}}) {
+    SCOPED_TRACE(engine::GameName(c.game));
+    auto table = AtOddsTable(c.game, false, false, false, 7, nullptr, 1);
+    Game& game = table->world->game();
+    EXPECT_TRUE(game.returnText->active);
+    EXPECT_EQ(Shown(game.returnText), c.shown);
+    EXPECT_EQ(table->posts, 0);
+    EXPECT_EQ(game.odds->shared->table, nullptr);
+  }
+}
+
 TEST(OddsTest, ResultsArriveFramesLaterWhenTheWorkIsSliced) {
   // One step per frame, as a build without threads runs it: the table is usable at once and
   // the label appears only after the work's slices.
-  auto table = AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1);
+  auto table = AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1, false, false,
+                           true);
   World& w = *table->world;
   EXPECT_FALSE(w.game().returnText->active);
-  const int frames = w.RunUntil([&] { return w.game().returnText->active; });
+  const int frames = w.RunUntil([&] { return w.game().returnText->active; }, kSlicedSeconds);
   EXPECT_GT(frames, 100);
-  EXPECT_EQ(Shown(w.game().returnText).rfind("RETURN ", 0), 0u);
+  EXPECT_EQ(Shown(w.game().returnText), "RETURN 98.09 %");
 }
 
 TEST(OddsTest, EnteringAnotherVariantDropsTheWorkLeftForTheFirst) {
-  auto alone = AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1);
-  const int frames_alone =
-      alone->world->RunUntil([&] { return alone->world->game().returnText->active; });
+  auto alone = AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1, false, false,
+                           true);
+  const int frames_alone = alone->world->RunUntil(
+      [&] { return alone->world->game().returnText->active; }, kSlicedSeconds);
 
-  auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 7, nullptr, 1);
+  auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 7, nullptr, 1, false,
+                           false, true);
   World& w = *table->world;
   w.RunFrames(50);
   w.game().onGame(engine::joker_poker);
-  const int frames = w.RunUntil([&] { return w.game().returnText->active; });
+  const int frames = w.RunUntil([&] { return w.game().returnText->active; }, kSlicedSeconds);
   // A cancelled job still costs its next step (one frame each here); finishing the first
-  // variant's work would cost some 300.
+  // variant's work would cost some 2,000.
+  ASSERT_GT(frames_alone, 0);
   EXPECT_LE(frames, frames_alone + 5);
   EXPECT_EQ(Shown(w.game().returnText), "RETURN 98.09 %");
 }
@@ -146,17 +182,19 @@ TEST(OddsTest, HintMarksTheBestHoldUntilTheDraw) {
 TEST(OddsTest, AHintIsNotKeptWaitingByTheReturnStillBeingCounted) {
   // One step per frame, and a deal at once: the hold's analysis finishes the table and comes
   // next, long before the return's steps are done.
-  auto table = AtOddsTable(engine::jacks_or_better, true, false, false, 7, nullptr, 1);
+  auto table = AtOddsTable(engine::jacks_or_better, true, false, false, 7, nullptr, 1, false,
+                           false, true);
   World& w = *table->world;
   Deal(w, kFourToARoyal);
   ASSERT_GT(w.RunUntil([&] { return MarkShown(w.game(), 0); }), 0);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(MarkShown(w.game(), i), i != 1) << i;
   EXPECT_FALSE(w.game().returnText->active) << "the hint came first";
-  EXPECT_GT(w.RunUntil([&] { return w.game().returnText->active; }), 100);
+  EXPECT_GT(w.RunUntil([&] { return w.game().returnText->active; }, kSlicedSeconds), 100);
 }
 
 TEST(OddsTest, WithNothingAskingForItTheTableGoesOnceTheReturnsAreIn) {
-  auto table = AtOddsTable(engine::jacks_or_better, false, false, false);
+  auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 7, nullptr, 1 << 30,
+                           false, false, true);
   World& w = *table->world;
   Game& game = w.game();
   EXPECT_EQ(Shown(game.returnText), "RETURN 98.39 %");
@@ -170,8 +208,42 @@ TEST(OddsTest, WithNothingAskingForItTheTableGoesOnceTheReturnsAreIn) {
   EXPECT_NE(game.odds->table, nullptr);
 
   // Kept while a switch wants it.
-  auto hinted = AtOddsTable(engine::jacks_or_better, true, false, false);
+  auto hinted = AtOddsTable(engine::jacks_or_better, true, false, false, 7, nullptr, 1 << 30,
+                            false, false, true);
   EXPECT_NE(hinted->world->game().odds->table, nullptr);
+}
+
+// Turning the hint on at a table builds the variant's table while the player is still in the
+// panel: the first deal after it waits only for its own hands, not for the table's hundreds of
+// steps. Its hint is one step (one frame here) after the cards are shown, at the table as it is
+// with the returns known and with them counted (the table dropped once they were in).
+TEST(OddsTest, TheHintSwitchBuildsTheTableBeforeTheNextDeal) {
+  for (const bool count_returns : {false, true}) {
+    SCOPED_TRACE(count_returns ? "returns counted" : "returns known");
+    auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 7, nullptr, 1, false,
+                             false, count_returns);
+    World& w = *table->world;
+    Game& game = w.game();
+    ASSERT_GE(w.RunUntil([&] { return game.oddsWorker->Idle(); }, kSlicedSeconds), 0);
+    ASSERT_EQ(game.odds->shared->table, nullptr);
+    game.onOptions(game.gameView);
+    ASSERT_TRUE(w.Tap("MoreButton"));
+    ASSERT_TRUE(w.Tap("OddsButton"));
+    ASSERT_TRUE(w.Tap("HintButton"));
+    ASSERT_TRUE(game.isHint);
+    EXPECT_GT(w.RunUntil([&] { return game.oddsWorker->Idle(); }, kSlicedSeconds), 100)
+        << "built in steps";
+    EXPECT_NE(game.odds->table, nullptr);
+    ASSERT_TRUE(w.Tap("CloseButton"));
+    w.RunFrames(30);
+    ASSERT_TRUE(w.Tap("CloseButton"));
+    w.RunFrames(30);
+    ASSERT_TRUE(w.Tap("CloseButton"));
+    w.RunFrames(30);
+    Deal(w, kFourToARoyal);
+    w.Frame();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(MarkShown(game, i), i != 1) << i;
+  }
 }
 
 TEST(OddsTest, StrategyCheckNamesTheBetterHoldAndItsCostOnlyAfterAWorseOne) {

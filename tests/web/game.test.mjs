@@ -249,7 +249,8 @@ describe("the browser's own services", () => {
   // No banner in a browser, so no band is kept for one: the bottom buttons sit closer to the
   // screen's edge than a banner's height (90 CSS pixels on a phone) on the lobby and the table.
   // And the odds come at once: the RETURN line of a two-joker deck (the largest) within a
-  // generous bound here; scripts/web --measure has the figures.
+  // generous bound here (it is known ahead, so it is in the frame that enters the table);
+  // scripts/web --measure has the figures.
   test('no empty banner band, and the RETURN line soon after entering a table',
        () => withBrowser(async (browser) => {
     const page = await browser.phone();
@@ -268,10 +269,45 @@ describe("the browser's own services", () => {
                                                   ['ReturnText']) !== 'null',
                                { timeout: 20000, polling: 50 });
     const delay = Date.now() - tapped;
-    assert.ok(delay < 4000, `RETURN after ${delay} ms`);
+    assert.ok(delay < 2000, `RETURN after ${delay} ms`);
     const deal = await locate(page, 'DealButton');
     const tableGap = height - deal.y - deal.h;
     assert.ok(tableGap < 60, `${tableGap} CSS px under the table's buttons`);
+  }));
+});
+
+describe('odds at once', () => {
+  // With the hint on, a deal tapped as soon as a two-joker table (the largest deck) is in, while
+  // the variant's table is still being built, shows the best hold soon after its cards: within a
+  // generous bound here; scripts/web --measure has the figures.
+  test('the first hint comes soon after the deal', () => withBrowser(async (browser) => {
+    const page = await browser.phone();
+    await openLobby(page);
+    await collectBonus(page);  // its dialog would cover the table
+    for (const name of ['OptionsButton', 'MoreButton', 'OddsButton', 'HintButton']) {
+      await tapElement(page, name);
+      await frames(page, 20);  // each panel's opening motion
+    }
+    for (let i = 0; i < 3; i++) {
+      await tapElement(page, 'CloseButton');
+      await frames(page, 20);
+    }
+    await waitForState(page, (s) => s.odds.hint, 'the hint on');
+    await scrollLobby(page, 6);  // double joker poker's row, the seventh
+    const tile = await pagePoint(page, -146, 284);
+    await page.touchscreen.tap(tile.x, tile.y);
+    await waitForState(page, (s) => s.variant.name === 'double_joker_poker' && s.playing,
+                       'the table');
+    const tapped = Date.now();
+    await tapElement(page, 'DealButton');
+    await waitForState(page, (s) => s.state === HOLDING, 'the deal');
+    await page.waitForFunction(() => ['HintMark', 'StrategyBoard'].some(
+      (name) => Module.ccall('quintaro_locate', 'string', ['string'], [name]) !== 'null'),
+                               { timeout: 20000, polling: 50 });
+    const delay = Date.now() - tapped;
+    assert.ok(delay < 3000, `hint ${delay} ms after the deal's tap`);
+    assert.equal((await dump(page)).state, HOLDING, 'shown while the cards can be held');
+    assert.deepEqual(page.errors, []);
   }));
 });
 

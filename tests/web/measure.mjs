@@ -10,6 +10,11 @@
 //             with the CPU slowed 4× (the DevTools protocol's throttling); with it the first
 //             frame after the tap (the table-entry frame), and the longest and the median of the
 //             frames after it until the line shows (the analysis's; the bonus dialog's too)
+//   first hint: with the hint switched on beforehand, from the tap on DEAL (as soon as the RETURN
+//             line shows: the variant's table is then still being built) to the end of the first
+//             animation frame that shows the best hold's marks (or the message to draw five),
+//             at both speeds for the same three variants; with it the time from the first frame
+//             that showed the dealt cards face up, and the longest frame in between
 //   50-hand reveal: time spent in each animation frame (the game's whole frame: input, update,
 //             drawing calls) from the draw's tap to the end of the settlement, three rounds;
 //             median, p95, max, at normal speed and slowed 4×
@@ -21,7 +26,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 import {
-  dump, frames, launchBrowser, pagePoint, phonePage, scrollLobby, site, startServer, tapElement,
+  dump, frames, launchBrowser, locate, pagePoint, phonePage, scrollLobby, site, startServer, tapElement,
   waitForState,
 } from './harness.mjs';
 
@@ -51,7 +56,8 @@ const round = (value, digits = 2) => Number(value.toFixed(digits));
 
 // Counts GL calls and times each animation frame's callbacks, from before the page's scripts;
 // records the lobby's first drawn frame, and while `quintaroWatch` is set the first frame whose
-// end shows the named element (window.quintaroWatch = { name, from, shownAt, longest }).
+// end shows one of the named elements (window.quintaroWatch = { names, from, shownAt, frames },
+// and dealtAt: the first frame whose end has the dealt cards face up, when it starts as null).
 function instrument() {
   window.quintaroDraws = 0;
   window.quintaroLobbyDrawnAt = null;
@@ -77,10 +83,16 @@ function instrument() {
     if (watch && watch.shownAt === null && typeof Module !== 'undefined' && Module.calledRun &&
         window.quintaroLastTouch >= watch.armedAt) {
       watch.frames.push(end - start);
-      const at = Module.ccall('quintaro_locate', 'string', ['string'], [watch.name]);
-      if (at !== 'null') {
-        watch.shownAt = end;
-        watch.from = window.quintaroLastTouch;
+      if (watch.dealtAt === null &&
+          JSON.parse(Module.ccall('quintaro_dump', 'string', [], [])).state === 1) {
+        watch.dealtAt = end;
+      }
+      for (const name of watch.names) {
+        if (Module.ccall('quintaro_locate', 'string', ['string'], [name]) !== 'null') {
+          watch.shownAt = end;
+          watch.from = window.quintaroLastTouch;
+          break;
+        }
       }
     }
     if (window.quintaroLobbyDrawnAt === null && window.quintaroDraws > drawsBefore &&
@@ -112,7 +124,7 @@ async function showTile(page, game) {
 async function returnDelay(page, game) {
   const tile = await showTile(page, game);
   await page.evaluate(() => {
-    window.quintaroWatch = { name: 'ReturnText', armedAt: performance.now(), from: null,
+    window.quintaroWatch = { names: ['ReturnText'], armedAt: performance.now(), from: null,
                              shownAt: null, frames: [] };
   });
   await page.touchscreen.tap(tile.x, tile.y);
@@ -129,6 +141,46 @@ async function returnDelay(page, game) {
   return { delay: watch.shownAt - watch.from, entry_frame: entry,
            longest_other: rest.length ? Math.max(...rest) : 0,
            median_other: rest.length ? median(rest) : 0 };
+}
+
+// The hint switched on in the lobby's odds panel (options, more options, odds), the panels
+// closed again; a page after the first keeps the switch from the one before (an older build's
+// dump has no odds switches: its browser's first page is then taken to have set it).
+const hintSwitched = new WeakSet();
+async function switchHintOn(page, browser) {
+  const { odds } = await dump(page);
+  if (odds ? odds.hint : hintSwitched.has(browser)) return;
+  for (const name of ['OptionsButton', 'MoreButton', 'OddsButton', 'HintButton']) {
+    await tapElement(page, name);
+    await frames(page, 20);  // each panel's opening motion
+  }
+  for (let i = 0; i < 3; i++) {
+    await tapElement(page, 'CloseButton');
+    await frames(page, 20);
+  }
+  hintSwitched.add(browser);
+  if (odds) await waitForState(page, (s) => s.odds.hint, 'the hint on');
+}
+
+// Milliseconds from a tap on DEAL to the frame that shows the hint, from the frame that showed
+// the dealt cards to it, and the longest frame in between.
+async function hintDelay(page) {
+  // A build whose RETURN came late has the new player's bonus dialog over the table by now.
+  if (await locate(page, 'CancelButton')) {
+    await tapElement(page, 'CancelButton');
+    await frames(page, 30);
+  }
+  await page.evaluate(() => {
+    window.quintaroWatch = { names: ['HintMark', 'StrategyBoard'], armedAt: performance.now(),
+                             from: null, shownAt: null, dealtAt: null, frames: [] };
+  });
+  await tapElement(page, 'DealButton');
+  await page.waitForFunction(() => window.quintaroWatch.shownAt !== null,
+                             { timeout: 60000, polling: 100 });
+  const watch = await page.evaluate(() => window.quintaroWatch);
+  if (watch.dealtAt === null) throw new Error('the hint showed before the dealt cards');
+  return { delay: watch.shownAt - watch.from, after_cards: watch.shownAt - watch.dealtAt,
+           longest: Math.max(...watch.frames) };
 }
 
 async function collectBonus(page) {
@@ -183,6 +235,7 @@ async function measureRun(server, url) {
       for (const variant of VARIANTS) {
         page = await visit(browser, url);
         await frames(page, 30);
+        await switchHintOn(page, browser);
         await page.emulateCPUThrottling(slowdown);
         const { delay, entry_frame, longest_other, median_other } =
           await returnDelay(page, variant.game);
@@ -190,6 +243,10 @@ async function measureRun(server, url) {
         run[`entry_frame_${variant.cards}_x${slowdown}_ms`] = entry_frame;
         run[`later_frame_max_${variant.cards}_x${slowdown}_ms`] = longest_other;
         run[`later_frame_median_${variant.cards}_x${slowdown}_ms`] = median_other;
+        const hint = await hintDelay(page);
+        run[`hint_${variant.cards}_x${slowdown}_ms`] = hint.delay;
+        run[`hint_after_cards_${variant.cards}_x${slowdown}_ms`] = hint.after_cards;
+        run[`hint_frame_max_${variant.cards}_x${slowdown}_ms`] = hint.longest;
         await page.close();
       }
     }

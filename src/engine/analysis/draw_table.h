@@ -61,6 +61,10 @@ class DrawTable {
   DrawTable(const Variant& variant, Unbuilt);
   int Tasks(int phase) const;
   void RunTask(int phase, int task);
+  std::uint32_t Sets(int phase) const;  // the phase's sets, C(deck, 5 - phase)
+  // The phase's sets with SubsetIndex first .. first + count - 1, on their own (the sets of a
+  // phase do not depend on each other).
+  void RunSets(int phase, std::uint32_t first, std::uint32_t count);
 
   std::vector<std::int32_t> deck_;
   std::vector<std::int32_t> types_;
@@ -71,8 +75,9 @@ class DrawTable {
   std::array<std::vector<std::uint32_t>, 4> small_;  // per k-set for k = 0 to 3, rows_ counts
 };
 
-// The same build one task at a time, for a caller that slices the work between frames: each
-// Step() is at most about C(deck - 1, 4) hand evaluations (a few milliseconds).
+// The same build in small steps, for a caller that slices the work between frames: each
+// Step() is about kStepWork / 4 hands evaluated, or about kStepWork counts gathered (some
+// 0.05 ms here, a few times that in a browser on a phone).
 class DrawTableBuild {
  public:
   explicit DrawTableBuild(const Variant& variant);
@@ -83,9 +88,10 @@ class DrawTableBuild {
   DrawTable Take();
 
  private:
+  static constexpr std::uint32_t kStepWork = 16384;
   DrawTable table_;
   int phase_ = 0;
-  int task_ = 0;
+  std::uint32_t next_ = 0;  // the phase's next set (SubsetIndex)
 };
 
 }  // namespace engine::analysis

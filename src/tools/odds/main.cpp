@@ -17,6 +17,7 @@
 #include "engine/catalogue.h"
 #include "engine/census.h"
 #include "tools/odds/analysis_report.h"
+#include "tools/odds/known_returns_source.h"
 #include "tools/odds/report.h"
 
 namespace {
@@ -28,9 +29,11 @@ constexpr std::string_view kUsage =
     "       quintaro-odds census VARIANT|all\n"
     "       quintaro-odds return VARIANT|all [--bet N]\n"
     "       quintaro-odds holds VARIANT BET C1 C2 C3 C4 C5\n"
+    "       quintaro-odds known-returns\n"
     "VARIANT is a variant name or number as shown by 'list'; BET and N are 1 to 5 (default 5).\n"
     "Cards are codes (suit x 100 + rank, 0 the joker) or text such as Ah Td 2c Jo.\n"
-    "'census', 'return' and 'holds' print JSON.\n";
+    "'census', 'return' and 'holds' print JSON; 'known-returns' prints the C++ source of the\n"
+    "game's table of counted returns (src/engine/analysis/known_returns_table.cpp).\n";
 
 // Every bad input: one line naming it, and a pointer to the usage (shown only for no arguments
 // and --help).
@@ -141,6 +144,11 @@ int Run(int argc, char** argv) {
   }
   if (command == "return") return ReturnCommand(argc, argv);
   if (command == "holds") return HoldsCommand(argc, argv);
+  if (command == "known-returns") {
+    if (argc != 2) return Refuse("'known-returns' takes no arguments");
+    std::cout << odds::KnownReturnsSource();
+    return 0;
+  }
   return Refuse("unknown command '" + std::string(command) + "'");
 }
 
