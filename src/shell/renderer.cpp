@@ -576,14 +576,32 @@ void Renderer::DecodeNextAhead(toolkit::Scene& scene) {
 
 void Renderer::RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline) {
   if (threads_) return;
-  bool ran = false;
-  while (ahead_needed_ > 0 && (!ran || Clock::now() < deadline)) {
-    DecodeNextAhead(scene);
-    ran = true;
+  const auto waiting = [this] {
+    return ahead_needed_ > 0 || !worker_.Idle() || !fit_worker_.Idle();
+  };
+  Clock::time_point now = Clock::now();
+  int ran = 0;
+  // One piece regardless in the first slice after a frame that ran none while work waited.
+  const bool force = held_empty_ > 0 && held_counted_frame_ != frame_;
+  while (waiting() && (now + held_step_ <= deadline || (ran == 0 && force))) {
+    if (ahead_needed_ > 0) {
+      DecodeNextAhead(scene);
+    } else if (!worker_.Idle()) {
+      worker_.RunUntil(Clock::time_point::min());  // one text: many, a fraction of a ms each
+    } else {
+      fit_worker_.RunUntil(Clock::time_point::min());  // one piece of a sprite
+    }
+    ++ran;
+    const Clock::time_point after = Clock::now();
+    held_step_ = after - now;
+    now = after;
   }
-  // Texts first: many, and a fraction of a millisecond each.
-  if (!ran || Clock::now() < deadline) ran = worker_.RunUntil(deadline, !ran) > 0 || ran;
-  if (!ran || Clock::now() < deadline) fit_worker_.RunUntil(deadline, !ran);
+  if (ran > 0) {
+    held_empty_ = 0;
+  } else if (waiting() && held_counted_frame_ != frame_) {
+    ++held_empty_;
+    held_counted_frame_ = frame_;
+  }
 }
 
 void Renderer::RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline) {

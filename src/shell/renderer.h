@@ -101,8 +101,10 @@ class Renderer : private toolkit::DrawSource {
   // A host without threads runs the work off the frame itself, after each Draw, in the idle
   // part of the frame (a page: what is left of its frame budget); with threads these do
   // nothing. First the work a held frame waits for (sprites decoded ahead that a frame needed,
-  // texts, resampling, first decodes), until `deadline` and at least one piece when any waits:
-  // a held frame cannot be drawn without it.
+  // texts, resampling, first decodes), a piece at a time while the next one (taken to last as
+  // long as the last one did) ends before `deadline`; after a frame (a Draw) whose slices ran
+  // none, one runs regardless: a held frame cannot be drawn without it. May be called more
+  // than once a frame (before and after the host's own work).
   using Clock = std::chrono::steady_clock;
   void RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline);
   // Then the decoding ahead, a file at a time, while the next one (taken to last as long as
@@ -308,6 +310,11 @@ class Renderer : private toolkit::DrawSource {
   // time the last one took.
   std::size_t ahead_needed_ = 0;
   Clock::duration ahead_step_{};
+  // Without threads: the length of RunHeldWork's last piece, the frames in a row whose slices
+  // ran none while work waited, and the last frame counted so.
+  Clock::duration held_step_{};
+  int held_empty_ = 0;
+  long long held_counted_frame_ = -1;
   std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
   long long frame_ = 0;
   std::vector<toolkit::DrawCommand> building_;
