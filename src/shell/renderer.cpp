@@ -495,10 +495,7 @@ void Renderer::DecodeUndecoded(toolkit::Scene& scene) {
     }
     // A file that went away since it was first read is tried again, and not drawn, by Fit.
     if (decoded[i].surface == nullptr) continue;
-    for (SDL_Surface* surface : pending.known->levels) SDL_FreeSurface(surface);
-    pending.known->levels.assign(1, decoded[i].surface);
-    pending.known->levels.insert(pending.known->levels.end(), decoded[i].halvings.begin(),
-                                 decoded[i].halvings.end());
+    KeepDecoded(*pending.known, decoded[i].surface, decoded[i].halvings);
   }
   pending_.clear();
 }
@@ -579,14 +576,32 @@ void Renderer::DecodeNextAhead(toolkit::Scene& scene) {
 
 void Renderer::RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline) {
   if (threads_) return;
-  bool ran = false;
-  while (ahead_needed_ > 0 && (!ran || Clock::now() < deadline)) {
-    DecodeNextAhead(scene);
-    ran = true;
+  const auto waiting = [this] {
+    return ahead_needed_ > 0 || !worker_.Idle() || !fit_worker_.Idle();
+  };
+  Clock::time_point now = Clock::now();
+  int ran = 0;
+  // One piece regardless in the first slice after a frame that ran none while work waited.
+  const bool force = held_empty_ > 0 && held_counted_frame_ != frame_;
+  while (waiting() && (now + held_step_ <= deadline || (ran == 0 && force))) {
+    if (ahead_needed_ > 0) {
+      DecodeNextAhead(scene);
+    } else if (!worker_.Idle()) {
+      worker_.RunUntil(Clock::time_point::min());  // one text: many, a fraction of a ms each
+    } else {
+      fit_worker_.RunUntil(Clock::time_point::min());  // one piece of a sprite
+    }
+    ++ran;
+    const Clock::time_point after = Clock::now();
+    held_step_ = after - now;
+    now = after;
   }
-  // Texts first: many, and a fraction of a millisecond each.
-  if (!ran || Clock::now() < deadline) ran = worker_.RunUntil(deadline, !ran) > 0 || ran;
-  if (!ran || Clock::now() < deadline) fit_worker_.RunUntil(deadline, !ran);
+  if (ran > 0) {
+    held_empty_ = 0;
+  } else if (waiting() && held_counted_frame_ != frame_) {
+    ++held_empty_;
+    held_counted_frame_ = frame_;
+  }
 }
 
 void Renderer::RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline) {
@@ -689,12 +704,33 @@ std::size_t Renderer::decoded_bytes() const {
   return bytes;
 }
 
+void Renderer::KeepDecoded(Sprite& sprite, SDL_Surface* file_size,
+                           const std::vector<SDL_Surface*>& halvings) {
+  std::size_t level = 0;
+  const auto keep = [&sprite, &level](SDL_Surface* surface) {
+    if (sprite.levels.size() <= level) sprite.levels.resize(level + 1);
+    SDL_Surface*& kept = sprite.levels[level++];
+    if (kept == nullptr) {
+      kept = surface;
+    } else {
+      SDL_FreeSurface(surface);  // the same pixels, already kept
+    }
+  };
+  keep(file_size);
+  for (SDL_Surface* half : halvings) keep(half);
+}
+
+int Renderer::NearestLevel(const Sprite& sprite, int wanted) {
+  int from = std::min(wanted, static_cast<int>(sprite.levels.size()) - 1);
+  while (from >= 0 && sprite.levels[static_cast<std::size_t>(from)] == nullptr) --from;
+  return from;
+}
+
 int Renderer::KeptLevel(Sprite& sprite, int wanted) {
   auto& levels = sprite.levels;
-  int from = std::min(wanted, static_cast<int>(levels.size()) - 1);
-  while (from >= 0 && levels[static_cast<std::size_t>(from)] == nullptr) --from;
+  int from = NearestLevel(sprite, wanted);
   const int packed = sprite.packed_level;
-  if (packed > from && packed <= wanted) {
+  if (PackedIsNearer(sprite, wanted, from)) {
     SDL_Surface* unpacked = UnpackSurface(sprite.packed);
     if (unpacked != nullptr) {
       if (static_cast<int>(levels.size()) <= packed)
@@ -759,23 +795,28 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
   const double start = NowMs();
   if (deferring_) {
     const int wanted = SpriteLevelFor(key.shrink);
-    const int from = KeptLevel(sprite, wanted);
+    const int from = NearestLevel(sprite, wanted);
     // Made here when small: the texture, and the halvings down to its level (a card face's
-    // take about 0.1 ms) when they are not kept yet.
+    // take about 0.1 ms) when they are not kept yet. A packed level nearer than any kept one
+    // is unpacked only then: a fit that goes to the worker unpacks it there.
+    const bool packed = PackedIsNearer(sprite, wanted, from);
     SDL_Surface* kept = from < 0 ? nullptr : sprite.levels[static_cast<std::size_t>(from)];
-    const bool cheap = kept != nullptr && InFrameBudget() &&
+    const int base = packed ? sprite.packed_level : from;
+    const long long base_pixels =
+        packed ? static_cast<long long>(sprite.packed.width) * sprite.packed.height
+               : (kept != nullptr ? static_cast<long long>(kept->w) * kept->h : 0);
+    const bool cheap = base >= 0 && InFrameBudget() &&
                        static_cast<long long>(key.width) * key.height <= kFitPixelsInFrame &&
-                       (from == wanted ||
-                        static_cast<long long>(kept->w) * kept->h <= kFitPixelsInFrame);
+                       (base == wanted || base_pixels <= kFitPixelsInFrame);
     if (!cheap && !threads_) {
       PostFitInBands(key);
       sprite.last_fit = frame_;
       return nullptr;
     }
     if (!cheap) {
-      PostFit(key, kept, from < 0 ? 0 : wanted - from);
+      PostFit(key, packed ? nullptr : kept, packed ? &sprite.packed : nullptr,
+              base < 0 ? 0 : wanted - base);
       sprite.last_fit = frame_;
-      frame_work_ms_ += NowMs() - start;  // an unpacking, at most
       return nullptr;
     }
   }
@@ -793,8 +834,7 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
     const DecodedSprite decoded = DecodeSprite(sprite.path);
     if (!preparing_) ++stats_.decoded_in_frames;
     if (decoded.surface == nullptr) return nullptr;  // gone since it was first read: not drawn
-    for (SDL_Surface* surface : sprite.levels) SDL_FreeSurface(surface);
-    sprite.levels.assign(1, decoded.surface);
+    KeepDecoded(sprite, decoded.surface, {});
     level = LevelSurface(sprite, key.shrink);
   }
   sprite.last_fit = frame_;
@@ -828,19 +868,21 @@ void Renderer::PostDecode(const std::string& name, const toolkit::SpriteInfo& in
   });
 }
 
-void Renderer::PostFit(const FitKey& key, SDL_Surface* from, int halvings) {
+void Renderer::PostFit(const FitKey& key, SDL_Surface* from, const PackedPixels* packed,
+                       int halvings) {
   if (!fits_posted_.insert(key).second) return;
   Sprite& sprite = *key.sprite;
   if (from != nullptr) ++sprite.in_flight;  // its levels are read on the worker: none is freed
   const std::string path = sprite.path;
   const toolkit::SpriteInfo info = sprite.info;
-  fit_worker_.Post([this, key, from, halvings, path, info]() -> FrameWorker::TakeIn {
-    // The kept level `from`, halved here `halvings` times; or, when none is kept at or finer
-    // than the one wanted (drawn larger than its own size), the file decoded again. What is
-    // made here is not kept: only the texture is.
-    SDL_Surface* level = from;
+  fit_worker_.Post([this, key, from, packed, halvings, path, info]() -> FrameWorker::TakeIn {
+    // The kept level `from` (or the packed one, unpacked here: its bytes stay as they are for
+    // the run), halved here `halvings` times; or, when none is kept at or finer than the one
+    // wanted (drawn larger than its own size), the file decoded again. What is made here is
+    // not kept: only the texture is.
+    SDL_Surface* level = packed != nullptr ? UnpackSurface(*packed) : from;
     int left = halvings;
-    if (level == nullptr) {
+    if (level == nullptr && packed == nullptr) {
       level = DecodeSprite(path).surface;
       left = SpriteLevelFor(key.shrink);
     }

@@ -101,8 +101,10 @@ class Renderer : private toolkit::DrawSource {
   // A host without threads runs the work off the frame itself, after each Draw, in the idle
   // part of the frame (a page: what is left of its frame budget); with threads these do
   // nothing. First the work a held frame waits for (sprites decoded ahead that a frame needed,
-  // texts, resampling, first decodes), until `deadline` and at least one piece when any waits:
-  // a held frame cannot be drawn without it.
+  // texts, resampling, first decodes), a piece at a time while the next one (taken to last as
+  // long as the last one did) ends before `deadline`; after a frame (a Draw) whose slices ran
+  // none, one runs regardless: a held frame cannot be drawn without it. May be called more
+  // than once a frame (before and after the host's own work).
   using Clock = std::chrono::steady_clock;
   void RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline);
   // Then the decoding ahead, a file at a time, while the next one (taken to last as long as
@@ -220,8 +222,17 @@ class Renderer : private toolkit::DrawSource {
   void AdoptAhead(const std::string& name, DecodedSprite& decoded, toolkit::Scene& scene);
   // Without threads: the first of ahead_pending_, decoded on the caller.
   void DecodeNextAhead(toolkit::Scene& scene);
-  // The nearest kept level at or finer than `wanted`, the packed one unpacked when it is the
-  // nearer; -1 when none is.
+  // The file decoded again (its own size, then the halvings after it) into the sprite's empty
+  // levels. Those still kept stay as they are: a resampling on the worker may be reading one.
+  static void KeepDecoded(Sprite& sprite, SDL_Surface* file_size,
+                          const std::vector<SDL_Surface*>& halvings);
+  // The nearest kept level at or finer than `wanted`; -1 when none is.
+  static int NearestLevel(const Sprite& sprite, int wanted);
+  // Whether the packed level serves `wanted` better than the nearest kept one, `from`.
+  static bool PackedIsNearer(const Sprite& sprite, int wanted, int from) {
+    return sprite.packed_level > from && sprite.packed_level <= wanted;
+  }
+  // NearestLevel, the packed one unpacked into the levels when it is the nearer.
   static int KeptLevel(Sprite& sprite, int wanted);
   // The level to resample from for `shrink` file pixels per drawn pixel, made from a finer one
   // that is kept; null when none is (the file must be decoded again).
@@ -257,9 +268,9 @@ class Renderer : private toolkit::DrawSource {
   void PostFitInBands(const FitKey& key);
   FrameWorker::TakeIn FitBand(const FitKey& key, const std::shared_ptr<Banded>& banded);
   const Fitted* AdoptFit(const FitKey& key, SDL_Surface* canvas);
-  // The key's texture made on the worker from the kept level `from` halved `halvings` times
-  // (null `from`: from the file, decoded again there).
-  void PostFit(const FitKey& key, SDL_Surface* from, int halvings);
+  // The key's texture made on the worker from the kept level `from`, or from `packed`
+  // unpacked there, halved `halvings` times (both null: from the file, decoded again there).
+  void PostFit(const FitKey& key, SDL_Surface* from, const PackedPixels* packed, int halvings);
   // A sprite first seen while a frame is on the screen, decoded on the worker.
   void PostDecode(const std::string& name, const toolkit::SpriteInfo& info, float drawn_w,
                   float drawn_h, toolkit::Scene& scene);
@@ -299,6 +310,11 @@ class Renderer : private toolkit::DrawSource {
   // time the last one took.
   std::size_t ahead_needed_ = 0;
   Clock::duration ahead_step_{};
+  // Without threads: the length of RunHeldWork's last piece, the frames in a row whose slices
+  // ran none while work waited, and the last frame counted so.
+  Clock::duration held_step_{};
+  int held_empty_ = 0;
+  long long held_counted_frame_ = -1;
   std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
   long long frame_ = 0;
   std::vector<toolkit::DrawCommand> building_;

@@ -685,7 +685,7 @@ TEST_F(RendererTest, WithoutThreadsAHeldFrameWaitsForTheIdleTimeWhichMakesItInPi
     EXPECT_FALSE(renderer.Draw(scene, nullptr)) << "held until the host gives it time";
   }
   EXPECT_EQ(renderer.texts().textures_created(), texts);
-  // Without any time left in the frames, each slice still makes one piece.
+  // Without any time left in the frames, every other slice still makes one piece.
   const auto no_time = Renderer::Clock::now() - std::chrono::seconds(1);
   int slices = 0;
   bool drawn = false;
@@ -694,7 +694,7 @@ TEST_F(RendererTest, WithoutThreadsAHeldFrameWaitsForTheIdleTimeWhichMakesItInPi
     drawn = renderer.Draw(scene, nullptr);
   }
   ASSERT_TRUE(drawn);
-  EXPECT_GT(slices, 8) << "the texts one by one, the dialog frame in pieces";
+  EXPECT_GT(slices, 16) << "the texts one by one, the dialog frame in pieces";
   EXPECT_EQ(renderer.stats().decoded_in_frames, 0);
   Offscreen fresh(320, 568);
   ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
@@ -730,7 +730,12 @@ TEST_F(RendererTest, WithoutThreadsSpritesAreDecodedAheadInTheIdleTimeAndOnceEac
   toolkit::Element& card = toolkit::Image(root(), "Images/Cards/02_09",
                                           toolkit::ImageMode::kStretched, {0, 0}, face.size);
   EXPECT_FALSE(renderer.Draw(scene, nullptr)) << "held: the card is decoded between frames";
-  renderer.RunHeldWork(scene, Renderer::Clock::now() - std::chrono::seconds(1));
+  const auto no_time = Renderer::Clock::now() - std::chrono::seconds(1);
+  renderer.RunHeldWork(scene, no_time);
+  renderer.RunHeldWork(scene, no_time);
+  EXPECT_EQ(renderer.decoded_bytes(), 0u) << "no time left: the next frame's slice does it";
+  EXPECT_FALSE(renderer.Draw(scene, nullptr));
+  renderer.RunHeldWork(scene, no_time);
   const std::size_t one_card = renderer.decoded_bytes();
   EXPECT_GT(one_card, 0u);
   EXPECT_LT(one_card * 10, every_card) << "that card alone";
