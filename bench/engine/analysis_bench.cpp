@@ -1,5 +1,6 @@
 // Speed of the exact analysis: a pay table's optimal return (with and without building its
-// subset table) on two threads, and the 32 holds of one dealt hand on one thread.
+// subset table) on two threads, the subset table alone in the steps of a build without
+// threads, and the 32 holds of one dealt hand on one thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -63,6 +64,31 @@ BENCHMARK(BM_OptimalReturnFromTable)
     ->Arg(engine::joker_poker)
     ->Arg(engine::double_joker_poker)
     ->Arg(engine::deuces_n_joker_poker)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// One iteration: the variant's table built in the steps a page without threads runs between
+// frames, one after another: what a first deal's hint waits for when it comes right after the
+// table is entered (the return itself is known ahead for the shipped pay tables).
+void BM_DrawTableInSteps(benchmark::State& state) {
+  const int game = static_cast<int>(state.range(0));
+  const engine::Variant& variant = engine::VariantOf(game);
+  state.SetLabel(std::string(engine::GameName(game)));
+  int steps = 0;
+  for (auto _ : state) {
+    analysis::DrawTableBuild build(variant);
+    steps = 1;
+    while (!build.Step()) ++steps;
+    benchmark::DoNotOptimize(build.Take());
+  }
+  state.counters["steps"] = steps;
+}
+BENCHMARK(BM_DrawTableInSteps)
+    ->Arg(engine::jacks_or_better)
+    ->Arg(engine::joker_poker)
+    ->Arg(engine::double_joker_poker)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)

@@ -1,12 +1,14 @@
 // Frame cost of the desktop renderer on a software target at 640 x 1136: a 600-element tree the
-// size of a 50-hand table, drawn when one tint changes and when nothing does; and the layout of
-// one text.
+// size of a 50-hand table, drawn when one tint changes and when nothing does; the layout of one
+// text; and the resampling of art to a phone's sizes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "shell/renderer.h"
+#include "shell/resample.h"
+#include "shell/sprite_decoder.h"
 #include "shell/sdl_fixture.h"
 #include "support/fakes.h"
 #include "support/world.h"
@@ -241,5 +243,39 @@ BENCHMARK(BM_RenderDirtyShare)
     ->ArgNames({"share", "partial"})
     ->ArgsProduct({{10, 25, 40, 50, 60, 75, 90, 100}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// Resampling the game's art to the sizes a phone draws it at (1170 x 2532 output pixels): a
+// card face of a 10-hand table's main hand, a lobby tile, a dialog's frame as a nine-slice.
+void BM_ResampleArt(benchmark::State& state) {
+  struct Art {
+    const char* file;
+    int w, h;
+    bool sliced;
+  };
+  static const Art kArt[] = {{"Images/Cards/01_12.png", 229, 321, false},
+                             {"Images/g_jacks_or_better.png", 494, 329, false},
+                             {"Images/popup.png", 988, 1426, true}};
+  const Art& art = kArt[state.range(0)];
+  shell::testing::StartSdlLibraries();
+  const shell::DecodedSprite decoded =
+      shell::DecodeSprite(std::string(QUINTARO_RESOURCE_DIR) + "/" + art.file);
+  SDL_Surface* canvas =
+      SDL_CreateRGBSurfaceWithFormat(0, art.w, art.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* src = decoded.surface;
+  for (auto _ : state) {
+    if (art.sliced) {
+      shell::ResampleSliced(src, {80, 80, 80, 80}, canvas, {73, 73, 73, 73});
+    } else {
+      shell::Resample(src, {0, 0, src->w, src->h}, canvas, {0, 0, art.w, art.h});
+    }
+    benchmark::DoNotOptimize(canvas->pixels);
+  }
+  state.counters["Mpx/s"] = benchmark::Counter(
+      static_cast<double>(art.w) * art.h * static_cast<double>(state.iterations()) / 1e6,
+      benchmark::Counter::kIsRate);
+  SDL_FreeSurface(canvas);
+  SDL_FreeSurface(src);
+}
+BENCHMARK(BM_ResampleArt)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

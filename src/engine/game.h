@@ -442,7 +442,7 @@ class Game {
   void ShowReturn();
   void DropTableIfUnused(OddsShared& shared);
   bool OddsTableWanted() const;  // the hint, the check, the statistics or the trainer is on
-  void PostOddsTable();          // builds the table on the worker, steps of a few ms
+  void PostOddsTable();          // builds the variant's table on the worker, in small steps
   void ShowHint(const OddsPlay& play);
   void ShowStrategyMessage(const std::string& text);
   bool TrainerCheck(OddsPlay& play);  // false: a worse hold, the stop is shown

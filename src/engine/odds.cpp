@@ -248,8 +248,9 @@ void Game::PrepareOddsTable() {
 
 void Game::DropTableIfUnused(OddsShared& shared) {
   // With the hint, the check, the statistics and the trainer off nothing asks the table for more
-  // once both returns are in: its 6 to 9 MB go back (a switch turned on rebuilds it with the
-  // next deal's analysis). Only while the worker is idle: no step is reading it.
+  // once both returns are in: its 6 to 9 MB go back (a switch turned on rebuilds it at once,
+  // and a deal's analysis does if it is not there yet). Only while the worker is idle: no step
+  // is reading it.
   if (OddsTableWanted() || !odds->return_low || !odds->return_full) return;
   if (!oddsWorker->Idle()) return;
   shared.table.reset();

@@ -461,7 +461,7 @@ Renderer::Sprite* Renderer::AddSprite(const std::string& name, const toolkit::Sp
   Sprite& sprite = sprites_[name];
   sprite.info = info;
   sprite.path = path;
-  sprite.failed = decoded.surface == nullptr;
+  sprite.failed = decoded.surface == nullptr && decoded.packed.empty();
   if (sprite.failed) {
     scene.LogOnce("sprite:" + name, decoded.why.empty() ? "unreadable sprite file: " + path
                                                         : "missing sprite file: " + name + " (" +
@@ -471,7 +471,7 @@ Renderer::Sprite* Renderer::AddSprite(const std::string& name, const toolkit::Sp
   sprite.file_w = decoded.file_w;
   sprite.file_h = decoded.file_h;
   sprite.levels.assign(static_cast<std::size_t>(decoded.first_level), nullptr);
-  sprite.levels.push_back(decoded.surface);
+  if (decoded.surface != nullptr) sprite.levels.push_back(decoded.surface);
   sprite.last_fit = frame_;
   return &sprite;
 }
@@ -495,10 +495,7 @@ void Renderer::DecodeUndecoded(toolkit::Scene& scene) {
     }
     // A file that went away since it was first read is tried again, and not drawn, by Fit.
     if (decoded[i].surface == nullptr) continue;
-    for (SDL_Surface* surface : pending.known->levels) SDL_FreeSurface(surface);
-    pending.known->levels.assign(1, decoded[i].surface);
-    pending.known->levels.insert(pending.known->levels.end(), decoded[i].halvings.begin(),
-                                 decoded[i].halvings.end());
+    KeepDecoded(*pending.known, decoded[i].surface, decoded[i].halvings);
   }
   pending_.clear();
 }
@@ -527,9 +524,10 @@ void Renderer::StartDecodingAhead(toolkit::Scene& scene) {
     if (!threads_) continue;  // decoded by DecodeNextAhead
     // Drawn at its own size, a sprite is resampled from the level SpriteLevelFor gives for its
     // file pixels per output pixel; the finer levels would only serve a larger drawing, and
-    // holding them for every card would cost more memory than the game may take.
-    ahead_.AddKeepingFrom(resource_dir_ + "/" + info->file, info->size.x * viewport_.scale,
-                          info->size.y * viewport_.scale);
+    // holding them for every card would cost more memory than the game may take. That level
+    // is kept packed (about 22 KB of a card face's 160 KB), unpacked when a size needs it.
+    ahead_.AddPacked(resource_dir_ + "/" + info->file, info->size.x * viewport_.scale,
+                     info->size.y * viewport_.scale);
   }
 }
 
@@ -545,8 +543,7 @@ void Renderer::FinishDecodingAhead(toolkit::Scene& scene) {
   for (std::size_t i = 0; i < names.size(); ++i) AdoptAhead(names[i], decoded[i], scene);
 }
 
-void Renderer::AdoptAhead(const std::string& name, const DecodedSprite& decoded,
-                          toolkit::Scene& scene) {
+void Renderer::AdoptAhead(const std::string& name, DecodedSprite& decoded, toolkit::Scene& scene) {
   if (sprites_.contains(name)) {
     // Decoded meanwhile by a frame that needed it first.
     SDL_FreeSurface(decoded.surface);
@@ -558,6 +555,10 @@ void Renderer::AdoptAhead(const std::string& name, const DecodedSprite& decoded,
   if (sprite == nullptr) return;  // unreadable: logged, as a frame drawing it would have
   sprite->levels.insert(sprite->levels.end(), decoded.halvings.begin(), decoded.halvings.end());
   sprite->ahead = true;
+  if (!decoded.packed.empty()) {
+    sprite->packed = std::move(decoded.packed);
+    sprite->packed_level = decoded.first_level;
+  }
 }
 
 void Renderer::DecodeNextAhead(toolkit::Scene& scene) {
@@ -565,25 +566,42 @@ void Renderer::DecodeNextAhead(toolkit::Scene& scene) {
   ahead_pending_.erase(ahead_pending_.begin());
   if (ahead_needed_ > 0) --ahead_needed_;
   if (sprites_.contains(name)) return;
-  // As the threaded queue's AddKeepingFrom does (see StartDecodingAhead).
+  // As the threaded queue's AddPacked does (see StartDecodingAhead).
   const toolkit::SpriteInfo& info = *scene.sprites().Find(name);
-  AdoptAhead(name,
-             DecodeForDrawing(resource_dir_ + "/" + info.file, kMaxSpriteLevel,
-                              info.size.x * viewport_.scale, info.size.y * viewport_.scale,
-                              /*keep_from_drawn=*/true),
-             scene);
+  DecodedSprite decoded =
+      DecodePacked(resource_dir_ + "/" + info.file, info.size.x * viewport_.scale,
+                   info.size.y * viewport_.scale);
+  AdoptAhead(name, decoded, scene);
 }
 
 void Renderer::RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline) {
   if (threads_) return;
-  bool ran = false;
-  while (ahead_needed_ > 0 && (!ran || Clock::now() < deadline)) {
-    DecodeNextAhead(scene);
-    ran = true;
+  const auto waiting = [this] {
+    return ahead_needed_ > 0 || !worker_.Idle() || !fit_worker_.Idle();
+  };
+  Clock::time_point now = Clock::now();
+  int ran = 0;
+  // One piece regardless in the first slice after a frame that ran none while work waited.
+  const bool force = held_empty_ > 0 && held_counted_frame_ != frame_;
+  while (waiting() && (now + held_step_ <= deadline || (ran == 0 && force))) {
+    if (ahead_needed_ > 0) {
+      DecodeNextAhead(scene);
+    } else if (!worker_.Idle()) {
+      worker_.RunUntil(Clock::time_point::min());  // one text: many, a fraction of a ms each
+    } else {
+      fit_worker_.RunUntil(Clock::time_point::min());  // one piece of a sprite
+    }
+    ++ran;
+    const Clock::time_point after = Clock::now();
+    held_step_ = after - now;
+    now = after;
   }
-  // Texts first: many, and a fraction of a millisecond each.
-  if (!ran || Clock::now() < deadline) ran = worker_.RunUntil(deadline, !ran) > 0 || ran;
-  if (!ran || Clock::now() < deadline) fit_worker_.RunUntil(deadline, !ran);
+  if (ran > 0) {
+    held_empty_ = 0;
+  } else if (waiting() && held_counted_frame_ != frame_) {
+    ++held_empty_;
+    held_counted_frame_ = frame_;
+  }
 }
 
 void Renderer::RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline) {
@@ -630,9 +648,12 @@ void Renderer::FinishWork(toolkit::Scene& scene) {
 void Renderer::FreeIdleSurfaces() {
   for (auto& [name, sprite] : sprites_) {
     const long long idle = frame_ - sprite.last_fit;
-    if (sprite.levels.empty() || sprite.finest_used < 0 || sprite.in_flight > 0 ||
-        idle <= kFreeSurfacesAfterFrames)
+    if (sprite.levels.empty() || sprite.in_flight > 0 || idle <= kFreeSurfacesAfterFrames) continue;
+    if (sprite.packed_level >= 0) {
+      FreeUnpacked(sprite);
       continue;
+    }
+    if (sprite.finest_used < 0) continue;
     // Levels coarser than the finest one used stay, for new sizes of the same kind. Unused for
     // long, every level goes: the textures made from them stay, and a size that needs them
     // again is decoded on the worker, not in the frame. Sprites decoded ahead and not drawn yet
@@ -653,9 +674,29 @@ void Renderer::FreeIdleSurfaces() {
   }
 }
 
+void Renderer::FreeUnpacked(Sprite& sprite) {
+  // The packed level and the finer ones (decoded for a larger drawing) go, and the coarser ones
+  // that only led to another: the packed level gives them back within a frame. The coarser
+  // levels resampled from stay (a card face drawn in a small hand, about 10 KB).
+  int finest_kept = -1;
+  for (int level = 0; level < static_cast<int>(sprite.levels.size()); ++level) {
+    SDL_Surface*& surface = sprite.levels[static_cast<std::size_t>(level)];
+    if (surface == nullptr) continue;
+    if (level > sprite.packed_level && (sprite.resampled >> level & 1) != 0) {
+      if (finest_kept < 0) finest_kept = level;
+      continue;
+    }
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+  }
+  sprite.finest_used = finest_kept;
+  if (finest_kept < 0) sprite.levels.clear();
+}
+
 std::size_t Renderer::decoded_bytes() const {
   std::size_t bytes = 0;
   for (const auto& [name, sprite] : sprites_) {
+    bytes += sprite.packed.bytes.size();
     for (const SDL_Surface* surface : sprite.levels) {
       if (surface != nullptr) bytes += static_cast<std::size_t>(surface->pitch) * surface->h;
     }
@@ -663,12 +704,48 @@ std::size_t Renderer::decoded_bytes() const {
   return bytes;
 }
 
+void Renderer::KeepDecoded(Sprite& sprite, SDL_Surface* file_size,
+                           const std::vector<SDL_Surface*>& halvings) {
+  std::size_t level = 0;
+  const auto keep = [&sprite, &level](SDL_Surface* surface) {
+    if (sprite.levels.size() <= level) sprite.levels.resize(level + 1);
+    SDL_Surface*& kept = sprite.levels[level++];
+    if (kept == nullptr) {
+      kept = surface;
+    } else {
+      SDL_FreeSurface(surface);  // the same pixels, already kept
+    }
+  };
+  keep(file_size);
+  for (SDL_Surface* half : halvings) keep(half);
+}
+
+int Renderer::NearestLevel(const Sprite& sprite, int wanted) {
+  int from = std::min(wanted, static_cast<int>(sprite.levels.size()) - 1);
+  while (from >= 0 && sprite.levels[static_cast<std::size_t>(from)] == nullptr) --from;
+  return from;
+}
+
+int Renderer::KeptLevel(Sprite& sprite, int wanted) {
+  auto& levels = sprite.levels;
+  int from = NearestLevel(sprite, wanted);
+  const int packed = sprite.packed_level;
+  if (PackedIsNearer(sprite, wanted, from)) {
+    SDL_Surface* unpacked = UnpackSurface(sprite.packed);
+    if (unpacked != nullptr) {
+      if (static_cast<int>(levels.size()) <= packed)
+        levels.resize(static_cast<std::size_t>(packed) + 1);
+      levels[static_cast<std::size_t>(packed)] = unpacked;
+      from = packed;
+    }
+  }
+  return from;
+}
+
 SDL_Surface* Renderer::LevelSurface(Sprite& sprite, float shrink) {
   const int wanted = SpriteLevelFor(shrink);
   auto& levels = sprite.levels;
-  // The nearest kept level at or finer than the wanted one.
-  int from = std::min(wanted, static_cast<int>(levels.size()) - 1);
-  while (from >= 0 && levels[static_cast<std::size_t>(from)] == nullptr) --from;
+  const int from = KeptLevel(sprite, wanted);
   if (from < 0) return nullptr;
   int level = from;
   while (level < wanted) {
@@ -686,6 +763,17 @@ SDL_Surface* Renderer::LevelSurface(Sprite& sprite, float shrink) {
     ++level;
   }
   if (sprite.finest_used < 0 || level < sprite.finest_used) sprite.finest_used = level;
+  sprite.resampled |= 1u << level;
+  if (sprite.packed_level >= 0 && sprite.in_flight == 0) {
+    // The levels this one was halved from, unless resampled from themselves, go at once: a
+    // deal that shows every face small would otherwise hold all of them unpacked.
+    for (int finer = std::max(from, sprite.packed_level); finer < level; ++finer) {
+      SDL_Surface*& surface = levels[static_cast<std::size_t>(finer)];
+      if ((sprite.resampled >> finer & 1) != 0 || surface == nullptr) continue;
+      SDL_FreeSurface(surface);
+      surface = nullptr;
+    }
+  }
   return levels[static_cast<std::size_t>(level)];
 }
 
@@ -704,30 +792,34 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
     return &it->second;
   }
   Sprite& sprite = *key.sprite;
+  const double start = NowMs();
   if (deferring_) {
     const int wanted = SpriteLevelFor(key.shrink);
-    int from = std::min(wanted, static_cast<int>(sprite.levels.size()) - 1);
-    while (from >= 0 && sprite.levels[static_cast<std::size_t>(from)] == nullptr) --from;
+    const int from = NearestLevel(sprite, wanted);
     // Made here when small: the texture, and the halvings down to its level (a card face's
-    // take about 0.1 ms) when they are not kept yet.
-    const SDL_Surface* kept = from < 0 ? nullptr : sprite.levels[static_cast<std::size_t>(from)];
-    const bool cheap = kept != nullptr && InFrameBudget() &&
+    // take about 0.1 ms) when they are not kept yet. A packed level nearer than any kept one
+    // is unpacked only then: a fit that goes to the worker unpacks it there.
+    const bool packed = PackedIsNearer(sprite, wanted, from);
+    SDL_Surface* kept = from < 0 ? nullptr : sprite.levels[static_cast<std::size_t>(from)];
+    const int base = packed ? sprite.packed_level : from;
+    const long long base_pixels =
+        packed ? static_cast<long long>(sprite.packed.width) * sprite.packed.height
+               : (kept != nullptr ? static_cast<long long>(kept->w) * kept->h : 0);
+    const bool cheap = base >= 0 && InFrameBudget() &&
                        static_cast<long long>(key.width) * key.height <= kFitPixelsInFrame &&
-                       (from == wanted ||
-                        static_cast<long long>(kept->w) * kept->h <= kFitPixelsInFrame);
+                       (base == wanted || base_pixels <= kFitPixelsInFrame);
     if (!cheap && !threads_) {
       PostFitInBands(key);
       sprite.last_fit = frame_;
       return nullptr;
     }
     if (!cheap) {
-      PostFit(key, from < 0 ? nullptr : sprite.levels[static_cast<std::size_t>(from)],
-              from < 0 ? 0 : wanted - from);
+      PostFit(key, packed ? nullptr : kept, packed ? &sprite.packed : nullptr,
+              base < 0 ? 0 : wanted - base);
       sprite.last_fit = frame_;
       return nullptr;
     }
   }
-  const double start = NowMs();
   SDL_Surface* level = LevelSurface(sprite, key.shrink);
   if (level == nullptr) {
     // The pixels it needs were freed: decoded again with the others of this pass.
@@ -742,8 +834,7 @@ const Renderer::Fitted* Renderer::Fit(const FitKey& key) {
     const DecodedSprite decoded = DecodeSprite(sprite.path);
     if (!preparing_) ++stats_.decoded_in_frames;
     if (decoded.surface == nullptr) return nullptr;  // gone since it was first read: not drawn
-    for (SDL_Surface* surface : sprite.levels) SDL_FreeSurface(surface);
-    sprite.levels.assign(1, decoded.surface);
+    KeepDecoded(sprite, decoded.surface, {});
     level = LevelSurface(sprite, key.shrink);
   }
   sprite.last_fit = frame_;
@@ -777,19 +868,21 @@ void Renderer::PostDecode(const std::string& name, const toolkit::SpriteInfo& in
   });
 }
 
-void Renderer::PostFit(const FitKey& key, SDL_Surface* from, int halvings) {
+void Renderer::PostFit(const FitKey& key, SDL_Surface* from, const PackedPixels* packed,
+                       int halvings) {
   if (!fits_posted_.insert(key).second) return;
   Sprite& sprite = *key.sprite;
   if (from != nullptr) ++sprite.in_flight;  // its levels are read on the worker: none is freed
   const std::string path = sprite.path;
   const toolkit::SpriteInfo info = sprite.info;
-  fit_worker_.Post([this, key, from, halvings, path, info]() -> FrameWorker::TakeIn {
-    // The kept level `from`, halved here `halvings` times; or, when none is kept at or finer
-    // than the one wanted (drawn larger than its own size), the file decoded again. What is
-    // made here is not kept: only the texture is.
-    SDL_Surface* level = from;
+  fit_worker_.Post([this, key, from, packed, halvings, path, info]() -> FrameWorker::TakeIn {
+    // The kept level `from` (or the packed one, unpacked here: its bytes stay as they are for
+    // the run), halved here `halvings` times; or, when none is kept at or finer than the one
+    // wanted (drawn larger than its own size), the file decoded again. What is made here is
+    // not kept: only the texture is.
+    SDL_Surface* level = packed != nullptr ? UnpackSurface(*packed) : from;
     int left = halvings;
-    if (level == nullptr) {
+    if (level == nullptr && packed == nullptr) {
       level = DecodeSprite(path).surface;
       left = SpriteLevelFor(key.shrink);
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shell/frame_worker.h"
+#include "shell/packed_pixels.h"
 #include "shell/resample.h"
 #include "shell/sprite_decoder.h"
 #include "shell/text_cache.h"
@@ -79,10 +80,11 @@ class Renderer : private toolkit::DrawSource {
   // These sprites are decoded on workers ahead of the screens that show them (a large dialog
   // frame takes longer to decode than a frame lasts; a deal shows dozens of card faces at once),
   // from the second Draw on (after the first frame); a name ending in '/' stands for all those
-  // under it. Each keeps only the level it is drawn from at its own size until it is drawn;
-  // names not in the catalog are skipped. A frame that needs one before it is done decodes it
-  // itself instead of waiting. Any other sprite is decoded when a screen first shows it: on the
-  // worker while a frame is on the screen, which then stays until it is ready.
+  // under it. Each keeps only the level it is drawn from at its own size, packed (see
+  // kFreeSurfacesAfterFrames); names not in the catalog are skipped. A frame that needs one
+  // before it is done decodes it itself instead of waiting. Any other sprite is decoded when a
+  // screen first shows it: on the worker while a frame is on the screen, which then stays until
+  // it is ready.
   void DecodeAhead(std::vector<std::string> names) { ahead_names_ = std::move(names); }
   // Before the first frame: decodes (on the workers, waiting for them) and resamples the sprites
   // the scene shows and renders its texts; the first Draw then only draws. Part of start-up, not
@@ -99,8 +101,10 @@ class Renderer : private toolkit::DrawSource {
   // A host without threads runs the work off the frame itself, after each Draw, in the idle
   // part of the frame (a page: what is left of its frame budget); with threads these do
   // nothing. First the work a held frame waits for (sprites decoded ahead that a frame needed,
-  // texts, resampling, first decodes), until `deadline` and at least one piece when any waits:
-  // a held frame cannot be drawn without it.
+  // texts, resampling, first decodes), a piece at a time while the next one (taken to last as
+  // long as the last one did) ends before `deadline`; after a frame (a Draw) whose slices ran
+  // none, one runs regardless: a held frame cannot be drawn without it. May be called more
+  // than once a frame (before and after the host's own work).
   using Clock = std::chrono::steady_clock;
   void RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline);
   // Then the decoding ahead, a file at a time, while the next one (taken to last as long as
@@ -135,12 +139,14 @@ class Renderer : private toolkit::DrawSource {
   // A sprite's decoded pixels are kept in halvings (levels). Not resampled for this many frames
   // (0.5 s at 60 fps), the levels finer than any drawn size needed are freed, the file's own
   // size first of all; after kFreeAllSurfacesAfterFrames (2 s) every level of a sprite drawn
-  // before goes, except for the sprites decoded ahead (card faces, dialog frames), which any
-  // screen may need again at once. A size that needs freed pixels decodes the file again, on
-  // the worker when a frame is on the screen.
+  // before goes. A size that needs freed pixels decodes the file again, on the worker when a
+  // frame is on the screen. Sprites decoded ahead (card faces, dialog frames), which any screen
+  // may need again at once, keep the level drawn from at their own size packed for the run,
+  // and after kFreeSurfacesAfterFrames only the coarser levels resampled from (a small hand's
+  // cards); the rest comes back from the packed level, within a frame.
   static constexpr long long kFreeSurfacesAfterFrames = 30;
   static constexpr long long kFreeAllSurfacesAfterFrames = 120;
-  // Bytes of decoded sprite pixels held now; for tests.
+  // Bytes of decoded sprite pixels held now, packed or not; for tests.
   std::size_t decoded_bytes() const;
   TextCache& texts() { return texts_; }
   toolkit::Viewport viewport() const { return viewport_; }
@@ -157,9 +163,14 @@ class Renderer : private toolkit::DrawSource {
     // (kFreeSurfacesAfterFrames).
     std::vector<SDL_Surface*> levels;
     int finest_used = -1;    // the finest level resampled from since the last decode; -1: none
+    std::uint32_t resampled = 0;  // bit n: level n was resampled from
     int in_flight = 0;       // resamplings on the worker reading its levels: none is freed
-    bool ahead = false;      // decoded ahead (DecodeAhead): its levels stay for the run
+    bool ahead = false;      // decoded ahead (DecodeAhead): kept for the run
     long long last_fit = 0;  // the frame that last resampled from them
+    // Decoded ahead: the level drawn from at its own size, packed for the run; unpacked into
+    // `levels` when a size needs it, and that copy freed again when idle (FreeIdleSurfaces).
+    PackedPixels packed;
+    int packed_level = -1;
   };
   // A sprite resampled to the exact pixel size it is drawn at (a nine-slice composed whole), so
   // that drawing is a plain copy: crisp, and the cheapest blit a software renderer has.
@@ -206,14 +217,29 @@ class Renderer : private toolkit::DrawSource {
                     const std::string& path, const DecodedSprite& decoded, toolkit::Scene& scene);
   void DecodeUndecoded(toolkit::Scene& scene);
   void StartDecodingAhead(toolkit::Scene& scene);
-  // A sprite decoded ahead becomes one of the renderer's, kept for the run.
-  void AdoptAhead(const std::string& name, const DecodedSprite& decoded, toolkit::Scene& scene);
+  // A sprite decoded ahead becomes one of the renderer's, kept for the run (its packed level
+  // taken from `decoded`).
+  void AdoptAhead(const std::string& name, DecodedSprite& decoded, toolkit::Scene& scene);
   // Without threads: the first of ahead_pending_, decoded on the caller.
   void DecodeNextAhead(toolkit::Scene& scene);
+  // The file decoded again (its own size, then the halvings after it) into the sprite's empty
+  // levels. Those still kept stay as they are: a resampling on the worker may be reading one.
+  static void KeepDecoded(Sprite& sprite, SDL_Surface* file_size,
+                          const std::vector<SDL_Surface*>& halvings);
+  // The nearest kept level at or finer than `wanted`; -1 when none is.
+  static int NearestLevel(const Sprite& sprite, int wanted);
+  // Whether the packed level serves `wanted` better than the nearest kept one, `from`.
+  static bool PackedIsNearer(const Sprite& sprite, int wanted, int from) {
+    return sprite.packed_level > from && sprite.packed_level <= wanted;
+  }
+  // NearestLevel, the packed one unpacked into the levels when it is the nearer.
+  static int KeptLevel(Sprite& sprite, int wanted);
   // The level to resample from for `shrink` file pixels per drawn pixel, made from a finer one
   // that is kept; null when none is (the file must be decoded again).
   SDL_Surface* LevelSurface(Sprite& sprite, float shrink);
   void FreeIdleSurfaces();
+  // For a sprite kept packed: frees the levels that the packed one gives back.
+  static void FreeUnpacked(Sprite& sprite);
   // The texture of the key; null when it cannot be made yet (decoded first, or resampled on
   // the worker: then the key is in fits_posted_).
   const Fitted* Fit(const FitKey& key);
@@ -242,9 +268,9 @@ class Renderer : private toolkit::DrawSource {
   void PostFitInBands(const FitKey& key);
   FrameWorker::TakeIn FitBand(const FitKey& key, const std::shared_ptr<Banded>& banded);
   const Fitted* AdoptFit(const FitKey& key, SDL_Surface* canvas);
-  // The key's texture made on the worker from the kept level `from` halved `halvings` times
-  // (null `from`: from the file, decoded again there).
-  void PostFit(const FitKey& key, SDL_Surface* from, int halvings);
+  // The key's texture made on the worker from the kept level `from`, or from `packed`
+  // unpacked there, halved `halvings` times (both null: from the file, decoded again there).
+  void PostFit(const FitKey& key, SDL_Surface* from, const PackedPixels* packed, int halvings);
   // A sprite first seen while a frame is on the screen, decoded on the worker.
   void PostDecode(const std::string& name, const toolkit::SpriteInfo& info, float drawn_w,
                   float drawn_h, toolkit::Scene& scene);
@@ -284,6 +310,11 @@ class Renderer : private toolkit::DrawSource {
   // time the last one took.
   std::size_t ahead_needed_ = 0;
   Clock::duration ahead_step_{};
+  // Without threads: the length of RunHeldWork's last piece, the frames in a row whose slices
+  // ran none while work waited, and the last frame counted so.
+  Clock::duration held_step_{};
+  int held_empty_ = 0;
+  long long held_counted_frame_ = -1;
   std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
   long long frame_ = 0;
   std::vector<toolkit::DrawCommand> building_;

@@ -46,6 +46,27 @@ std::vector<std::vector<Tap>> AxisTaps(int source, int target) {
   return taps;
 }
 
+// AxisTaps flattened: target pixel i's taps are [first[i], first[i + 1]).
+struct Taps {
+  std::vector<int> first;
+  std::vector<int> index;
+  std::vector<float> weight;
+};
+
+Taps FlatTaps(int source, int target) {
+  Taps flat;
+  flat.first.reserve(static_cast<std::size_t>(target) + 1);
+  for (const std::vector<Tap>& taps : AxisTaps(source, target)) {
+    flat.first.push_back(static_cast<int>(flat.index.size()));
+    for (const Tap& t : taps) {
+      flat.index.push_back(t.index);
+      flat.weight.push_back(t.weight);
+    }
+  }
+  flat.first.push_back(static_cast<int>(flat.index.size()));
+  return flat;
+}
+
 struct Cut {
   int source[4];
   int target[4];
@@ -89,33 +110,65 @@ void Resample(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SD
     SDL_UnlockSurface(src);
     return;
   }
-  const auto xs = AxisTaps(from.w, to.w);
-  const auto ys = AxisTaps(from.h, to.h);
+  // Separable: each source row the band reads is resampled across once, into alpha-weighted
+  // sums per target column, and each target pixel then combines the few rows it covers. The
+  // same sums as weighting every source pixel by both of its weights, in about half the work.
+  const Taps xs = FlatTaps(from.w, to.w);
+  const Taps ys = FlatTaps(from.h, to.h);
+  const int lo = ys.index[static_cast<std::size_t>(ys.first[static_cast<std::size_t>(first)])];
+  const int hi = ys.index[static_cast<std::size_t>(ys.first[static_cast<std::size_t>(end)] - 1)];
+  // Rows a band reads lie in order: the first tap of its first row to the last of its last.
+  const int span = hi - lo + 1;
+  std::vector<float> across(static_cast<std::size_t>(span) * static_cast<std::size_t>(to.w) * 4);
+  for (int r = 0; r < span; ++r) {
+    const auto* line = reinterpret_cast<const std::uint32_t*>(
+                           static_cast<const std::uint8_t*>(src->pixels) +
+                           (from.y + lo + r) * src->pitch) +
+                       from.x;
+    float* out = &across[static_cast<std::size_t>(r) * static_cast<std::size_t>(to.w) * 4];
+    for (int x = 0; x < to.w; ++x, out += 4) {
+      float a = 0, red = 0, green = 0, blue = 0;
+      for (int t = xs.first[static_cast<std::size_t>(x)]; t < xs.first[static_cast<std::size_t>(x) + 1];
+           ++t) {
+        const std::uint32_t p = line[xs.index[static_cast<std::size_t>(t)]];
+        const float w = xs.weight[static_cast<std::size_t>(t)] * static_cast<float>(p >> 24);
+        a += w;
+        red += w * static_cast<float>((p >> 16) & 0xff);
+        green += w * static_cast<float>((p >> 8) & 0xff);
+        blue += w * static_cast<float>(p & 0xff);
+      }
+      out[0] = a;
+      out[1] = red;
+      out[2] = green;
+      out[3] = blue;
+    }
+  }
+  auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
   for (int y = first; y < end; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) +
-                                                 (to.y + y) * dst->pitch);
+                                                 (to.y + y) * dst->pitch) +
+                to.x;
+    const int t0 = ys.first[static_cast<std::size_t>(y)];
+    const int t1 = ys.first[static_cast<std::size_t>(y) + 1];
     for (int x = 0; x < to.w; ++x) {
-      float a = 0, r = 0, g = 0, b = 0;
-      for (const Tap& ty : ys[static_cast<std::size_t>(y)]) {
-        const auto* line = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(src->pixels) + (from.y + ty.index) * src->pitch);
-        for (const Tap& tx : xs[static_cast<std::size_t>(x)]) {
-          const std::uint32_t p = line[from.x + tx.index];
-          const float w = ty.weight * tx.weight * static_cast<float>(p >> 24);
-          a += w;
-          r += w * static_cast<float>((p >> 16) & 0xff);
-          g += w * static_cast<float>((p >> 8) & 0xff);
-          b += w * static_cast<float>(p & 0xff);
-        }
+      float a = 0, red = 0, green = 0, blue = 0;
+      for (int t = t0; t < t1; ++t) {
+        const float w = ys.weight[static_cast<std::size_t>(t)];
+        const float* sums =
+            &across[(static_cast<std::size_t>(ys.index[static_cast<std::size_t>(t)] - lo) *
+                         static_cast<std::size_t>(to.w) +
+                     static_cast<std::size_t>(x)) *
+                    4];
+        a += w * sums[0];
+        red += w * sums[1];
+        green += w * sums[2];
+        blue += w * sums[3];
       }
       if (a <= 0) {
-        row[to.x + x] = 0;
+        row[x] = 0;
         continue;
       }
-      auto byte = [](float v) {
-        return static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
-      };
-      row[to.x + x] = (byte(a) << 24) | (byte(r / a) << 16) | (byte(g / a) << 8) | byte(b / a);
+      row[x] = (byte(a) << 24) | (byte(red / a) << 16) | (byte(green / a) << 8) | byte(blue / a);
     }
   }
   SDL_UnlockSurface(src);

@@ -117,6 +117,18 @@ DecodedSprite DecodeForDrawing(const std::string& path, int halvings, float draw
   return decoded;
 }
 
+DecodedSprite DecodePacked(const std::string& path, float native_w, float native_h) {
+  DecodedSprite decoded = DecodeForDrawing(path, kMaxSpriteLevel, native_w, native_h,
+                                           /*keep_from_drawn=*/true);
+  if (decoded.surface == nullptr || !decoded.halvings.empty()) return decoded;
+  decoded.packed = PackSurface(decoded.surface);
+  if (!decoded.packed.empty()) {
+    SDL_FreeSurface(decoded.surface);
+    decoded.surface = nullptr;
+  }
+  return decoded;
+}
+
 DecodeQueue::DecodeQueue(bool threads)
     : threads_(threads),
       decoded_format_(SDL_AllocFormat(SDL_PIXELFORMAT_ABGR8888)),  // RGBA files as loaded
@@ -145,6 +157,10 @@ void DecodeQueue::AddKeepingFrom(std::string path, float native_w, float native_
   Start({std::move(path), kMaxSpriteLevel, native_w, native_h, true});
 }
 
+void DecodeQueue::AddPacked(std::string path, float native_w, float native_h) {
+  Start({std::move(path), kMaxSpriteLevel, native_w, native_h, true, true});
+}
+
 void DecodeQueue::Start(Job job) {
   {
     const std::lock_guard lock(mutex_);
@@ -165,8 +181,9 @@ void DecodeQueue::Work() {
       const std::size_t i = next_++;
       const Job job = jobs_[i];  // a copy: Add may grow the list meanwhile
       lock.unlock();
-      DecodedSprite decoded =
-          DecodeForDrawing(job.path, job.halvings, job.drawn_w, job.drawn_h, job.keep_from_drawn);
+      DecodedSprite decoded = job.pack ? DecodePacked(job.path, job.drawn_w, job.drawn_h)
+                                       : DecodeForDrawing(job.path, job.halvings, job.drawn_w,
+                                                          job.drawn_h, job.keep_from_drawn);
       lock.lock();
       results_[i] = std::move(decoded);
       ++done_;

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "shell/packed_pixels.h"
+
 struct SDL_PixelFormat;
 struct SDL_Surface;
 
@@ -40,6 +42,8 @@ struct DecodedSprite {
   std::vector<SDL_Surface*> halvings;
   int first_level = 0;
   int file_w = 0, file_h = 0;  // the file's size in pixels
+  // Level first_level packed instead, `surface` then null (DecodeQueue::AddPacked).
+  PackedPixels packed;
 };
 
 // One file; null with the reason on failure.
@@ -50,6 +54,10 @@ DecodedSprite DecodeSprite(const std::string& path);
 // `keep_from_drawn` the levels finer than that one are freed as soon as they are halved.
 DecodedSprite DecodeForDrawing(const std::string& path, int halvings, float drawn_w = 0,
                                float drawn_h = 0, bool keep_from_drawn = false);
+
+// DecodeForDrawing keeping only the level drawn from at native_w x native_h output pixels,
+// run-length packed (DecodedSprite::packed, `surface` then null); unpacked when packing fails.
+DecodedSprite DecodePacked(const std::string& path, float native_w, float native_h);
 
 inline constexpr std::size_t kDecodeThreads = 4;
 
@@ -71,6 +79,9 @@ class DecodeQueue {
   // Keeping only the level drawn from at native_w x native_h output pixels: the finer levels
   // are freed on the worker as soon as they are halved.
   void AddKeepingFrom(std::string path, float native_w, float native_h);
+  // The same, with that level run-length packed on the worker (DecodedSprite::packed) and its
+  // surface freed there: a few dozen files held this way cost a seventh of their pixels.
+  void AddPacked(std::string path, float native_w, float native_h);
   // Whether every file added so far is decoded (Finish would not wait).
   bool Done();
   // Every file added, decoded, in the order added; the queue is empty again afterwards.
@@ -86,6 +97,7 @@ class DecodeQueue {
     int halvings = 0;
     float drawn_w = 0, drawn_h = 0;  // when positive: halvings from the file's size instead
     bool keep_from_drawn = false;    // the levels finer than drawn_w x drawn_h's are dropped
+    bool pack = false;               // the kept level packed, its surface freed
   };
   void Start(Job job);
   std::vector<Job> jobs_;

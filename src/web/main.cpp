@@ -31,9 +31,12 @@ constexpr double kDpiPerPixelRatio = 160;           // CSS pixels are 1/160 inch
 // A page without cross-origin isolation has no threads: the renderer's work off the frame and
 // the odds analysis run on the main thread, after each frame's own work, in what that work left
 // of this much of the frame (a 60 Hz frame is 16.7 ms; the rest is the browser's, to compose
-// and present). First what a held frame waits for (the screen does not move until it is done),
-// then the analysis, then the sprites decoded ahead of need (they wait for idler frames).
+// and present). First what a held frame waits for (the screen does not move until it is done)
+// up to kHeldWorkShare, so that the analysis keeps a part of every frame; then the analysis;
+// then the held work again in what the analysis left; then the sprites decoded ahead of need
+// (they wait for idler frames).
 constexpr auto kFrameBudget = std::chrono::milliseconds(12);
+constexpr auto kHeldWorkShare = std::chrono::milliseconds(8);
 
 toolkit::SlicedWorker* g_odds_worker = nullptr;  // owned by the game
 
@@ -57,11 +60,13 @@ int RunOnAnimationFrames(shell::WindowRun& run) {
                .at_lobby = [&run] { return run.LobbyUncovered(); }});
   emscripten_set_main_loop_arg(
       [](void* loop) {
-        const auto deadline = toolkit::SlicedWorker::Clock::now() + kFrameBudget;
+        const auto start = toolkit::SlicedWorker::Clock::now();
+        const auto deadline = start + kFrameBudget;
         auto& run = *static_cast<shell::WindowRun*>(loop);
         run.Frame();
-        run.RunHeldWork(deadline);
+        run.RunHeldWork(start + kHeldWorkShare);
         if (g_odds_worker != nullptr) g_odds_worker->RunUntil(deadline);
+        run.RunHeldWork(deadline);
         run.RunAheadWork(deadline);
       },
       &run, 0, /*simulate_infinite_loop=*/1);

@@ -460,6 +460,81 @@ TEST_F(RendererTest, EverySpriteIsDecodedAheadAtItsOwnLevelAndDrawsTheSamePixels
   EXPECT_TRUE(log.lines.empty());
 }
 
+TEST_F(RendererTest, CardFacesDecodedAheadAreHeldPackedAndDrawnWithoutADecode) {
+  std::vector<std::string> faces;
+  for (const std::string& name : scene.sprites().Names()) {
+    if (name.starts_with("Images/Cards/")) faces.push_back(name);
+  }
+  ASSERT_GT(faces.size(), 52u);
+  renderer().DecodeAhead({"Images/Cards/"});
+  ASSERT_TRUE(Draw());
+  Draw();  // the decoding ahead starts once the first frame is out
+  renderer().FinishWork(scene);
+  // At half a pixel per unit a face is drawn at its own size from its second halving.
+  const toolkit::SpriteInfo& info = *scene.sprites().Find(faces[0]);
+  const auto own_size =
+      static_cast<std::size_t>(info.size.x / 2) * static_cast<std::size_t>(info.size.y / 2) * 4;
+  const std::size_t packed = renderer().decoded_bytes();
+  EXPECT_GT(packed, 0u);
+  EXPECT_LT(packed, faces.size() * own_size / 3) << "held packed, not as pixels";
+
+  // A 50-hand deal: a hand at its own size and a grid of every face small, all in one frame
+  // (drawn afresh, as when nothing may wait).
+  auto deal = [&](const char* name, float small_width) -> toolkit::Element& {
+    toolkit::Element& table = root().AddChild(name);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      toolkit::Image(table, faces[i], toolkit::ImageMode::kStretched,
+                     {-280.0f + 40 * static_cast<float>(i % 15), 500.0f - 60 * (i / 15)},
+                     {small_width, small_width * 1.4f});
+    }
+    // Edges on whole pixels: exactly the face's own size, no pixel wider.
+    for (int i = 0; i < 5; ++i) {
+      toolkit::Image(table, faces[static_cast<std::size_t>(i * 11)], toolkit::ImageMode::kStretched,
+                     {-255.0f + 128 * i, -301}, info.size);
+    }
+    return table;
+  };
+  auto same_as_decoding_every_file = [&](const char* what) {
+    Offscreen fresh(320, 568);
+    ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
+    int differing = 0;
+    for (int y = 0; y < 568; ++y) {
+      for (int x = 0; x < 320; ++x) differing += out.Pixel(x, y) != fresh.Pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0) << what;
+  };
+  toolkit::Element& first = deal("FirstDeal", 31);
+  renderer().Invalidate();
+  ASSERT_TRUE(Draw());
+  EXPECT_EQ(renderer().stats().decoded_in_frames, 0) << "unpacked, no file decoded";
+  // The hand's five faces stay unpacked for now; the small ones keep only the coarse level
+  // they are drawn from (a sixteenth of the pixels), not the ones they were halved through.
+  const std::size_t small = faces.size() * own_size / 8;
+  EXPECT_LT(renderer().decoded_bytes(), packed + 5 * own_size + small);
+  same_as_decoding_every_file("the deal");
+
+  // Idle, the unpacked copies go; the small faces' coarse levels stay.
+  for (long long i = 0; i <= Renderer::kFreeSurfacesAfterFrames; ++i) Draw();
+  EXPECT_LT(renderer().decoded_bytes(), packed + small);
+  // A face at a new size comes back from its packed pixels within its frame.
+  toolkit::Element& one =
+      toolkit::Image(root(), faces[3], toolkit::ImageMode::kStretched, {0, 0}, {150, 210});
+  EXPECT_TRUE(Draw()) << "drawn in its frame, not held for the worker";
+  // A whole deal at another size is more than a frame makes: the rest is made on the worker.
+  first.active = false;
+  one.active = false;
+  deal("NextDeal", 44);
+  bool drawn = Draw();
+  for (int i = 0; i < 3 && !drawn; ++i) {
+    renderer().FinishWork(scene);
+    drawn = Draw();
+  }
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(renderer().stats().decoded_in_frames, 0);
+  same_as_decoding_every_file("the next deal");
+  EXPECT_TRUE(log.lines.empty());
+}
+
 TEST_F(RendererTest, NewWorkOffTheFrameHoldsTheLastFrameUntilDoneAndThenDrawsTheSamePixels) {
   toolkit::Panel(root(), {0, 0}, {640, 1136}, kBlue);
   ASSERT_TRUE(Draw());
@@ -610,7 +685,7 @@ TEST_F(RendererTest, WithoutThreadsAHeldFrameWaitsForTheIdleTimeWhichMakesItInPi
     EXPECT_FALSE(renderer.Draw(scene, nullptr)) << "held until the host gives it time";
   }
   EXPECT_EQ(renderer.texts().textures_created(), texts);
-  // Without any time left in the frames, each slice still makes one piece.
+  // Without any time left in the frames, every other slice still makes one piece.
   const auto no_time = Renderer::Clock::now() - std::chrono::seconds(1);
   int slices = 0;
   bool drawn = false;
@@ -619,7 +694,7 @@ TEST_F(RendererTest, WithoutThreadsAHeldFrameWaitsForTheIdleTimeWhichMakesItInPi
     drawn = renderer.Draw(scene, nullptr);
   }
   ASSERT_TRUE(drawn);
-  EXPECT_GT(slices, 8) << "the texts one by one, the dialog frame in pieces";
+  EXPECT_GT(slices, 16) << "the texts one by one, the dialog frame in pieces";
   EXPECT_EQ(renderer.stats().decoded_in_frames, 0);
   Offscreen fresh(320, 568);
   ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
@@ -655,12 +730,22 @@ TEST_F(RendererTest, WithoutThreadsSpritesAreDecodedAheadInTheIdleTimeAndOnceEac
   toolkit::Element& card = toolkit::Image(root(), "Images/Cards/02_09",
                                           toolkit::ImageMode::kStretched, {0, 0}, face.size);
   EXPECT_FALSE(renderer.Draw(scene, nullptr)) << "held: the card is decoded between frames";
-  renderer.RunHeldWork(scene, Renderer::Clock::now() - std::chrono::seconds(1));
+  const auto no_time = Renderer::Clock::now() - std::chrono::seconds(1);
+  renderer.RunHeldWork(scene, no_time);
+  renderer.RunHeldWork(scene, no_time);
+  EXPECT_EQ(renderer.decoded_bytes(), 0u) << "no time left: the next frame's slice does it";
+  EXPECT_FALSE(renderer.Draw(scene, nullptr));
+  renderer.RunHeldWork(scene, no_time);
   const std::size_t one_card = renderer.decoded_bytes();
   EXPECT_GT(one_card, 0u);
   EXPECT_LT(one_card * 10, every_card) << "that card alone";
   ASSERT_TRUE(renderer.Draw(scene, nullptr));
   renderer.RunAheadWork(scene, later());
+  // The drawn card's unpacked copy goes when it is idle; then each card is held once, packed.
+  const auto idle = [this](Renderer& r) {
+    for (long long i = 0; i <= Renderer::kFreeSurfacesAfterFrames; ++i) r.Draw(scene, nullptr);
+  };
+  idle(renderer);
   EXPECT_EQ(renderer.decoded_bytes(), every_card) << "no second copy of the card";
   EXPECT_EQ(renderer.stats().decoded_in_frames, 0);
   // A frame with nothing on the screen to keep (after Invalidate, a screenshot) decodes it
@@ -675,6 +760,7 @@ TEST_F(RendererTest, WithoutThreadsSpritesAreDecodedAheadInTheIdleTimeAndOnceEac
   ASSERT_TRUE(eager.renderer().Draw(scene, nullptr));
   EXPECT_EQ(eager.renderer().stats().decoded_in_frames, 1);
   eager.renderer().RunAheadWork(scene, later());
+  idle(eager.renderer());
   EXPECT_EQ(eager.renderer().decoded_bytes(), every_card);
   int differing = 0;
   for (int y = 0; y < 568; ++y) {

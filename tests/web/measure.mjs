@@ -10,11 +10,11 @@
 //             with the CPU slowed 4× (the DevTools protocol's throttling); with it the first
 //             frame after the tap (the table-entry frame), and the longest and the median of the
 //             frames after it until the line shows (the analysis's; the bonus dialog's too)
-//   first hint: with the hint switched on beforehand, from the tap on DEAL (as soon as the RETURN
-//             line shows: the variant's table is then still being built) to the end of the first
-//             animation frame that shows the best hold's marks (or the message to draw five),
-//             at both speeds for the same three variants; with it the time from the first frame
-//             that showed the dealt cards face up, and the longest frame in between
+//   first hint: on a page of its own with the hint switched on beforehand, from the tap on DEAL
+//             (as soon as the table is in: the variant's table is then still to build) to the end
+//             of the first animation frame that shows the best hold's marks (or the message to
+//             draw five), at both speeds for the same three variants; with it the time from the
+//             first frame that showed the dealt cards face up, and the longest frame in between
 //   50-hand reveal: time spent in each animation frame (the game's whole frame: input, update,
 //             drawing calls) from the draw's tap to the end of the settlement, three rounds;
 //             median, p95, max, at normal speed and slowed 4×
@@ -26,7 +26,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 
 import {
-  dump, frames, launchBrowser, locate, pagePoint, phonePage, scrollLobby, site, startServer, tapElement,
+  dump, frames, launchBrowser, pagePoint, phonePage, scrollLobby, site, startServer, tapElement,
   waitForState,
 } from './harness.mjs';
 
@@ -162,14 +162,13 @@ async function switchHintOn(page, browser) {
   if (odds) await waitForState(page, (s) => s.odds.hint, 'the hint on');
 }
 
-// Milliseconds from a tap on DEAL to the frame that shows the hint, from the frame that showed
-// the dealt cards to it, and the longest frame in between.
-async function hintDelay(page) {
-  // A build whose RETURN came late has the new player's bonus dialog over the table by now.
-  if (await locate(page, 'CancelButton')) {
-    await tapElement(page, 'CancelButton');
-    await frames(page, 30);
-  }
+// Enters the variant and taps DEAL as soon as the table is in (its variant's table then still
+// to build); milliseconds from that tap to the frame that shows the hint, from the frame that
+// showed the dealt cards to it, and the longest frame in between.
+async function hintDelay(page, game) {
+  const tile = await showTile(page, game);
+  await page.touchscreen.tap(tile.x, tile.y);
+  await waitForState(page, (s) => s.variant.game === game && s.playing, 'the table');
   await page.evaluate(() => {
     window.quintaroWatch = { names: ['HintMark', 'StrategyBoard'], armedAt: performance.now(),
                              from: null, shownAt: null, dealtAt: null, frames: [] };
@@ -235,7 +234,6 @@ async function measureRun(server, url) {
       for (const variant of VARIANTS) {
         page = await visit(browser, url);
         await frames(page, 30);
-        await switchHintOn(page, browser);
         await page.emulateCPUThrottling(slowdown);
         const { delay, entry_frame, longest_other, median_other } =
           await returnDelay(page, variant.game);
@@ -243,7 +241,13 @@ async function measureRun(server, url) {
         run[`entry_frame_${variant.cards}_x${slowdown}_ms`] = entry_frame;
         run[`later_frame_max_${variant.cards}_x${slowdown}_ms`] = longest_other;
         run[`later_frame_median_${variant.cards}_x${slowdown}_ms`] = median_other;
-        const hint = await hintDelay(page);
+        await page.close();
+
+        page = await visit(browser, url);
+        await frames(page, 30);
+        await switchHintOn(page, browser);
+        await page.emulateCPUThrottling(slowdown);
+        const hint = await hintDelay(page, variant.game);
         run[`hint_${variant.cards}_x${slowdown}_ms`] = hint.delay;
         run[`hint_after_cards_${variant.cards}_x${slowdown}_ms`] = hint.after_cards;
         run[`hint_frame_max_${variant.cards}_x${slowdown}_ms`] = hint.longest;

@@ -1,6 +1,7 @@
-// Builds the subset counts level by level: the rows of all five-card hands first, then each
-// k-set's counts by gathering over its (k + 1)-supersets (every hand that contains a k-set is
-// reached through 5 - k of them, hence the division).
+// Builds the subset counts level by level: the rows of all five-card hands first (each hand
+// also counted for the 4-sets that keep its top card), then the 4-sets' other hands, then each
+// smaller k-set's counts by gathering over its (k + 1)-supersets (every hand that contains a
+// k-set is reached through 5 - k of them, hence the division).
 #include "engine/analysis/draw_table.h"
 
 #include <algorithm>
@@ -150,38 +151,63 @@ void DrawTable::RunSets(int phase, std::uint32_t first, std::uint32_t count) {
       for (std::size_t i = 0; i < 5; ++i) hand[i] = deck_[static_cast<std::size_t>(set[i])];
       const int row = CheckHand(hand, pay_);
       hand_rows_[index] = row < 0 ? kNoRow : static_cast<std::uint8_t>(row);
+      if (row < 0) return;
+      // The hand counts for its 4-sets that keep its top card (those are written only by the
+      // hands of that top card, so the tasks of a threaded build never share one). Without
+      // card i: the cards below it keep their places, the ones above move down one.
+      std::array<std::uint32_t, 5> below{};  // sum of C(set[j], j + 1) for j < i
+      for (int i = 1; i < 5; ++i) {
+        below[static_cast<std::size_t>(i)] =
+            below[static_cast<std::size_t>(i - 1)] + C(set[static_cast<std::size_t>(i - 1)], i);
+      }
+      std::uint32_t above = C(set[4], 4);  // sum of C(set[j], j) for i < j <= 4
+      for (int i = 3; i >= 0; --i) {
+        const std::uint32_t four = below[static_cast<std::size_t>(i)] + above;
+        ++four_[four * rows + static_cast<std::size_t>(row)];
+        above += C(set[static_cast<std::size_t>(i)], i);
+      }
     });
     return;
   }
   if (k == 4) {
+    // The hands counted above are those with a card below the 4-set's top; left are those
+    // whose fifth card is above it: the hand's index is then the 4-set's plus C(x, 5).
     ForEachSetFrom(4, first, count, [&](std::span<const int> set, std::uint32_t index) {
       std::uint8_t* counts = &four_[index * rows];
-      ForEachSuperset(set, n, [&](std::uint32_t hand) {
-        const std::uint8_t row = hand_rows_[hand];
+      for (int x = set[3] + 1; x < n; ++x) {
+        const std::uint8_t row = hand_rows_[index + C(x, 5)];
         if (row != kNoRow) ++counts[row];
-      });
+      }
     });
     return;
   }
   std::vector<std::uint32_t>& level = small_[static_cast<std::size_t>(k)];
   const auto reached = static_cast<std::uint32_t>(kHandCards - k);
-  auto gather = [&](std::span<const int> set, std::uint32_t index) {
+  // The counts of the (k + 1)-sets above: bytes for the 4-sets, 32 bits for the others.
+  auto gather = [&](const auto* source, std::span<const int> set, std::uint32_t index) {
     std::uint32_t* counts = &level[index * rows];
     ForEachSuperset(set, n, [&](std::uint32_t super) {
-      for (std::size_t r = 0; r < rows; ++r) {
-        counts[r] += k == 3 ? four_[super * rows + r]
-                            : small_[static_cast<std::size_t>(k + 1)][super * rows + r];
-      }
+      const auto* from = source + super * rows;
+      for (std::size_t r = 0; r < rows; ++r) counts[r] += from[r];
     });
     for (std::size_t r = 0; r < rows; ++r) {
       assert(counts[r] % reached == 0);
       counts[r] /= reached;
     }
   };
-  if (k == 0) {
-    gather({}, 0);
+  auto gather_all = [&](const auto* source) {
+    if (k == 0) {
+      gather(source, {}, 0);
+    } else {
+      ForEachSetFrom(k, first, count, [&](std::span<const int> set, std::uint32_t index) {
+        gather(source, set, index);
+      });
+    }
+  };
+  if (k == 3) {
+    gather_all(four_.data());
   } else {
-    ForEachSetFrom(k, first, count, gather);
+    gather_all(small_[static_cast<std::size_t>(k + 1)].data());
   }
 }
 
@@ -229,13 +255,19 @@ DrawTableBuild::DrawTableBuild(const Variant& variant) : table_(variant, DrawTab
 
 bool DrawTableBuild::Step() {
   if (Done()) return true;
-  // About the same work a step in every phase: a hand is one evaluation, a 4-set looks up each
-  // hand that contains it, a smaller set adds a row count per superset and row.
+  // About the same work a step in every phase: a hand is an evaluation and a few counts, a
+  // 4-set looks up the hands above its top card (taken from the step's first set, whose top is
+  // the lowest), a smaller set adds a row count per superset and row.
   const int k = kHandCards - phase_;
-  const std::uint32_t per_set =
-      k == 5 ? 1
-             : static_cast<std::uint32_t>(table_.DeckSize() - k) *
-                   (k == 4 ? 1 : static_cast<std::uint32_t>(table_.Rows()));
+  const int n = table_.DeckSize();
+  std::uint32_t per_set = 4;
+  if (k == 4) {
+    int top = 3;
+    while (C(top + 1, 4) <= next_) ++top;
+    per_set = static_cast<std::uint32_t>(std::max(1, n - 1 - top));
+  } else if (k < 4) {
+    per_set = static_cast<std::uint32_t>(n - k) * static_cast<std::uint32_t>(table_.Rows());
+  }
   const std::uint32_t sets = table_.Sets(phase_);
   const std::uint32_t count = std::min(sets - next_, std::max(1u, kStepWork / per_set));
   table_.RunSets(phase_, next_, count);

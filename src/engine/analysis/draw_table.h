@@ -76,8 +76,8 @@ class DrawTable {
 };
 
 // The same build in small steps, for a caller that slices the work between frames: each
-// Step() is about kStepWork hand evaluations or the same number of counts gathered (some
-// 0.1 ms here, a few times that in a browser on a phone).
+// Step() is about kStepWork / 4 hands evaluated, or about kStepWork counts gathered (some
+// 0.05 ms here, a few times that in a browser on a phone).
 class DrawTableBuild {
  public:
   explicit DrawTableBuild(const Variant& variant);
