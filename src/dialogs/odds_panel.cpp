@@ -225,8 +225,12 @@ void Game::ShowOddsPanel(toolkit::Element* view) {
       WriteTruth(services_.prefs, option.key, value);
       box.image->sprite = value ? sprites::kCheck : sprites::kGray;
       // Built now, while the player is still in the panel, so that the next deal's analysis
-      // does not wait for the variant's table.
-      if (value) PrepareOddsTable();
+      // does not wait for the variant's table; given back once no switch needs it.
+      if (value) {
+        PrepareOddsTable();
+      } else {
+        ReleaseOddsTable();
+      }
       if (!isHint) {
         for (toolkit::Element* mark : hintMarks) {
           if (mark != nullptr) mark->active = false;

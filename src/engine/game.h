@@ -379,6 +379,7 @@ class Game {
   void UpdateOdds();                                      // per frame
   void OnDealShown();                                     // the dealt hand is face up
   void PrepareOddsTable();  // a switch that needs the variant's table was turned on
+  void ReleaseOddsTable();  // such a switch was turned off: the table goes once unused
   void OnHoldsChosen();                                   // the draw starts
   void OnPlaySettled(const std::vector<std::int32_t>& count);
   void ShowOddsPanel(toolkit::Element* view);

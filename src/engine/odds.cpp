@@ -246,6 +246,10 @@ void Game::PrepareOddsTable() {
   PostOddsTable();
 }
 
+void Game::ReleaseOddsTable() {
+  if (odds && odds->shared) DropTableIfUnused(*odds->shared);
+}
+
 void Game::DropTableIfUnused(OddsShared& shared) {
   // With the hint, the check, the statistics and the trainer off nothing asks the table for more
   // once both returns are in: its 6 to 9 MB go back (a switch turned on rebuilds it at once,
@@ -322,8 +326,9 @@ void Game::OnDealShown() {
             if (_state == play_state::kHolding && TrainerCheck(waiting)) StartDraw();
           }
           FinishOddsPlay(id);
-          return;
+          break;
         }
+        DropTableIfUnused(*shared);  // a switch turned off while this analysis was under way
       });
 }
 

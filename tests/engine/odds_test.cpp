@@ -216,7 +216,8 @@ TEST(OddsTest, WithNothingAskingForItTheTableGoesOnceTheReturnsAreIn) {
 // Turning the hint on at a table builds the variant's table while the player is still in the
 // panel: the first deal after it waits only for its own hands, not for the table's hundreds of
 // steps. Its hint is one step (one frame here) after the cards are shown, at the table as it is
-// with the returns known and with them counted (the table dropped once they were in).
+// with the returns known and with them counted (the table dropped once they were in). Turned off,
+// the switch gives the table back.
 TEST(OddsTest, TheHintSwitchBuildsTheTableBeforeTheNextDeal) {
   for (const bool count_returns : {false, true}) {
     SCOPED_TRACE(count_returns ? "returns counted" : "returns known");
@@ -243,6 +244,16 @@ TEST(OddsTest, TheHintSwitchBuildsTheTableBeforeTheNextDeal) {
     Deal(w, kFourToARoyal);
     w.Frame();
     for (int i = 0; i < 5; ++i) EXPECT_EQ(MarkShown(game, i), i != 1) << i;
+
+    // Switched off again: with nothing else asking for it, the table goes back.
+    game.onOptions(game.gameView);
+    ASSERT_TRUE(w.Tap("MoreButton"));
+    ASSERT_TRUE(w.Tap("OddsButton"));
+    ASSERT_TRUE(w.Tap("HintButton"));
+    ASSERT_FALSE(game.isHint);
+    ASSERT_GE(w.RunUntil([&] { return game.oddsWorker->Idle(); }, kSlicedSeconds), 0);
+    EXPECT_EQ(game.odds->table, nullptr);
+    EXPECT_EQ(game.odds->shared->table, nullptr);
   }
 }
 

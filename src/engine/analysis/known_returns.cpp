@@ -30,9 +30,8 @@ std::optional<ExactReturn> LookUpReturn(const Variant& variant, int bet) {
   const std::uint64_t fingerprint = PayTableFingerprint(variant);
   for (const KnownReturn& known : KnownReturns()) {
     if (known.fingerprint != fingerprint || known.bet != kept) continue;
-    return ExactReturn{.numerator = known.numerator,
-                       .denominator = known.denominator,
-                       .deals = known.deals};
+    return ExactReturn{
+        .numerator = known.numerator, .denominator = known.denominator, .deals = known.deals};
   }
   return std::nullopt;
 }

@@ -28,8 +28,8 @@ TEST_P(KnownReturnsTest, EveryBetMatchesTheAnalysisExactly) {
     ASSERT_TRUE(known.has_value()) << "run quintaro-odds known-returns";
     // Bets 2 to 4 share bet 1's entry: count them too, so that sharing is checked, not assumed.
     const auto pays = PaysAt(variant, bet);
-    const ExactReturn counted =
-        OptimalReturn(table, std::span<const std::int32_t>(pays.data(), variant.rows.size()), bet, 2);
+    const ExactReturn counted = OptimalReturn(
+        table, std::span<const std::int32_t>(pays.data(), variant.rows.size()), bet, 2);
     EXPECT_EQ(known->numerator, counted.numerator);
     EXPECT_EQ(known->denominator, counted.denominator);
     EXPECT_EQ(known->deals, counted.deals);
@@ -52,9 +52,8 @@ TEST(KnownReturnsTableTest, HoldsNoEntryOfATableThatIsNotShipped) {
 }
 
 // Jacks or better changed in one place each: a pay, the deck, the row order, a row less.
-constexpr PayRow kJacks[] = {{7, 250, 4000}, {14, 50, 250}, {34, 25, 125},
-                             {35, 8, 40},    {36, 6, 30},   {37, 4, 20},
-                             {38, 3, 15},    {39, 2, 10},   {41, 1, 5}};
+constexpr PayRow kJacks[] = {{7, 250, 4000}, {14, 50, 250}, {34, 25, 125}, {35, 8, 40}, {36, 6, 30},
+                             {37, 4, 20},    {38, 3, 15},   {39, 2, 10},   {41, 1, 5}};
 constexpr PayRow kNineSix[] = {{7, 250, 4000}, {14, 50, 250}, {34, 25, 125},
                                {35, 9, 45},    {36, 6, 30},   {37, 4, 20},
                                {38, 3, 15},    {39, 2, 10},   {41, 1, 5}};
