@@ -329,8 +329,8 @@ describe('installing', () => {
     await page.waitForFunction(() => document.getElementById('install').style.display === 'flex');
     await collectBonus(page);  // the shop over the lobby hides it meanwhile
     await enterFirstVariant(page);
-    await new Promise((resolve) => setTimeout(resolve, 700));
-    assert.equal(await shown(), false, 'not over a table');
+    await frames(page, 2);
+    assert.equal(await shown(), false, 'not over a table, from its first frames');
     await tapElement(page, 'MoreGamesButton');  // back to the lobby
     await waitForState(page, (s) => !s.playing, 'the lobby');
     await page.waitForFunction(() => document.getElementById('install').style.display === 'flex');
@@ -338,7 +338,8 @@ describe('installing', () => {
     assert.equal(manifest.display, 'standalone');
     assert.equal(new URL(manifest.start_url, page.url()).pathname, new URL(page.url()).pathname);
     await page.click('#install-button');
-    assert.equal(await page.evaluate(() => window.quintaroPrompted), true, 'the prompt opened');
+    // The click's handler may run after the click's own round trip has returned.
+    await page.waitForFunction(() => window.quintaroPrompted === true, { timeout: 5000 });
     assert.equal(await shown(), false, 'a prompt is offered once');
   }));
 });
