@@ -74,6 +74,7 @@ bool LoadOrCreateKeyFile(Files& files, Log& log, std::array<std::uint8_t, kKeyBy
 SecurePrefs::SecurePrefs(Files& files, Log& log) : files_(files), log_(log) {}
 
 SecurePrefs::~SecurePrefs() {
+  Flush();
   sodium_memzero(name_key_.data(), name_key_.size());
   sodium_memzero(seal_key_.data(), seal_key_.size());
 }
@@ -214,6 +215,13 @@ void SecurePrefs::Store(const std::string& key, const std::string& value) {
       value.size(), hash.data(), hash.size(), nullptr, blob.data(), seal_key_.data());
   blob.resize(kNonceBytes + length);
   sealed_[hash] = std::move(blob);
+  unsaved_ = true;
+  if (batches_ == 0) Flush();
+}
+
+void SecurePrefs::Flush() {
+  if (!unsaved_) return;
+  unsaved_ = false;
   if (!SaveFile()) {
     log_.Error("preferences: could not write " + files_.PathOf(kFileName) +
                "; the change is kept for this run only");
