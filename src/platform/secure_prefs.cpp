@@ -74,7 +74,6 @@ bool LoadOrCreateKeyFile(Files& files, Log& log, std::array<std::uint8_t, kKeyBy
 SecurePrefs::SecurePrefs(Files& files, Log& log) : files_(files), log_(log) {}
 
 SecurePrefs::~SecurePrefs() {
-  Flush();
   sodium_memzero(name_key_.data(), name_key_.size());
   sodium_memzero(seal_key_.data(), seal_key_.size());
 }
