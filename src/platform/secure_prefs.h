@@ -45,8 +45,8 @@ class SecurePrefs final : public Prefs {
   // While one is open, stores only mark the file to be written: it is written once, when the
   // last one closes or before any other file of the folder changes (FilesAfterPrefs), so the
   // folder still passes only through states the writes one by one would have left. A frame
-  // opens one around its update: a settlement's four or five stores become one or two writes,
-  // all done before the frame is shown.
+  // opens one around its update: a settlement's four stores become two writes (the balance's
+  // file comes between them), both done before the frame is shown.
   class Batch {
    public:
     explicit Batch(SecurePrefs& prefs) : prefs_(prefs) { ++prefs_.batches_; }
