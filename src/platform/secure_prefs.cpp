@@ -214,6 +214,13 @@ void SecurePrefs::Store(const std::string& key, const std::string& value) {
       value.size(), hash.data(), hash.size(), nullptr, blob.data(), seal_key_.data());
   blob.resize(kNonceBytes + length);
   sealed_[hash] = std::move(blob);
+  unsaved_ = true;
+  if (batches_ == 0) Flush();
+}
+
+void SecurePrefs::Flush() {
+  if (!unsaved_) return;
+  unsaved_ = false;
   if (!SaveFile()) {
     log_.Error("preferences: could not write " + files_.PathOf(kFileName) +
                "; the change is kept for this run only");

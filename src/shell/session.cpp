@@ -25,7 +25,6 @@ std::optional<std::string> ReadText(const std::string& path) {
   return text.str();
 }
 
-
 }  // namespace
 
 void Fail(const std::string& line) {
@@ -72,6 +71,7 @@ Session::Session(const Options& options, const Host& host, StderrLog& log, platf
   settings_ = platform::LoadSettings(settings_path, log);
   log.SetEnabled(settings_.log_enabled);
   prefs_ = platform::SecurePrefs::Open(files, log, settings_.prefs_key_hex);
+  game_files_ = std::make_unique<platform::FilesAfterPrefs>(files, *prefs_);
 
   log.Info("resources: " + options.resource_dir);
   const std::string manifest = options.resource_dir + "/manifest.json";
@@ -92,13 +92,13 @@ Session::Session(const Options& options, const Host& host, StderrLog& log, platf
   // the store page instead of opening it.
   std::unique_ptr<platform::NoticePlugin> window_notices;
   if (!options.headless && host.notices) window_notices = host.notices(log_, settings_);
-  if (options.headless) recorded_url_ = std::make_unique<RecordingUrlOpener>(files_, log_);
+  if (options.headless) recorded_url_ = std::make_unique<RecordingUrlOpener>(*game_files_, log_);
   platform::Url& url = recorded_url_ != nullptr ? *recorded_url_ : *host.url;
-  devices_ =
-      sandbox::MakeServiceSet(settings_, files_, log_, clock, metrics, std::move(window_notices));
-  services_ = std::make_unique<platform::Services>(
-      platform::Services{clock, random_, *prefs_, files_, audio_, *devices_.store, *devices_.video,
-                         *devices_.ads, *devices_.notices, url, log_, settings_, metrics});
+  devices_ = sandbox::MakeServiceSet(settings_, *game_files_, log_, clock, metrics,
+                                     std::move(window_notices));
+  services_ = std::make_unique<platform::Services>(platform::Services{
+      clock, random_, *prefs_, *game_files_, audio_, *devices_.store, *devices_.video,
+      *devices_.ads, *devices_.notices, url, log_, settings_, metrics});
   quintaro::GameBoot::Options boot;
   boot.attach = [this](toolkit::Scene& scene) { devices_.attach(scene); };
   boot.pump = [this](double seconds) {

@@ -54,8 +54,10 @@ class Session {
   }
 
   // One frame that lasted `seconds` (headless: on the simulated clock, which moves first).
+  // The preferences it stores are written once, at its end (SecurePrefs::Batch).
   void Step(double seconds) {
     if (options_.headless) simulated_clock_.AdvanceSeconds(seconds);
+    const platform::SecurePrefs::Batch batch(*prefs_);
     boot_->Step(seconds);
   }
 
@@ -88,6 +90,9 @@ class Session {
   platform::Files& files_;
   platform::AppSettings settings_;
   std::unique_ptr<platform::SecurePrefs> prefs_;
+  // The folder as the services and the game write it: the preferences a frame holds back go
+  // first.
+  std::unique_ptr<platform::FilesAfterPrefs> game_files_;
   toolkit::SpriteCatalog sprites_;
   SystemClock system_clock_;
   SimulatedClock simulated_clock_;

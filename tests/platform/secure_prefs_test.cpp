@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "platform/faulty_files.h"
@@ -274,6 +276,75 @@ TEST(SecurePrefsTest, UnwritableFolderKeepsValuesForTheRunOnly) {
   keyed->SetInt("Bet", 3);
   EXPECT_EQ(keyed->GetInt("Bet", 5), 3);
   EXPECT_EQ(write_log.lines.size(), 1u) << write_log.All();
+}
+
+// A frame's stores in one batch, with another file saved amid them: the preferences are written
+// once before that file and once at the end, and a kill at any step leaves the folder in a state
+// the stores written one by one also leave it in.
+TEST(SecurePrefsTest, BatchWritesLessAndAKillLeavesOnlyStatesOfTheSingleWrites) {
+  using Mode = testing_support::FaultyFiles::Mode;
+  RecordingLog log;  // the failed writes after a kill
+  const auto play = [&log](Files& files, bool batched) {
+    auto prefs = SecurePrefs::Open(files, log, kKeyA);
+    FilesAfterPrefs ordered(files, *prefs);
+    std::optional<SecurePrefs::Batch> batch;
+    if (batched) batch.emplace(*prefs);
+    prefs->SetInt("A", 1);
+    prefs->SetInt("B", 2);
+    WriteFileAtomically(ordered, "other", std::vector<std::uint8_t>{'1'});
+    prefs->SetInt("C", 3);
+    prefs->SetInt("D", 4);
+  };
+  // What a restart finds: each value (0 when missing) and the other file's bytes.
+  const auto state = [&log](const TempFolder& folder) {
+    PosixFiles files(folder.path());
+    auto prefs = SecurePrefs::Open(files, log, kKeyA);
+    std::string seen;
+    for (const char* key : {"A", "B", "C", "D"}) seen += std::to_string(prefs->GetInt(key, 0));
+    return seen + " " + (files.Exists("other") ? folder.Read("other") : "-");
+  };
+  const auto prefs_writes = [](const testing_support::FaultyFiles& files) {
+    return std::count_if(files.trace().begin(), files.trace().end(), [](const std::string& call) {
+      return call.rfind("Rename prefs.dat.tmp-", 0) == 0;
+    });
+  };
+
+  // The states the single writes pass through: each save is one rename.
+  std::set<std::string> single_states;
+  int single_calls = 0;
+  {
+    TempFolder folder;
+    PosixFiles posix(folder.path());
+    testing_support::FaultyFiles files(posix, 0, Mode::kFailOne);
+    play(files, false);
+    EXPECT_EQ(prefs_writes(files), 4);
+    single_calls = files.calls();
+    for (int step = 0; step <= single_calls; ++step) {  // 0: never killed
+      TempFolder killed;
+      PosixFiles killed_posix(killed.path());
+      testing_support::FaultyFiles dying(killed_posix, step, Mode::kCrash);
+      play(dying, false);
+      single_states.insert(state(killed));
+    }
+  }
+  EXPECT_EQ(single_states,
+            (std::set<std::string>{"0000 -", "1000 -", "1200 -", "1200 1", "1230 1", "1234 1"}));
+
+  TempFolder folder;
+  PosixFiles posix(folder.path());
+  testing_support::FaultyFiles files(posix, 0, Mode::kFailOne);
+  play(files, true);
+  EXPECT_EQ(prefs_writes(files), 2) << "once before the other file, once at the batch's end";
+  EXPECT_EQ(state(folder), "1234 1");
+  EXPECT_LT(files.calls(), single_calls);
+  for (int step = 1; step <= files.calls(); ++step) {
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    TempFolder killed;
+    PosixFiles killed_posix(killed.path());
+    testing_support::FaultyFiles dying(killed_posix, step, Mode::kCrash);
+    play(dying, true);
+    EXPECT_TRUE(single_states.contains(state(killed))) << state(killed);
+  }
 }
 
 }  // namespace
