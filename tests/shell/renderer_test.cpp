@@ -279,10 +279,7 @@ TEST_F(RendererTest, PartialRedrawsMatchAFullRedrawFrameAfterFrame) {
     renderer().Draw(scene, nullptr);
     reference.renderer().Invalidate();
     reference.renderer().Draw(scene, nullptr);
-    int differing = 0;
-    for (int y = 0; y < 568; ++y) {
-      for (int x = 0; x < 320; ++x) differing += out.Pixel(x, y) != reference.Pixel(x, y);
-    }
+    const int differing = out.DifferingPixels(reference);
     ASSERT_EQ(differing, 0) << "frame " << frame;
   }
   EXPECT_GT(renderer().stats().partial_frames, 20);
@@ -311,10 +308,7 @@ TEST(RendererScaleTest, PartialRedrawsMatchAFullRedrawThroughAFiftyHandPlay) {
       ++partial_frames;
       most_changed = std::max(most_changed, info.changed_rects);
     }
-    int differing = 0;
-    for (int y = 0; y < 1136; ++y) {
-      for (int x = 0; x < 640; ++x) differing += partial.Pixel(x, y) != full.Pixel(x, y);
-    }
+    const int differing = partial.DifferingPixels(full);
     ASSERT_EQ(differing, 0) << phase << " (" << info.changed_rects << " changed rectangles)";
   };
   auto until = [&](int state, const std::string& phase) {
@@ -368,10 +362,7 @@ TEST_F(RendererTest, DecodedPixelsAreFreedWhenIdleAndDecodedAgainOffTheFrame) {
   auto looks_as_from_scratch = [&](const char* what) {
     Offscreen fresh(320, 568);
     ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
-    int differing = 0;
-    for (int y = 0; y < 568; ++y) {
-      for (int x = 0; x < 320; ++x) differing += out.Pixel(x, y) != fresh.Pixel(x, y);
-    }
+    const int differing = out.DifferingPixels(fresh);
     EXPECT_EQ(differing, 0) << what;
   };
   auto idle = [&](long long frames) {
@@ -411,13 +402,6 @@ TEST_F(RendererTest, EverySpriteIsDecodedAheadAtItsOwnLevelAndDrawsTheSamePixels
   auto popup = [](toolkit::Element& parent) {
     toolkit::Image(parent, "Images/popup", toolkit::ImageMode::kSliced, {0, 0}, {540, 600});
   };
-  auto same_as = [](Offscreen& a, Offscreen& b) {
-    int differing = 0;
-    for (int y = 0; y < 568; ++y) {
-      for (int x = 0; x < 320; ++x) differing += a.Pixel(x, y) != b.Pixel(x, y);
-    }
-    return differing;
-  };
   // What a renderer that decodes the popup when it is first drawn shows.
   Offscreen plain(320, 568);
   toolkit::Element& dialog = root().AddChild("Dialog");
@@ -442,7 +426,7 @@ TEST_F(RendererTest, EverySpriteIsDecodedAheadAtItsOwnLevelAndDrawsTheSamePixels
   renderer().FinishWork(scene);
   ASSERT_TRUE(Draw());
   EXPECT_EQ(renderer().stats().decoded_in_frames, decodes) << "no decoding in the dialog's frame";
-  EXPECT_EQ(same_as(out, plain), 0);
+  EXPECT_EQ(out.DifferingPixels(plain), 0);
 
   // Needed before it was ready: the frame decodes it itself, and the early copy is dropped.
   Offscreen eager(320, 568);
@@ -456,7 +440,7 @@ TEST_F(RendererTest, EverySpriteIsDecodedAheadAtItsOwnLevelAndDrawsTheSamePixels
   eager.renderer().FinishWork(scene);
   EXPECT_LE(eager.renderer().decoded_bytes(), drawn_from + ahead) << "no second popup kept";
   EXPECT_EQ(eager.renderer().stats().decoded_in_frames, 2) << "the card, then the popup";
-  EXPECT_EQ(same_as(eager, plain), 0);
+  EXPECT_EQ(eager.DifferingPixels(plain), 0);
   EXPECT_TRUE(log.lines.empty());
 }
 
@@ -497,10 +481,7 @@ TEST_F(RendererTest, CardFacesDecodedAheadAreHeldPackedAndDrawnWithoutADecode) {
   auto same_as_decoding_every_file = [&](const char* what) {
     Offscreen fresh(320, 568);
     ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
-    int differing = 0;
-    for (int y = 0; y < 568; ++y) {
-      for (int x = 0; x < 320; ++x) differing += out.Pixel(x, y) != fresh.Pixel(x, y);
-    }
+    const int differing = out.DifferingPixels(fresh);
     EXPECT_EQ(differing, 0) << what;
   };
   toolkit::Element& first = deal("FirstDeal", 31);
@@ -564,10 +545,7 @@ TEST_F(RendererTest, NewWorkOffTheFrameHoldsTheLastFrameUntilDoneAndThenDrawsThe
   const long long held = renderer().stats().frames_held;
   Offscreen fresh(320, 568);
   ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
-  int differing = 0;
-  for (int y = 0; y < 568; ++y) {
-    for (int x = 0; x < 320; ++x) differing += out.Pixel(x, y) != fresh.Pixel(x, y);
-  }
+  const int differing = out.DifferingPixels(fresh);
   EXPECT_EQ(differing, 0) << "what a renderer that made everything in the frame shows";
 
   // A text that changes keeps showing its last texture until the new one is in: a number
@@ -610,10 +588,7 @@ TEST_F(RendererTest, WithoutThreadsTheWorkOffTheFrameRunsOnTheCallerAndDrawsTheS
     }
     ASSERT_TRUE(drawn);
   }
-  int differing = 0;
-  for (int y = 0; y < 568; ++y) {
-    for (int x = 0; x < 320; ++x) differing += out.Pixel(x, y) != single.Pixel(x, y);
-  }
+  const int differing = out.DifferingPixels(single);
   EXPECT_EQ(differing, 0);
   EXPECT_EQ(single.renderer().last_drawn().size(), out.renderer().last_drawn().size());
   EXPECT_TRUE(log.lines.empty());
@@ -698,10 +673,7 @@ TEST_F(RendererTest, WithoutThreadsAHeldFrameWaitsForTheIdleTimeWhichMakesItInPi
   EXPECT_EQ(renderer.stats().decoded_in_frames, 0);
   Offscreen fresh(320, 568);
   ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
-  int differing = 0;
-  for (int y = 0; y < 568; ++y) {
-    for (int x = 0; x < 320; ++x) differing += single.Pixel(x, y) != fresh.Pixel(x, y);
-  }
+  const int differing = single.DifferingPixels(fresh);
   EXPECT_EQ(differing, 0) << "what a renderer that made everything in the frame shows";
   EXPECT_TRUE(log.lines.empty());
 }
@@ -762,10 +734,7 @@ TEST_F(RendererTest, WithoutThreadsSpritesAreDecodedAheadInTheIdleTimeAndOnceEac
   eager.renderer().RunAheadWork(scene, later());
   idle(eager.renderer());
   EXPECT_EQ(eager.renderer().decoded_bytes(), every_card);
-  int differing = 0;
-  for (int y = 0; y < 568; ++y) {
-    for (int x = 0; x < 320; ++x) differing += needy.Pixel(x, y) != eager.Pixel(x, y);
-  }
+  const int differing = needy.DifferingPixels(eager);
   EXPECT_EQ(differing, 0);
   EXPECT_TRUE(log.lines.empty());
 }

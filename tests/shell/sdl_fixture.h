@@ -51,6 +51,14 @@ class Offscreen {
     const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
     return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffff;
   }
+  // How many output pixels differ from `other`'s (the same size).
+  int DifferingPixels(const Offscreen& other) const {
+    int differing = 0;
+    for (int y = 0; y < surface_->h; ++y) {
+      for (int x = 0; x < surface_->w; ++x) differing += Pixel(x, y) != other.Pixel(x, y);
+    }
+    return differing;
+  }
   void Fill(std::uint32_t rgb) { SDL_FillRect(surface_, nullptr, 0xff000000 | rgb); }
 
  private:
