@@ -321,9 +321,18 @@ describe('installing', () => {
     await openLobby(page);
     const shown = () => page.$eval('#install', (box) => box.style.display === 'flex');
     await page.evaluate(() => {
+      const prompt = () => { window.quintaroPrompted = true; return Promise.resolve(); };
+      const accepted = () => Promise.resolve({ outcome: 'accepted' });
+      // Chromium may send its own event too (the page is installable), which then replaces the
+      // test's: its prompt is the same stand-in.
+      if (window.BeforeInstallPromptEvent) {
+        const own = window.BeforeInstallPromptEvent.prototype;
+        Object.defineProperty(own, 'prompt', { value: prompt, configurable: true });
+        Object.defineProperty(own, 'userChoice', { get: accepted, configurable: true });
+      }
       const offer = new Event('beforeinstallprompt', { cancelable: true });
-      offer.prompt = () => { window.quintaroPrompted = true; return Promise.resolve(); };
-      offer.userChoice = Promise.resolve({ outcome: 'accepted' });
+      offer.prompt = prompt;
+      offer.userChoice = accepted();
       window.dispatchEvent(offer);
     });
     await page.waitForFunction(() => document.getElementById('install').style.display === 'flex');
