@@ -7,7 +7,7 @@ import { describe, test } from 'node:test';
 
 import {
   dump, launchBrowser, pagePoint, phone, phonePage, scrollLobby, site, startServer, swipe, tapElement, waitForState,
-  waitForStorage, locate, centre, frames, evaluateWithoutGesture,
+  waitForStorage, locate, centre, frames, evaluateWithoutGesture, toggleHint,
 } from './harness.mjs';
 
 const shots = path.join(site, 'screenshots');
@@ -284,14 +284,7 @@ describe('odds at once', () => {
     const page = await browser.phone();
     await openLobby(page);
     await collectBonus(page);  // its dialog would cover the table
-    for (const name of ['OptionsButton', 'MoreButton', 'OddsButton', 'HintButton']) {
-      await tapElement(page, name);
-      await frames(page, 20);  // each panel's opening motion
-    }
-    for (let i = 0; i < 3; i++) {
-      await tapElement(page, 'CloseButton');
-      await frames(page, 20);
-    }
+    await toggleHint(page);
     await waitForState(page, (s) => s.odds.hint, 'the hint on');
     await scrollLobby(page, 6);  // double joker poker's row, the seventh
     const tile = await pagePoint(page, -146, 284);

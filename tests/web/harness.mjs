@@ -135,6 +135,19 @@ export async function frames(page, count) {
   }), count);
 }
 
+// Turns the HINT switch over through the options, the more-options and the odds panels, then
+// closes the three, each after its opening or closing motion.
+export async function toggleHint(page) {
+  for (const name of ['OptionsButton', 'MoreButton', 'OddsButton', 'HintButton']) {
+    await tapElement(page, name);
+    await frames(page, 20);
+  }
+  for (let i = 0; i < 3; i++) {
+    await tapElement(page, 'CloseButton');
+    await frames(page, 20);
+  }
+}
+
 // Evaluates `expression` in the page without the user gesture that puppeteer's own evaluate
 // grants (which would unlock audio and count as the player's first tap).
 export async function evaluateWithoutGesture(page, expression) {

@@ -27,7 +27,7 @@ import path from 'node:path';
 
 import {
   dump, frames, launchBrowser, pagePoint, phonePage, scrollLobby, site, startServer, tapElement,
-  waitForState,
+  toggleHint, waitForState,
 } from './harness.mjs';
 
 const RUNS = Number(process.env.QUINTARO_MEASURE_RUNS || 5);
@@ -150,14 +150,7 @@ const hintSwitched = new WeakSet();
 async function switchHintOn(page, browser) {
   const { odds } = await dump(page);
   if (odds ? odds.hint : hintSwitched.has(browser)) return;
-  for (const name of ['OptionsButton', 'MoreButton', 'OddsButton', 'HintButton']) {
-    await tapElement(page, name);
-    await frames(page, 20);  // each panel's opening motion
-  }
-  for (let i = 0; i < 3; i++) {
-    await tapElement(page, 'CloseButton');
-    await frames(page, 20);
-  }
+  await toggleHint(page);
   hintSwitched.add(browser);
   if (odds) await waitForState(page, (s) => s.odds.hint, 'the hint on');
 }
