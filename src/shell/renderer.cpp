@@ -12,6 +12,7 @@
 #include <tuple>
 #include <utility>
 
+#include "shell/blend_fill.h"
 #include "shell/dirty_areas.h"
 #include "shell/frame_stats.h"
 #include "shell/resample.h"
@@ -131,8 +132,9 @@ bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
   return true;
 }
 
-void Renderer::KeepOutputPixels() {
+void Renderer::KeepOutputPixels(std::function<SDL_Surface*()> software_output) {
   output_kept_ = true;
+  software_output_ = std::move(software_output);
   if (target_ != nullptr) SDL_DestroyTexture(target_);
   target_ = nullptr;
   valid_ = false;
@@ -1046,7 +1048,7 @@ void Renderer::Execute(const std::vector<toolkit::DrawCommand>& list,
       SDL_SetTextureBlendMode(texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(texture, c.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       SDL_RenderCopy(renderer_, texture, &source, &target);
-    } else {
+    } else if (c.a == 255 || !BlendIntoOutput(c, wanted)) {
       SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
       SDL_RenderFillRect(renderer_, &target);
@@ -1054,6 +1056,13 @@ void Renderer::Execute(const std::vector<toolkit::DrawCommand>& list,
     ++stats_.draw_calls;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool Renderer::BlendIntoOutput(const toolkit::DrawCommand& c, const toolkit::PixelRect& within) {
+  SDL_Surface* output = software_output_ ? software_output_() : nullptr;
+  if (output == nullptr) return false;
+  SDL_RenderFlush(renderer_);  // what the list drew before the fill lies under it
+  return BlendFill(output, c.target.Intersect(within), c.r, c.g, c.b, c.a);
 }
 
 bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path, std::string* why) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,8 +76,11 @@ class Renderer : private toolkit::DrawSource {
   void Invalidate() { valid_ = false; }
   // The window's output keeps its pixels from one present to the next (a browser canvas whose
   // drawing buffer is preserved): frames draw their changed areas straight into it, with no
-  // target of their own to copy over it whole.
-  void KeepOutputPixels();
+  // target of their own to copy over it whole. `software_output`, when given, returns the
+  // surface an SDL software renderer draws into (a window's framebuffer, a headless run's
+  // surface): translucent fills are blended straight into its pixels (BlendFill), as SDL's own
+  // blended fill is the slowest thing such a frame draws (a dialog's full-screen dim, 2.4 ms).
+  void KeepOutputPixels(std::function<SDL_Surface*()> software_output = {});
   // These sprites are decoded on workers ahead of the screens that show them (a large dialog
   // frame takes longer to decode than a frame lasts; a deal shows dozens of card faces at once),
   // from the second Draw on (after the first frame); a name ending in '/' stands for all those
@@ -278,6 +282,9 @@ class Renderer : private toolkit::DrawSource {
   void EvictFitted();
   // Draws `list` within `area` only (the whole output when null), over what is there.
   void Execute(const std::vector<toolkit::DrawCommand>& list, const toolkit::PixelRect* area);
+  // A translucent fill blended into the software output's pixels, after what SDL has queued;
+  // false when there is no such output (SDL fills it then).
+  bool BlendIntoOutput(const toolkit::DrawCommand& c, const toolkit::PixelRect& within);
   // Output rectangles that differ between the last drawn list and `list`, merged into a few;
   // false when a full redraw is due instead.
   bool DirtyAreas(const std::vector<toolkit::DrawCommand>& list,
@@ -328,6 +335,7 @@ class Renderer : private toolkit::DrawSource {
   // and a preserved canvas keep them; a window's back buffer does not, so a window draws into
   // `target_`.
   bool output_kept_ = false;
+  std::function<SDL_Surface*()> software_output_;
   SDL_Texture* target_ = nullptr;
   int target_w_ = 0, target_h_ = 0;
   bool target_failed_ = false;

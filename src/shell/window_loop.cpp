@@ -391,7 +391,8 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     // The framebuffer keeps its pixels from one present to the next (a resize makes a new one,
     // which the renderer sees as a new output size): frames draw only what changed straight
     // into it, with no target of their own copied over it whole at every present.
-    renderer.KeepOutputPixels();
+    SDL_Window* shown = window->window();
+    renderer.KeepOutputPixels([shown] { return SDL_GetWindowSurface(shown); });
     // Its memory is new, and the first writes fault every page in (about 3 ms at 640 x 1136):
     // done beside the textures being made, frame 1 finds them in. Nothing else writes to it
     // before the first Draw.
