@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -129,6 +130,12 @@ class Renderer : private toolkit::DrawSource {
   const std::vector<toolkit::DrawCommand>& last_drawn() const { return drawn_; }
   const RenderStats& stats() const { return stats_; }
   const FrameDrawInfo& last_frame() const { return last_frame_; }
+  // The output rectangles the last Draw drew into when it drew only where the list changed;
+  // empty after a full redraw (the whole output) or a frame not drawn.
+  std::span<const toolkit::PixelRect> drawn_areas() const {
+    if (!last_frame_.drawn || last_frame_.areas == 0) return {};
+    return dirty_;
+  }
   // Past this share of the output, a full redraw replaces the partial one: replaying the list
   // once per area over most of the screen costs more than drawing it once (they cross near 75 %
   // in BM_RenderDirtyShare at 640 x 1136).

@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "shell/desktop_notices.h"
 #include "shell/event_translator.h"
@@ -110,7 +112,7 @@ class WindowLoop final : public WindowRun {
       RaiseWhenAsked();
       if (session_.app().paused()) {
         // No frames while paused; only repaint what the window system lost.
-        if (renderer_.Draw(session_.scene(), nullptr)) SDL_RenderPresent(window_.renderer());
+        if (renderer_.Draw(session_.scene(), nullptr)) Present();
         SDL_WaitEventTimeout(nullptr, 100);
         last = SDL_GetPerformanceCounter();
         continue;
@@ -124,7 +126,7 @@ class WindowLoop final : public WindowRun {
       const double built = NowMs();
       record.drawn = renderer_.Draw(session_.scene(), session_.app().input().pressed());
       const double drawn = NowMs();
-      if (record.drawn) SDL_RenderPresent(window_.renderer());
+      if (record.drawn) Present();
       record.build_ms = built - start;
       record.draw_ms = drawn - built;
       record.present_ms = NowMs() - drawn;
@@ -167,7 +169,7 @@ class WindowLoop final : public WindowRun {
     if (presented_) session_.audio().OpenDeviceInBackground();
     session_.Step(elapsed);
     if (renderer_.Draw(session_.scene(), session_.app().input().pressed())) {
-      SDL_RenderPresent(window_.renderer());
+      Present();
       presented_ = true;
     }
   }
@@ -219,6 +221,22 @@ class WindowLoop final : public WindowRun {
   }
 
  private:
+  // Shows what the last Draw drew. SDL's software renderer sends the whole framebuffer to the
+  // window system at every present (2.9 MB at 640 x 1136, about half a millisecond of the X
+  // server's time, which the present waits for): here only the areas the frame drew again go.
+  void Present() {
+    const std::span<const toolkit::PixelRect> areas = renderer_.drawn_areas();
+    if (!window_.software() || areas.empty()) {
+      SDL_RenderPresent(window_.renderer());
+      return;
+    }
+    SDL_RenderFlush(window_.renderer());  // the frame's drawing, queued until now
+    updated_.clear();
+    for (const toolkit::PixelRect& a : areas) updated_.push_back({a.x, a.y, a.w, a.h});
+    SDL_UpdateWindowSurfaceRects(window_.window(), updated_.data(),
+                                 static_cast<int>(updated_.size()));
+  }
+
   int Screenshot() {
     renderer_.Invalidate();
     renderer_.Draw(session_.scene(), session_.app().input().pressed());
@@ -285,6 +303,7 @@ class WindowLoop final : public WindowRun {
   bool running_ = true;
   Uint64 host_paced_last_ = SDL_GetPerformanceCounter();  // Frame's previous frame
   bool presented_ = false;                                 // Frame has shown a frame
+  std::vector<SDL_Rect> updated_;  // the areas Present sends (kept: no allocation a frame)
   EventTranslator translator_{[this](float x, float y) { return ToVirtual(x, y); },
                               [this] { return WindowSize(); }};
 };
