@@ -391,6 +391,18 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
   const std::string video_error = video ? "" : SDL_GetError();
   if (video && DriverShowsWindows()) window.emplace(options, log);
+  // A software window's framebuffer is new memory, and the first writes fault every page in
+  // (about 3 ms at 640 x 1136): done on a thread while the preparation ends and the textures
+  // are made. Nothing else writes to it before the first frame.
+  std::thread touching;
+  SDL_Surface* framebuffer = nullptr;
+  if (window && window->error().empty() && window->software()) {
+    framebuffer = SDL_GetWindowSurface(window->window());
+  }
+  if (framebuffer != nullptr && host.threads) {
+    touching = std::thread(TouchPages, framebuffer->pixels,
+                           static_cast<std::size_t>(framebuffer->pitch) * framebuffer->h);
+  }
   if (preparing.joinable()) preparing.join();
   if (!video) {
     Fail("SDL could not start: " + video_error);
@@ -405,21 +417,12 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     return 1;
   }
   renderer.Attach(window->renderer());
-  std::thread touching;
   if (window->software()) {
     // The framebuffer keeps its pixels from one present to the next (a resize makes a new one,
     // which the renderer sees as a new output size): frames draw only what changed straight
     // into it, with no target of their own copied over it whole at every present.
     SDL_Window* shown = window->window();
     renderer.KeepOutputPixels([shown] { return SDL_GetWindowSurface(shown); });
-    // Its memory is new, and the first writes fault every page in (about 3 ms at 640 x 1136):
-    // done beside the textures being made, frame 1 finds them in. Nothing else writes to it
-    // before the first Draw.
-    SDL_Surface* output = SDL_GetWindowSurface(window->window());
-    if (output != nullptr && host.threads) {
-      touching = std::thread(TouchPages, output->pixels,
-                             static_cast<std::size_t>(output->pitch) * output->h);
-    }
   }
   if (!host.threads) {
     // No thread to spare: the session for the output's own size, once the window is open.
@@ -428,7 +431,14 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     prepare(width, height);
   }
   renderer.FinishWork(session->scene());  // what the preparation made becomes textures
-  if (touching.joinable()) touching.join();
+  if (touching.joinable()) {
+    touching.join();
+    // The window system's first copy of a new framebuffer costs it many times a later one (it
+    // maps the pages in as it reads them: about 4 ms at 640 x 1136 under Xvfb, against 0.3 ms),
+    // and a present waits for the copy: the framebuffer, still blank as the window is, is shown
+    // once as part of the start rather than in the first frame.
+    SDL_UpdateWindowSurface(window->window());
+  }
   WindowLoop loop(*session, *window, renderer, options, stats.get());
   return FinishFrameStats(stats.get(), host.run_window ? host.run_window(loop) : loop.RunPaced());
 }
