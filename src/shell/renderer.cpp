@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -636,6 +637,23 @@ void Renderer::PostText(const toolkit::TextParams& params) {
       }
     };
   });
+}
+
+void Renderer::TakeFinishedWork(toolkit::Scene& scene, Clock::time_point deadline) {
+  if (!threads_) return;
+  const auto log = [&scene](const std::string& key, const std::string& line) {
+    scene.LogOnce(key, line);
+  };
+  for (;;) {
+    if (!ahead_pending_.empty() && ahead_.Done()) FinishDecodingAhead(scene);
+    // Asked before taking: whatever was done by then is taken below.
+    const bool idle = worker_.Idle() && fit_worker_.Idle();
+    int taken = worker_.TakeResults(log, deadline);
+    if (Clock::now() < deadline) taken += fit_worker_.TakeResults(log, deadline);
+    if (Clock::now() >= deadline || (taken == 0 && idle)) return;
+    // Work under way: its results are taken as they come, until the deadline.
+    if (taken == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
 }
 
 void Renderer::FinishWork(toolkit::Scene& scene) {

@@ -103,6 +103,14 @@ class Renderer : private toolkit::DrawSource {
   // The same for all the work off the frame: sprites decoded ahead, texts rendered and sprites
   // resampled on the worker.
   void FinishWork(toolkit::Scene& scene);
+  using Clock = std::chrono::steady_clock;
+  // With threads, in the idle part of a frame (after its present): takes in what the workers
+  // have finished, making its textures, until `deadline`, so that the next frame finds them
+  // made instead of making them itself (a dialog's sprites and labels coming back at once:
+  // about 3 ms, most of it the first writes to the textures' new memory). The sprites decoded
+  // ahead are taken in once all are done. Draw takes in whatever is left. Without threads it
+  // does nothing: RunHeldWork runs the work there.
+  void TakeFinishedWork(toolkit::Scene& scene, Clock::time_point deadline);
   // A host without threads runs the work off the frame itself, after each Draw, in the idle
   // part of the frame (a page: what is left of its frame budget); with threads these do
   // nothing. First the work a held frame waits for (sprites decoded ahead that a frame needed,
@@ -110,7 +118,6 @@ class Renderer : private toolkit::DrawSource {
   // long as the last one did) ends before `deadline`; after a frame (a Draw) whose slices ran
   // none, one runs regardless: a held frame cannot be drawn without it. May be called more
   // than once a frame (before and after the host's own work).
-  using Clock = std::chrono::steady_clock;
   void RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline);
   // Then the decoding ahead, a file at a time, while the next one (taken to last as long as
   // the last one did) ends before `deadline`; none is forced in: it waits for idler frames.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -78,6 +79,16 @@ class Window {
   std::string error_;
 };
 
+// Seconds from the performance counter's `since` until now.
+double SecondsSince(Uint64 since, double frequency) {
+  return static_cast<double>(SDL_GetPerformanceCounter() - since) / frequency;
+}
+
+Renderer::Clock::duration SecondsAsClock(double seconds) {
+  return std::chrono::duration_cast<Renderer::Clock::duration>(
+      std::chrono::duration<double>(seconds));
+}
+
 // Writes a byte of every page of `bytes` at `pixels`, so that they are mapped in.
 void TouchPages(void* pixels, std::size_t bytes) {
   auto* at = static_cast<volatile unsigned char*>(pixels);
@@ -127,18 +138,26 @@ class WindowLoop final : public WindowRun {
       record.drawn = renderer_.Draw(session_.scene(), session_.app().input().pressed());
       const double drawn = NowMs();
       if (record.drawn) Present();
+      record.shown_at_ms = NowMs();
       record.build_ms = built - start;
       record.draw_ms = drawn - built;
-      record.present_ms = NowMs() - drawn;
+      record.present_ms = record.shown_at_ms - drawn;
       record.cpu_ms = ThreadCpuMs() - cpu_start;
       record.changed_rects = renderer_.last_frame().changed_rects;
       record.draw_calls = renderer_.last_frame().draw_calls;
-      if (stats_ != nullptr) stats_->Record(record);
       // Opening the audio device can take a tenth of a second: not before the first frame.
       if (record.drawn) session_.audio().OpenDeviceInBackground();
+      // What the workers finished becomes textures now, in the first half of the time left
+      // to the next frame, rather than in that frame.
+      const double left = period - SecondsSince(frame_start, frequency);
+      if (left > 0) {
+        renderer_.TakeFinishedWork(session_.scene(),
+                                   Renderer::Clock::now() + SecondsAsClock(left / 2));
+      }
+      record.idle_work_ms = NowMs() - record.shown_at_ms;
+      if (stats_ != nullptr) stats_->Record(record);
       // Unchanged frames present nothing, so vsync alone would not pace the loop.
-      const double spent =
-          static_cast<double>(SDL_GetPerformanceCounter() - frame_start) / frequency;
+      const double spent = SecondsSince(frame_start, frequency);
       if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
     }
     return 0;

@@ -612,6 +612,36 @@ TEST_F(RendererTest, NewWorkOffTheFrameHoldsTheLastFrameUntilDoneAndThenDrawsThe
   EXPECT_TRUE(log.lines.empty());
 }
 
+// A window takes the workers' results in after a frame's present, in the time left before the
+// next one: the frame that shows the new screen then makes none of its textures itself.
+TEST_F(RendererTest, WorkFinishedBetweenFramesIsTakenInThereAndTheNextFrameOnlyDraws) {
+  toolkit::Panel(root(), {0, 0}, {640, 1136}, kBlue);
+  ASSERT_TRUE(Draw());
+  toolkit::Element& screen = root().AddChild("Screen");
+  toolkit::Image(screen, "Images/popup", toolkit::ImageMode::kSliced, {0, 0}, {600, 700});
+  toolkit::TextStyle fitted = Style(60);
+  fitted.best_fit = true;
+  for (int i = 0; i < 8; ++i) {
+    toolkit::Text(screen, "LABEL " + std::to_string(i), fitted, {0, 300.0f - 80 * i}, {400, 70});
+  }
+  ASSERT_FALSE(Draw()) << "held while the workers make the new screen";
+  bool drawn = false;
+  long long made_in_frame = 0;
+  for (int i = 0; i < 4 && !drawn; ++i) {
+    // Until everything posted is done: the dialog frame's decoding, then its resampling, which
+    // the frame after the decoding asks for.
+    renderer().TakeFinishedWork(scene, Renderer::Clock::now() + std::chrono::seconds(30));
+    const long long textures = renderer().stats().sprite_textures;
+    drawn = Draw();
+    made_in_frame = renderer().stats().sprite_textures - textures;
+  }
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(made_in_frame, 0) << "the dialog frame's texture was made between frames";
+  Offscreen fresh(320, 568);
+  ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
+  EXPECT_EQ(out.DifferingPixels(fresh), 0);
+}
+
 TEST_F(RendererTest, WithoutThreadsTheWorkOffTheFrameRunsOnTheCallerAndDrawsTheSamePixels) {
   toolkit::Image(root(), "Images/Cards/02_09", toolkit::ImageMode::kStretched, {-100, 300},
                  {200, 280});
