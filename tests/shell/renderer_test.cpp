@@ -40,6 +40,19 @@ class RendererTest : public ::testing::Test, public testing::SceneFixture {
     renderer().BuildDrawList(scene, pressed, list);
     return list;
   }
+  // A large dialog frame and eight labels fitted to their boxes (best fit tries several font
+  // sizes): more than a frame makes itself. Its first label is children()[1].
+  toolkit::Element& AddDialog(const std::string& name) {
+    toolkit::Element& dialog = root().AddChild(name);
+    toolkit::Image(dialog, "Images/popup", toolkit::ImageMode::kSliced, {0, 0}, {600, 700});
+    toolkit::TextStyle fitted = Style(60);
+    fitted.best_fit = true;
+    for (int i = 0; i < 8; ++i) {
+      toolkit::Text(dialog, "LABEL " + std::to_string(i), fitted, {0, 300.0f - 80 * i},
+                    {400, 70});
+    }
+    return dialog;
+  }
   toolkit::TextStyle Style(float size = 40, toolkit::Align align = toolkit::Align::kCenter) {
     toolkit::TextStyle style;
     style.font = "Fonts/Roboto-Bold";
@@ -571,18 +584,8 @@ TEST_F(RendererTest, NewWorkOffTheFrameHoldsTheLastFrameUntilDoneAndThenDrawsThe
   toolkit::Panel(root(), {0, 0}, {640, 1136}, kBlue);
   ASSERT_TRUE(Draw());
   const std::uint32_t before = out.Pixel(160, 284);
-  // A new screen: a large dialog frame and labels fitted to their boxes (best fit tries several
-  // font sizes), more than a frame makes itself.
-  toolkit::Element& screen = root().AddChild("Screen");
-  toolkit::Image(screen, "Images/popup", toolkit::ImageMode::kSliced, {0, 0}, {600, 700});
-  toolkit::TextStyle fitted = Style(60);
-  fitted.best_fit = true;
-  toolkit::Element* counter = nullptr;
-  for (int i = 0; i < 8; ++i) {
-    toolkit::Element& label = toolkit::Text(screen, "LABEL " + std::to_string(i), fitted,
-                                            {0, 300.0f - 80 * i}, {400, 70});
-    if (counter == nullptr) counter = &label;
-  }
+  // A new screen, more than a frame makes itself.
+  toolkit::Element* counter = AddDialog("Screen").children()[1].get();
   EXPECT_FALSE(Draw()) << "held: the last frame stays on the screen";
   EXPECT_EQ(renderer().stats().frames_held, 1);
   EXPECT_EQ(out.Pixel(160, 284), before);
@@ -617,13 +620,7 @@ TEST_F(RendererTest, NewWorkOffTheFrameHoldsTheLastFrameUntilDoneAndThenDrawsThe
 TEST_F(RendererTest, WorkFinishedBetweenFramesIsTakenInThereAndTheNextFrameOnlyDraws) {
   toolkit::Panel(root(), {0, 0}, {640, 1136}, kBlue);
   ASSERT_TRUE(Draw());
-  toolkit::Element& screen = root().AddChild("Screen");
-  toolkit::Image(screen, "Images/popup", toolkit::ImageMode::kSliced, {0, 0}, {600, 700});
-  toolkit::TextStyle fitted = Style(60);
-  fitted.best_fit = true;
-  for (int i = 0; i < 8; ++i) {
-    toolkit::Text(screen, "LABEL " + std::to_string(i), fitted, {0, 300.0f - 80 * i}, {400, 70});
-  }
+  AddDialog("Screen");
   ASSERT_FALSE(Draw()) << "held while the workers make the new screen";
   bool drawn = false;
   long long made_in_frame = 0;
@@ -645,13 +642,7 @@ TEST_F(RendererTest, WorkFinishedBetweenFramesIsTakenInThereAndTheNextFrameOnlyD
 TEST_F(RendererTest, WithoutThreadsTheWorkOffTheFrameRunsOnTheCallerAndDrawsTheSamePixels) {
   toolkit::Image(root(), "Images/Cards/02_09", toolkit::ImageMode::kStretched, {-100, 300},
                  {200, 280});
-  toolkit::Element& dialog = root().AddChild("Dialog");
-  toolkit::Image(dialog, "Images/popup", toolkit::ImageMode::kSliced, {0, 0}, {600, 700});
-  toolkit::TextStyle fitted = Style(60);
-  fitted.best_fit = true;
-  for (int i = 0; i < 8; ++i) {
-    toolkit::Text(dialog, "LABEL " + std::to_string(i), fitted, {0, 300.0f - 80 * i}, {400, 70});
-  }
+  toolkit::Element& dialog = AddDialog("Dialog");
   // A host without threads (a browser page without them) gets a renderer that decodes, renders
   // and resamples on the calling thread: the frames come out as a threaded renderer's do.
   Offscreen single(320, 568, /*threads=*/false);
