@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "shell/desktop_notices.h"
 #include "shell/event_translator.h"
@@ -388,19 +389,24 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     return 1;
   }
   renderer.Attach(window->renderer());
-  std::thread touching;
+  std::vector<std::thread> touching;
   if (window->software()) {
     // The framebuffer keeps its pixels from one present to the next (a resize makes a new one,
     // which the renderer sees as a new output size): frames draw only what changed straight
     // into it, with no target of their own copied over it whole at every present.
     renderer.KeepOutputPixels();
-    // Its memory is new, and the first writes fault every page in (about 3 ms at 640 x 1136):
-    // done beside the textures being made, frame 1 finds them in. Nothing else writes to it
-    // before the first Draw.
+    // Its memory is new, and the first writes fault every page in (shared memory, about 4 us a
+    // page: 3 ms at 640 x 1136 on one thread, half that on four): done beside the textures
+    // being made, frame 1 finds them in. Nothing else writes to it before the first Draw.
     SDL_Surface* output = SDL_GetWindowSurface(window->window());
     if (output != nullptr && host.threads) {
-      touching = std::thread(TouchPages, output->pixels,
-                             static_cast<std::size_t>(output->pitch) * output->h);
+      constexpr std::size_t kTouchingThreads = 4;
+      const std::size_t bytes = static_cast<std::size_t>(output->pitch) * output->h;
+      const std::size_t part = (bytes / kTouchingThreads + 4095) / 4096 * 4096;
+      for (std::size_t from = 0; from < bytes; from += part) {
+        touching.emplace_back(TouchPages, static_cast<unsigned char*>(output->pixels) + from,
+                              std::min(part, bytes - from));
+      }
     }
   }
   if (!host.threads) {
@@ -410,7 +416,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     prepare(width, height);
   }
   renderer.FinishWork(session->scene());  // what the preparation made becomes textures
-  if (touching.joinable()) touching.join();
+  for (std::thread& thread : touching) thread.join();
   WindowLoop loop(*session, *window, renderer, options, stats.get());
   return FinishFrameStats(stats.get(), host.run_window ? host.run_window(loop) : loop.RunPaced());
 }
