@@ -41,7 +41,8 @@ FrameStats::FrameStats(const std::string& path) : path_(path), created_ms_(NowMs
     return;
   }
   std::fputs(
-      "# frame build_ms draw_ms present_ms total_ms changed_rects draw_calls drawn cpu_ms\n",
+      "# frame build_ms draw_ms present_ms total_ms changed_rects draw_calls drawn cpu_ms "
+      "idle_work_ms\n",
       file_);
 }
 
@@ -73,10 +74,12 @@ bool FrameStats::Finish() {
 void FrameStats::Record(const FrameRecord& r) {
   if (file_ == nullptr) return;
   totals_.push_back(r.total_ms());
-  if (r.drawn && first_shown_ms_ < 0) first_shown_ms_ = NowMs() - created_ms_;
-  std::fprintf(file_, "%zu %.3f %.3f %.3f %.3f %lld %lld %d %.3f\n", totals_.size(), r.build_ms,
-               r.draw_ms, r.present_ms, r.total_ms(), r.changed_rects, r.draw_calls,
-               r.drawn ? 1 : 0, r.cpu_ms);
+  if (r.drawn && first_shown_ms_ < 0) {
+    first_shown_ms_ = (r.shown_at_ms > 0 ? r.shown_at_ms : NowMs()) - created_ms_;
+  }
+  std::fprintf(file_, "%zu %.3f %.3f %.3f %.3f %lld %lld %d %.3f %.3f\n", totals_.size(),
+               r.build_ms, r.draw_ms, r.present_ms, r.total_ms(), r.changed_rects, r.draw_calls,
+               r.drawn ? 1 : 0, r.cpu_ms, r.idle_work_ms);
 }
 
 double ThreadCpuMs() {

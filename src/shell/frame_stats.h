@@ -22,6 +22,11 @@ struct FrameRecord {
   // below the total, the frame waited (for a lock, the disk, the window system) or the machine
   // ran something else meanwhile.
   double cpu_ms = -1;
+  // After the present, in the time left before the next frame (not part of the frame): the
+  // workers' results taken in, a window's textures made of them.
+  double idle_work_ms = 0;
+  // When the frame was shown (NowMs), when it is recorded after its idle work; 0: at Record.
+  double shown_at_ms = 0;
   double total_ms() const { return build_ms + draw_ms + present_ms; }
 };
 

@@ -43,16 +43,21 @@ bool FrameWorker::Idle() {
   return jobs_.empty() && !busy_;
 }
 
-int FrameWorker::TakeResults(const LogOnce& log_once) {
-  std::vector<TakeIn> done;
-  {
-    const std::lock_guard lock(mutex_);
-    done.swap(done_);
-  }
-  for (const TakeIn& take_in : done) {
+int FrameWorker::TakeResults(const LogOnce& log_once, Clock::time_point deadline) {
+  int taken = 0;
+  for (;;) {
+    TakeIn take_in;
+    {
+      const std::lock_guard lock(mutex_);
+      if (done_.empty()) break;
+      take_in = std::move(done_.front());
+      done_.pop_front();
+    }
     if (take_in) take_in(log_once);
+    ++taken;
+    if (deadline != Clock::time_point::max() && Clock::now() >= deadline) break;
   }
-  return static_cast<int>(done.size());
+  return taken;
 }
 
 void FrameWorker::Wait() {

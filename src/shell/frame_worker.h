@@ -38,8 +38,9 @@ class FrameWorker {
   // `at_least_one`, one even past it (a held frame needs it, however long it takes). Their
   // results wait to be taken in. Returns how many ran. With threads: runs nothing.
   int RunUntil(Clock::time_point deadline, bool at_least_one = true);
-  // Runs the second parts of the jobs done so far, in order; returns how many.
-  int TakeResults(const LogOnce& log_once);
+  // Runs the second parts of the jobs done so far, in order, until `deadline` has passed (the
+  // rest wait for the next call); returns how many.
+  int TakeResults(const LogOnce& log_once, Clock::time_point deadline = Clock::time_point::max());
   // Waits until every job posted has run (without threads: runs them), then takes the results
   // in.
   void Finish(const LogOnce& log_once);
@@ -53,7 +54,7 @@ class FrameWorker {
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::deque<Job> jobs_;
-  std::vector<TakeIn> done_;
+  std::deque<TakeIn> done_;
   bool busy_ = false;
   bool stopping_ = false;
   const bool threads_;

@@ -8,9 +8,11 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <utility>
 
+#include "shell/blend_fill.h"
 #include "shell/dirty_areas.h"
 #include "shell/frame_stats.h"
 #include "shell/resample.h"
@@ -131,8 +133,9 @@ bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
   return true;
 }
 
-void Renderer::KeepOutputPixels() {
+void Renderer::KeepOutputPixels(std::function<SDL_Surface*()> software_output) {
   output_kept_ = true;
+  software_output_ = std::move(software_output);
   if (target_ != nullptr) SDL_DestroyTexture(target_);
   target_ = nullptr;
   valid_ = false;
@@ -636,6 +639,23 @@ void Renderer::PostText(const toolkit::TextParams& params) {
   });
 }
 
+void Renderer::TakeFinishedWork(toolkit::Scene& scene, Clock::time_point deadline) {
+  if (!threads_) return;
+  const auto log = [&scene](const std::string& key, const std::string& line) {
+    scene.LogOnce(key, line);
+  };
+  for (;;) {
+    if (!ahead_pending_.empty() && ahead_.Done()) FinishDecodingAhead(scene);
+    // Asked before taking: whatever was done by then is taken below.
+    const bool idle = worker_.Idle() && fit_worker_.Idle();
+    int taken = worker_.TakeResults(log, deadline);
+    if (Clock::now() < deadline) taken += fit_worker_.TakeResults(log, deadline);
+    if (Clock::now() >= deadline || (taken == 0 && idle)) return;
+    // Work under way: its results are taken as they come, until the deadline.
+    if (taken == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+}
+
 void Renderer::FinishWork(toolkit::Scene& scene) {
   FinishDecodingAhead(scene);
   const auto log = [&scene](const std::string& key, const std::string& line) {
@@ -1046,7 +1066,7 @@ void Renderer::Execute(const std::vector<toolkit::DrawCommand>& list,
       SDL_SetTextureBlendMode(texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(texture, c.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       SDL_RenderCopy(renderer_, texture, &source, &target);
-    } else {
+    } else if (c.a == 255 || !BlendIntoOutput(c, wanted)) {
       SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
       SDL_RenderFillRect(renderer_, &target);
@@ -1054,6 +1074,13 @@ void Renderer::Execute(const std::vector<toolkit::DrawCommand>& list,
     ++stats_.draw_calls;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool Renderer::BlendIntoOutput(const toolkit::DrawCommand& c, const toolkit::PixelRect& within) {
+  SDL_Surface* output = software_output_ ? software_output_() : nullptr;
+  if (output == nullptr) return false;
+  SDL_RenderFlush(renderer_);  // what the list drew before the fill lies under it
+  return BlendFill(output, c.target.Intersect(within), c.r, c.g, c.b, c.a);
 }
 
 bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path, std::string* why) {

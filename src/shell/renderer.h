@@ -6,8 +6,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -75,8 +77,11 @@ class Renderer : private toolkit::DrawSource {
   void Invalidate() { valid_ = false; }
   // The window's output keeps its pixels from one present to the next (a browser canvas whose
   // drawing buffer is preserved): frames draw their changed areas straight into it, with no
-  // target of their own to copy over it whole.
-  void KeepOutputPixels();
+  // target of their own to copy over it whole. `software_output`, when given, returns the
+  // surface an SDL software renderer draws into (a window's framebuffer, a headless run's
+  // surface): translucent fills are blended straight into its pixels (BlendFill), as SDL's own
+  // blended fill is the slowest thing such a frame draws (a dialog's full-screen dim, 2.4 ms).
+  void KeepOutputPixels(std::function<SDL_Surface*()> software_output = {});
   // These sprites are decoded on workers ahead of the screens that show them (a large dialog
   // frame takes longer to decode than a frame lasts; a deal shows dozens of card faces at once),
   // from the second Draw on (after the first frame); a name ending in '/' stands for all those
@@ -98,6 +103,14 @@ class Renderer : private toolkit::DrawSource {
   // The same for all the work off the frame: sprites decoded ahead, texts rendered and sprites
   // resampled on the worker.
   void FinishWork(toolkit::Scene& scene);
+  using Clock = std::chrono::steady_clock;
+  // With threads, in the idle part of a frame (after its present): takes in what the workers
+  // have finished, making its textures, until `deadline`, so that the next frame finds them
+  // made instead of making them itself (a dialog's sprites and labels coming back at once:
+  // about 3 ms, most of it the first writes to the textures' new memory). The sprites decoded
+  // ahead are taken in once all are done. Draw takes in whatever is left. Without threads it
+  // does nothing: RunHeldWork runs the work there.
+  void TakeFinishedWork(toolkit::Scene& scene, Clock::time_point deadline);
   // A host without threads runs the work off the frame itself, after each Draw, in the idle
   // part of the frame (a page: what is left of its frame budget); with threads these do
   // nothing. First the work a held frame waits for (sprites decoded ahead that a frame needed,
@@ -105,7 +118,6 @@ class Renderer : private toolkit::DrawSource {
   // long as the last one did) ends before `deadline`; after a frame (a Draw) whose slices ran
   // none, one runs regardless: a held frame cannot be drawn without it. May be called more
   // than once a frame (before and after the host's own work).
-  using Clock = std::chrono::steady_clock;
   void RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline);
   // Then the decoding ahead, a file at a time, while the next one (taken to last as long as
   // the last one did) ends before `deadline`; none is forced in: it waits for idler frames.
@@ -125,6 +137,12 @@ class Renderer : private toolkit::DrawSource {
   const std::vector<toolkit::DrawCommand>& last_drawn() const { return drawn_; }
   const RenderStats& stats() const { return stats_; }
   const FrameDrawInfo& last_frame() const { return last_frame_; }
+  // The output rectangles the last Draw drew into when it drew only where the list changed;
+  // empty after a full redraw (the whole output) or a frame not drawn.
+  std::span<const toolkit::PixelRect> drawn_areas() const {
+    if (!last_frame_.drawn || last_frame_.areas == 0) return {};
+    return dirty_;
+  }
   // Past this share of the output, a full redraw replaces the partial one: replaying the list
   // once per area over most of the screen costs more than drawing it once (they cross near 75 %
   // in BM_RenderDirtyShare at 640 x 1136).
@@ -278,6 +296,9 @@ class Renderer : private toolkit::DrawSource {
   void EvictFitted();
   // Draws `list` within `area` only (the whole output when null), over what is there.
   void Execute(const std::vector<toolkit::DrawCommand>& list, const toolkit::PixelRect* area);
+  // A translucent fill blended into the software output's pixels, after what SDL has queued;
+  // false when there is no such output (SDL fills it then).
+  bool BlendIntoOutput(const toolkit::DrawCommand& c, const toolkit::PixelRect& within);
   // Output rectangles that differ between the last drawn list and `list`, merged into a few;
   // false when a full redraw is due instead.
   bool DirtyAreas(const std::vector<toolkit::DrawCommand>& list,
@@ -328,6 +349,7 @@ class Renderer : private toolkit::DrawSource {
   // and a preserved canvas keep them; a window's back buffer does not, so a window draws into
   // `target_`.
   bool output_kept_ = false;
+  std::function<SDL_Surface*()> software_output_;
   SDL_Texture* target_ = nullptr;
   int target_w_ = 0, target_h_ = 0;
   bool target_failed_ = false;

@@ -34,7 +34,10 @@ class Headless {
     if (surface_ != nullptr) soft_ = SDL_CreateSoftwareRenderer(surface_);
     if (soft_ != nullptr)
       renderer_ = std::make_unique<Renderer>(soft_, options.resource_dir, threads);
-    if (renderer_ != nullptr) renderer_->DecodeAhead(SpritesDecodedAhead());
+    if (renderer_ == nullptr) return;
+    // The surface keeps its pixels between frames: frames draw what changed straight into it.
+    renderer_->KeepOutputPixels([this] { return surface_; });
+    renderer_->DecodeAhead(SpritesDecodedAhead());
   }
   ~Headless() {
     renderer_.reset();

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +79,16 @@ class Window {
   std::string error_;
 };
 
+// Seconds from the performance counter's `since` until now.
+double SecondsSince(Uint64 since, double frequency) {
+  return static_cast<double>(SDL_GetPerformanceCounter() - since) / frequency;
+}
+
+Renderer::Clock::duration SecondsAsClock(double seconds) {
+  return std::chrono::duration_cast<Renderer::Clock::duration>(
+      std::chrono::duration<double>(seconds));
+}
+
 // Writes a byte of every page of `bytes` at `pixels`, so that they are mapped in.
 void TouchPages(void* pixels, std::size_t bytes) {
   auto* at = static_cast<volatile unsigned char*>(pixels);
@@ -111,7 +123,7 @@ class WindowLoop final : public WindowRun {
       RaiseWhenAsked();
       if (session_.app().paused()) {
         // No frames while paused; only repaint what the window system lost.
-        if (renderer_.Draw(session_.scene(), nullptr)) SDL_RenderPresent(window_.renderer());
+        if (renderer_.Draw(session_.scene(), nullptr)) Present();
         SDL_WaitEventTimeout(nullptr, 100);
         last = SDL_GetPerformanceCounter();
         continue;
@@ -125,19 +137,27 @@ class WindowLoop final : public WindowRun {
       const double built = NowMs();
       record.drawn = renderer_.Draw(session_.scene(), session_.app().input().pressed());
       const double drawn = NowMs();
-      if (record.drawn) SDL_RenderPresent(window_.renderer());
+      if (record.drawn) Present();
+      record.shown_at_ms = NowMs();
       record.build_ms = built - start;
       record.draw_ms = drawn - built;
-      record.present_ms = NowMs() - drawn;
+      record.present_ms = record.shown_at_ms - drawn;
       record.cpu_ms = ThreadCpuMs() - cpu_start;
       record.changed_rects = renderer_.last_frame().changed_rects;
       record.draw_calls = renderer_.last_frame().draw_calls;
-      if (stats_ != nullptr) stats_->Record(record);
       // Opening the audio device can take a tenth of a second: not before the first frame.
       if (record.drawn) session_.audio().OpenDeviceInBackground();
+      // What the workers finished becomes textures now, in the first half of the time left
+      // to the next frame, rather than in that frame.
+      const double left = period - SecondsSince(frame_start, frequency);
+      if (left > 0) {
+        renderer_.TakeFinishedWork(session_.scene(),
+                                   Renderer::Clock::now() + SecondsAsClock(left / 2));
+      }
+      record.idle_work_ms = NowMs() - record.shown_at_ms;
+      if (stats_ != nullptr) stats_->Record(record);
       // Unchanged frames present nothing, so vsync alone would not pace the loop.
-      const double spent =
-          static_cast<double>(SDL_GetPerformanceCounter() - frame_start) / frequency;
+      const double spent = SecondsSince(frame_start, frequency);
       if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
     }
     return 0;
@@ -168,7 +188,7 @@ class WindowLoop final : public WindowRun {
     if (presented_) session_.audio().OpenDeviceInBackground();
     session_.Step(elapsed);
     if (renderer_.Draw(session_.scene(), session_.app().input().pressed())) {
-      SDL_RenderPresent(window_.renderer());
+      Present();
       presented_ = true;
     }
   }
@@ -220,6 +240,22 @@ class WindowLoop final : public WindowRun {
   }
 
  private:
+  // Shows what the last Draw drew. SDL's software renderer sends the whole framebuffer to the
+  // window system at every present (2.9 MB at 640 x 1136, about half a millisecond of the X
+  // server's time, which the present waits for): here only the areas the frame drew again go.
+  void Present() {
+    const std::span<const toolkit::PixelRect> areas = renderer_.drawn_areas();
+    if (!window_.software() || areas.empty()) {
+      SDL_RenderPresent(window_.renderer());
+      return;
+    }
+    SDL_RenderFlush(window_.renderer());  // the frame's drawing, queued until now
+    updated_.clear();
+    for (const toolkit::PixelRect& a : areas) updated_.push_back({a.x, a.y, a.w, a.h});
+    SDL_UpdateWindowSurfaceRects(window_.window(), updated_.data(),
+                                 static_cast<int>(updated_.size()));
+  }
+
   int Screenshot() {
     renderer_.Invalidate();
     renderer_.Draw(session_.scene(), session_.app().input().pressed());
@@ -286,6 +322,7 @@ class WindowLoop final : public WindowRun {
   bool running_ = true;
   Uint64 host_paced_last_ = SDL_GetPerformanceCounter();  // Frame's previous frame
   bool presented_ = false;                                 // Frame has shown a frame
+  std::vector<SDL_Rect> updated_;  // the areas Present sends (kept: no allocation a frame)
   EventTranslator translator_{[this](float x, float y) { return ToVirtual(x, y); },
                               [this] { return WindowSize(); }};
 };
@@ -371,6 +408,24 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
   const std::string video_error = video ? "" : SDL_GetError();
   if (video && DriverShowsWindows()) window.emplace(options, log);
+  // A software window's framebuffer is new memory, and the first writes fault every page in
+  // (shared memory, about 4 us a page: 3 ms at 640 x 1136 on one thread, half that on four):
+  // done on threads while the preparation ends and the textures are made. Nothing else writes
+  // to it before the first frame. (Joined on every way out: a failed start returns with them.)
+  std::vector<std::jthread> touching;
+  SDL_Surface* framebuffer = nullptr;
+  if (window && window->error().empty() && window->software()) {
+    framebuffer = SDL_GetWindowSurface(window->window());
+  }
+  if (framebuffer != nullptr && host.threads) {
+    constexpr std::size_t kTouchingThreads = 4;
+    auto* pixels = static_cast<unsigned char*>(framebuffer->pixels);
+    const std::size_t bytes = static_cast<std::size_t>(framebuffer->pitch) * framebuffer->h;
+    const std::size_t part = (bytes / kTouchingThreads + 4095) / 4096 * 4096;
+    for (std::size_t from = 0; from < bytes; from += part) {
+      touching.emplace_back(TouchPages, pixels + from, std::min(part, bytes - from));
+    }
+  }
   if (preparing.joinable()) preparing.join();
   if (!sdl.error().empty()) {
     Fail(sdl.error());
@@ -389,25 +444,12 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     return 1;
   }
   renderer.Attach(window->renderer());
-  std::vector<std::thread> touching;
   if (window->software()) {
     // The framebuffer keeps its pixels from one present to the next (a resize makes a new one,
     // which the renderer sees as a new output size): frames draw only what changed straight
     // into it, with no target of their own copied over it whole at every present.
-    renderer.KeepOutputPixels();
-    // Its memory is new, and the first writes fault every page in (shared memory, about 4 us a
-    // page: 3 ms at 640 x 1136 on one thread, half that on four): done beside the textures
-    // being made, frame 1 finds them in. Nothing else writes to it before the first Draw.
-    SDL_Surface* output = SDL_GetWindowSurface(window->window());
-    if (output != nullptr && host.threads) {
-      constexpr std::size_t kTouchingThreads = 4;
-      const std::size_t bytes = static_cast<std::size_t>(output->pitch) * output->h;
-      const std::size_t part = (bytes / kTouchingThreads + 4095) / 4096 * 4096;
-      for (std::size_t from = 0; from < bytes; from += part) {
-        touching.emplace_back(TouchPages, static_cast<unsigned char*>(output->pixels) + from,
-                              std::min(part, bytes - from));
-      }
-    }
+    SDL_Window* shown = window->window();
+    renderer.KeepOutputPixels([shown] { return SDL_GetWindowSurface(shown); });
   }
   if (!host.threads) {
     // No thread to spare: the session for the output's own size, once the window is open.
@@ -416,7 +458,14 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     prepare(width, height);
   }
   renderer.FinishWork(session->scene());  // what the preparation made becomes textures
-  for (std::thread& thread : touching) thread.join();
+  if (!touching.empty()) {
+    for (std::jthread& thread : touching) thread.join();
+    // The window system's first copy of a new framebuffer costs it many times a later one (it
+    // maps the pages in as it reads them: about 4 ms at 640 x 1136 under Xvfb, against 0.3 ms),
+    // and a present waits for the copy: the framebuffer, still blank as the window is, is shown
+    // once as part of the start rather than in the first frame.
+    SDL_UpdateWindowSurface(window->window());
+  }
   WindowLoop loop(*session, *window, renderer, options, stats.get());
   return FinishFrameStats(stats.get(), host.run_window ? host.run_window(loop) : loop.RunPaced());
 }

@@ -46,7 +46,7 @@ TEST(FrameStatsTest, WritesALinePerFrameAndTheSummaryAtTheEnd) {
   {
     FrameStats stats(path);
     ASSERT_TRUE(stats.ok()) << stats.error();
-    stats.Record({1.0, 2.0, 0.5, 12, 30, true, 3.25});
+    stats.Record({1.0, 2.0, 0.5, 12, 30, true, 3.25, 6.5});
     stats.Record({0.25, 0.0, 0.0, 0, 0, false});
   }
   std::ifstream in(path);
@@ -54,8 +54,9 @@ TEST(FrameStatsTest, WritesALinePerFrameAndTheSummaryAtTheEnd) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0][0], '#');
-  EXPECT_EQ(lines[1], "1 1.000 2.000 0.500 3.500 12 30 1 3.250");
-  EXPECT_EQ(lines[2], "2 0.250 0.000 0.000 0.250 0 0 0 -1.000") << "CPU time not measured";
+  EXPECT_EQ(lines[1], "1 1.000 2.000 0.500 3.500 12 30 1 3.250 6.500")
+      << "the idle work after the present is not part of the frame's total";
+  EXPECT_EQ(lines[2], "2 0.250 0.000 0.000 0.250 0 0 0 -1.000 0.000") << "CPU time not measured";
   EXPECT_EQ(lines[3].rfind("summary frames 2 median_ms 0.250 p99_ms 3.500 max_ms 3.500 "
                            "max_frame 1 first_frame_ms ",
                            0),

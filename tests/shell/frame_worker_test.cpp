@@ -32,7 +32,8 @@ TEST(FrameWorkerTest, WithoutThreadsJobsWaitForTheHostAndRunInOrderAtItsPace) {
   EXPECT_EQ(worker.TakeResults({}), 1);
   EXPECT_EQ(worker.RunUntil(Clock::now() + std::chrono::hours(1)), 2) << "time for the rest";
   EXPECT_TRUE(worker.Idle());
-  EXPECT_EQ(worker.TakeResults({}), 2);
+  EXPECT_EQ(worker.TakeResults({}, past), 1) << "past the deadline: one, the other waits";
+  EXPECT_EQ(worker.TakeResults({}), 1);
   EXPECT_EQ(events, (std::vector<std::string>{"run 0", "in 0", "run 1", "run 2", "in 1", "in 2"}));
 }
 

@@ -332,6 +332,57 @@ TEST(RendererScaleTest, PartialRedrawsMatchAFullRedrawThroughAFiftyHandPlay) {
   EXPECT_GT(partial_frames, 20);
 }
 
+// A window's software renderer queues its drawing until the present; the translucent fills the
+// renderer blends into the window's framebuffer itself must still lie over what the list drew
+// before them and under what it drew after, frame after frame, as SDL's own fills do.
+TEST_F(RendererTest, FillsBlendedIntoAWindowsFramebufferMatchSdlsOwnFrameAfterFrame) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");  // a window with a framebuffer, no display
+  const int started = SDL_VideoInit("dummy");
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  ASSERT_EQ(started, 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("", 0, 0, 320, 568, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SDL_Renderer* soft = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(soft, nullptr) << SDL_GetError();
+  {
+    Renderer direct(soft, QUINTARO_RESOURCE_DIR);
+    direct.KeepOutputPixels([window] { return SDL_GetWindowSurface(window); });
+    toolkit::Panel(root(), {0, 0}, {640, 1136}, {0.1f, 0.3f, 0.7f, 1});
+    toolkit::Element& under = toolkit::Image(root(), "Images/Cards/01_11",
+                                             toolkit::ImageMode::kStretched, {-100, 200}, {124, 172});
+    toolkit::Element& dim = toolkit::Panel(root(), {0, 0}, {640, 1136}, {0, 0, 0, 0.5f});
+    toolkit::Element& veil = toolkit::Panel(root(), {0, -100}, {500, 600}, {1, 1, 1, 0.2f});
+    toolkit::Element& over = toolkit::Image(root(), "Images/Cards/01_12",
+                                            toolkit::ImageMode::kStretched, {100, 0}, {124, 172});
+    toolkit::Element& label = toolkit::Text(root(), "0", Style(50), {0, -450}, {300, 80});
+    for (int frame = 0; frame < 12; ++frame) {
+      under.position.x = -100.0f + 15 * static_cast<float>(frame);
+      over.position.y = 30.0f * static_cast<float>(frame % 5);
+      dim.active = frame % 4 != 3;
+      veil.image->tint.a = 0.1f + 0.05f * static_cast<float>(frame % 3);
+      label.text->text = std::to_string(frame * 41);
+      direct.Draw(scene, nullptr);
+      direct.FinishWork(scene);
+      direct.Draw(scene, nullptr);
+      SDL_RenderFlush(soft);
+      renderer().Invalidate();
+      renderer().Draw(scene, nullptr);
+      SDL_Surface* shown = SDL_GetWindowSurface(window);
+      int differing = 0;
+      for (int y = 0; y < 568; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(shown->pixels) + y * shown->pitch);
+        for (int x = 0; x < 320; ++x) differing += (row[x] & 0xffffff) != out.Pixel(x, y);
+      }
+      ASSERT_EQ(differing, 0) << "frame " << frame;
+    }
+    EXPECT_GT(direct.stats().partial_frames, 5);
+  }
+  SDL_DestroyRenderer(soft);
+  SDL_DestroyWindow(window);
+  SDL_VideoQuit();
+}
+
 TEST_F(RendererTest, ATurningCardIsStretchedFromOneTextureNotResampledAtEveryWidth) {
   toolkit::Element& card = toolkit::Image(root(), "Images/Cards/01_12",
                                           toolkit::ImageMode::kStretched, {0, 0}, {200, 280});
@@ -559,6 +610,36 @@ TEST_F(RendererTest, NewWorkOffTheFrameHoldsTheLastFrameUntilDoneAndThenDrawsThe
   ASSERT_TRUE(Draw());
   EXPECT_NE(renderer().last_drawn(), shown);
   EXPECT_TRUE(log.lines.empty());
+}
+
+// A window takes the workers' results in after a frame's present, in the time left before the
+// next one: the frame that shows the new screen then makes none of its textures itself.
+TEST_F(RendererTest, WorkFinishedBetweenFramesIsTakenInThereAndTheNextFrameOnlyDraws) {
+  toolkit::Panel(root(), {0, 0}, {640, 1136}, kBlue);
+  ASSERT_TRUE(Draw());
+  toolkit::Element& screen = root().AddChild("Screen");
+  toolkit::Image(screen, "Images/popup", toolkit::ImageMode::kSliced, {0, 0}, {600, 700});
+  toolkit::TextStyle fitted = Style(60);
+  fitted.best_fit = true;
+  for (int i = 0; i < 8; ++i) {
+    toolkit::Text(screen, "LABEL " + std::to_string(i), fitted, {0, 300.0f - 80 * i}, {400, 70});
+  }
+  ASSERT_FALSE(Draw()) << "held while the workers make the new screen";
+  bool drawn = false;
+  long long made_in_frame = 0;
+  for (int i = 0; i < 4 && !drawn; ++i) {
+    // Until everything posted is done: the dialog frame's decoding, then its resampling, which
+    // the frame after the decoding asks for.
+    renderer().TakeFinishedWork(scene, Renderer::Clock::now() + std::chrono::seconds(30));
+    const long long textures = renderer().stats().sprite_textures;
+    drawn = Draw();
+    made_in_frame = renderer().stats().sprite_textures - textures;
+  }
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(made_in_frame, 0) << "the dialog frame's texture was made between frames";
+  Offscreen fresh(320, 568);
+  ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
+  EXPECT_EQ(out.DifferingPixels(fresh), 0);
 }
 
 TEST_F(RendererTest, WithoutThreadsTheWorkOffTheFrameRunsOnTheCallerAndDrawsTheSamePixels) {
