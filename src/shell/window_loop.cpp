@@ -95,6 +95,17 @@ void TouchPages(void* pixels, std::size_t bytes) {
   for (std::size_t offset = 0; offset < bytes; offset += 4096) at[offset] = 0;
 }
 
+// Threads joined at the latest when it goes, so that every way out of a start waits for them.
+struct JoinedThreads {
+  std::vector<std::thread> threads;
+  ~JoinedThreads() { Join(); }
+  void Join() {
+    for (std::thread& thread : threads) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+};
+
 class WindowLoop final : public WindowRun {
  public:
   WindowLoop(Session& session, Window& window, Renderer& renderer, const Options& options,
@@ -411,8 +422,8 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   // A software window's framebuffer is new memory, and the first writes fault every page in
   // (shared memory, about 4 us a page: 3 ms at 640 x 1136 on one thread, half that on four):
   // done on threads while the preparation ends and the textures are made. Nothing else writes
-  // to it before the first frame. (Joined on every way out: a failed start returns with them.)
-  std::vector<std::jthread> touching;
+  // to it before the first frame.
+  JoinedThreads touching;
   SDL_Surface* framebuffer = nullptr;
   if (window && window->error().empty() && window->software()) {
     framebuffer = SDL_GetWindowSurface(window->window());
@@ -423,7 +434,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     const std::size_t bytes = static_cast<std::size_t>(framebuffer->pitch) * framebuffer->h;
     const std::size_t part = (bytes / kTouchingThreads + 4095) / 4096 * 4096;
     for (std::size_t from = 0; from < bytes; from += part) {
-      touching.emplace_back(TouchPages, pixels + from, std::min(part, bytes - from));
+      touching.threads.emplace_back(TouchPages, pixels + from, std::min(part, bytes - from));
     }
   }
   if (preparing.joinable()) preparing.join();
@@ -458,8 +469,8 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     prepare(width, height);
   }
   renderer.FinishWork(session->scene());  // what the preparation made becomes textures
-  if (!touching.empty()) {
-    for (std::jthread& thread : touching) thread.join();
+  if (!touching.threads.empty()) {
+    touching.Join();
     // The window system's first copy of a new framebuffer costs it many times a later one (it
     // maps the pages in as it reads them: about 4 ms at 640 x 1136 under Xvfb, against 0.3 ms),
     // and a present waits for the copy: the framebuffer, still blank as the window is, is shown
