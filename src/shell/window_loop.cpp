@@ -95,6 +95,17 @@ void TouchPages(void* pixels, std::size_t bytes) {
   for (std::size_t offset = 0; offset < bytes; offset += 4096) at[offset] = 0;
 }
 
+// Threads joined at the latest when it goes, so that every way out of a start waits for them.
+struct JoinedThreads {
+  std::vector<std::thread> threads;
+  ~JoinedThreads() { Join(); }
+  void Join() {
+    for (std::thread& thread : threads) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+};
+
 class WindowLoop final : public WindowRun {
  public:
   WindowLoop(Session& session, Window& window, Renderer& renderer, const Options& options,
@@ -386,14 +397,12 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   std::unique_ptr<FrameStats> stats;
   if (!OpenFrameStats(options, stats)) return 1;
   // The game and its first screen's art are made while SDL's video starts and the window opens
-  // (most of a start is the window system's): the session for the window's size in pixels as
-  // asked for, the art decoded, resampled and its texts rendered on threads, and made textures
-  // once the window's renderer is there.
-  SdlLibraries sdl(/*video=*/false);  // fonts and images first: the preparation uses them
-  if (!sdl.error().empty()) {
-    Fail(sdl.error());
-    return 1;
-  }
+  // (most of a start is the window system's): the font and image libraries loaded and started
+  // on a thread of their own (the sprites decoded ahead wait for the images, the preparation's
+  // texts for the fonts), the session for the window's size in pixels as asked for, the art
+  // decoded, resampled and its texts rendered on threads, and made textures once the window's
+  // renderer is there.
+  SdlLibraries sdl(/*video=*/false, /*in_background=*/host.threads);
   std::optional<Window> window;  // declared first: it outlives the textures made for it
   std::optional<Session> session;
   Renderer renderer(options.resource_dir, options.width, options.height, host.threads);
@@ -403,7 +412,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     // Its pid file is written (and flushed) here, off the window's way.
     if (host.raise_on_signal) raise.emplace(files, log);
     session.emplace(options, host, log, files, Metrics(options, width, height));
-    renderer.Prepare(session->scene());
+    if (sdl.error().empty()) renderer.Prepare(session->scene());
   };
   std::thread preparing;
   if (host.threads) preparing = std::thread(prepare, options.width, options.height);
@@ -411,18 +420,28 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   const std::string video_error = video ? "" : SDL_GetError();
   if (video && DriverShowsWindows()) window.emplace(options, log);
   // A software window's framebuffer is new memory, and the first writes fault every page in
-  // (about 3 ms at 640 x 1136): done on a thread while the preparation ends and the textures
-  // are made. Nothing else writes to it before the first frame.
-  std::thread touching;
+  // (shared memory, about 4 us a page: 3 ms at 640 x 1136 on one thread, half that on four):
+  // done on threads while the preparation ends and the textures are made. Nothing else writes
+  // to it before the first frame.
+  JoinedThreads touching;
   SDL_Surface* framebuffer = nullptr;
   if (window && window->error().empty() && window->software()) {
     framebuffer = SDL_GetWindowSurface(window->window());
   }
   if (framebuffer != nullptr && host.threads) {
-    touching = std::thread(TouchPages, framebuffer->pixels,
-                           static_cast<std::size_t>(framebuffer->pitch) * framebuffer->h);
+    constexpr std::size_t kTouchingThreads = 4;
+    auto* pixels = static_cast<unsigned char*>(framebuffer->pixels);
+    const std::size_t bytes = static_cast<std::size_t>(framebuffer->pitch) * framebuffer->h;
+    const std::size_t part = (bytes / kTouchingThreads + 4095) / 4096 * 4096;
+    for (std::size_t from = 0; from < bytes; from += part) {
+      touching.threads.emplace_back(TouchPages, pixels + from, std::min(part, bytes - from));
+    }
   }
   if (preparing.joinable()) preparing.join();
+  if (!sdl.error().empty()) {
+    Fail(sdl.error());
+    return 1;
+  }
   if (!video) {
     Fail("SDL could not start: " + video_error);
     return 1;
@@ -450,8 +469,8 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     prepare(width, height);
   }
   renderer.FinishWork(session->scene());  // what the preparation made becomes textures
-  if (touching.joinable()) {
-    touching.join();
+  if (!touching.threads.empty()) {
+    touching.Join();
     // The window system's first copy of a new framebuffer costs it many times a later one (it
     // maps the pages in as it reads them: about 4 ms at 640 x 1136 under Xvfb, against 0.3 ms),
     // and a present waits for the copy: the framebuffer, still blank as the window is, is shown
