@@ -23,12 +23,9 @@ set(CPACK_PACKAGE_CONTACT "Quintaro developers <quintaro@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# dpkg-shlibdeps names the runtime packages of the libraries the game links (SDL2, the C and
-# C++ runtimes; libsodium is linked in), with their minimum versions.
+# dpkg-shlibdeps names the runtime packages of the libraries the game links (SDL2 and its ttf
+# and image libraries, libsodium, the C and C++ runtimes), with their minimum versions.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# SDL's font, image and mixer libraries are loaded while the game runs, not linked, so
-# dpkg-shlibdeps cannot see them: for the font and image libraries the versions it named while
-# they were linked (those with every function the game uses).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsdl2-ttf-2.0-0 (>= 2.0.18), libsdl2-image-2.0-0 (>= 2.0.5), libsdl2-mixer-2.0-0 (>= 2.6.0)")
+# The mixer is loaded when the audio device opens, not linked, so dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6.0)")
 include(CPack)

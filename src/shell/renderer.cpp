@@ -3,6 +3,7 @@
 #include "shell/renderer.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
@@ -16,7 +17,6 @@
 #include "shell/dirty_areas.h"
 #include "shell/frame_stats.h"
 #include "shell/resample.h"
-#include "shell/sdl_libraries.h"
 #include "shell/sprite_decoder.h"
 
 namespace shell {
@@ -1095,13 +1095,10 @@ bool SaveScreenshot(SDL_Renderer* renderer, const std::string& path, std::string
     if (why) *why = SDL_GetError();
     return false;
   }
-  std::string no_library;
-  const ImageFunctions* image = LoadImage(no_library);
-  const bool ok = image != nullptr &&
-                  SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
-                                       shot->pitch) == 0 &&
-                  image->save_png(shot, path.c_str()) == 0;
-  if (!ok && why) *why = image == nullptr ? no_library : IMG_GetError();
+  bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels,
+                                 shot->pitch) == 0;
+  if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  if (!ok && why) *why = IMG_GetError();
   SDL_FreeSurface(shot);
   return ok;
 }

@@ -6,15 +6,16 @@
 
 #include <algorithm>
 
-#include "shell/loaded_library.h"
+#if QUINTARO_MIXER_LOADED_AT_OPEN
+#include <dlfcn.h>
+#endif
 
 namespace shell {
 
-// The SDL_mixer functions used here. Where libraries are loaded at use
-// (QUINTARO_LIBRARIES_LOADED_AT_USE: the desktop) the mixer is loaded when the device opens,
-// after the first frame, on the opener's thread: the mixer and its codecs are some thirty shared
-// libraries, and loading them at exec would hold up the first frame by about 8 ms. Elsewhere it
-// is linked.
+// The SDL_mixer functions used here. Where the mixer is loaded when the device opens
+// (QUINTARO_MIXER_LOADED_AT_OPEN: the desktop, after the first frame, on the opener's thread),
+// they are looked up then: the mixer and its codecs are some thirty shared libraries, and loading
+// them at exec would hold up the first frame by about 8 ms. Elsewhere they are linked.
 struct SdlAudio::Mixer {
   decltype(&Mix_OpenAudio) open_audio = nullptr;
   decltype(&Mix_CloseAudio) close_audio = nullptr;
@@ -36,35 +37,52 @@ int MixVolume(float volume) {
   return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
 
-LoadedFunctions<SdlAudio::Mixer> OpenMixer() {
-  LoadedFunctions<SdlAudio::Mixer> loaded;
-#if QUINTARO_LIBRARIES_LOADED_AT_USE
-  LoadedLibrary library("libSDL2_mixer-2.0.so.0");
-#endif
-  SdlAudio::Mixer& m = loaded.functions;
-  QUINTARO_BIND(library, m.open_audio, Mix_OpenAudio);
-  QUINTARO_BIND(library, m.close_audio, Mix_CloseAudio);
-  QUINTARO_BIND(library, m.allocate_channels, Mix_AllocateChannels);
-  QUINTARO_BIND(library, m.reserve_channels, Mix_ReserveChannels);
-  QUINTARO_BIND(library, m.pause, Mix_Pause);
-  QUINTARO_BIND(library, m.resume, Mix_Resume);
-  QUINTARO_BIND(library, m.volume, Mix_Volume);
-  QUINTARO_BIND(library, m.halt_channel, Mix_HaltChannel);
-  QUINTARO_BIND(library, m.load_wav, Mix_LoadWAV);
-  QUINTARO_BIND(library, m.free_chunk, Mix_FreeChunk);
-  QUINTARO_BIND(library, m.play_channel, Mix_PlayChannel);
-  QUINTARO_BIND(library, m.playing, Mix_Playing);
-#if QUINTARO_LIBRARIES_LOADED_AT_USE
-  if (!library.error().empty()) loaded.error = "audio: no mixer library, running silently: " + library.error();
-#endif
-  return loaded;
+#if QUINTARO_MIXER_LOADED_AT_OPEN
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+template <typename F>
+bool Find(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(dlsym(library, name));
+  return function != nullptr;
 }
+#endif
 
 // The mixer's functions, loaded once for the process; null, with the reason in `error`, when the
 // library cannot be loaded.
 const SdlAudio::Mixer* LoadMixer(std::string& error) {
-  static const LoadedFunctions<SdlAudio::Mixer> mixer = OpenMixer();
-  return mixer.Checked(error);
+  static SdlAudio::Mixer mixer;
+#if QUINTARO_MIXER_LOADED_AT_OPEN
+  static const std::string failure = [] {
+    void* library = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);  // kept for the run
+    if (library == nullptr) {
+      const char* why = dlerror();
+      return std::string(why != nullptr ? why : kMixerLibrary);
+    }
+    const bool found =
+        Find(library, "Mix_OpenAudio", mixer.open_audio) &&
+        Find(library, "Mix_CloseAudio", mixer.close_audio) &&
+        Find(library, "Mix_AllocateChannels", mixer.allocate_channels) &&
+        Find(library, "Mix_ReserveChannels", mixer.reserve_channels) &&
+        Find(library, "Mix_Pause", mixer.pause) && Find(library, "Mix_Resume", mixer.resume) &&
+        Find(library, "Mix_Volume", mixer.volume) &&
+        Find(library, "Mix_HaltChannel", mixer.halt_channel) &&
+        Find(library, "Mix_LoadWAV", mixer.load_wav) &&
+        Find(library, "Mix_FreeChunk", mixer.free_chunk) &&
+        Find(library, "Mix_PlayChannel", mixer.play_channel) &&
+        Find(library, "Mix_Playing", mixer.playing);
+    return found ? std::string() : std::string(kMixerLibrary) + " lacks a function the game uses";
+  }();
+  if (!failure.empty()) {
+    error = "audio: no mixer library, running silently: " + failure;
+    return nullptr;
+  }
+#else
+  (void)error;
+  mixer = {&Mix_OpenAudio,   &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_ReserveChannels,
+           &Mix_Pause,       &Mix_Resume,     &Mix_Volume,           &Mix_HaltChannel,
+           &Mix_LoadWAV,     &Mix_FreeChunk,  &Mix_PlayChannel,      &Mix_Playing};
+#endif
+  return &mixer;
 }
 
 }  // namespace

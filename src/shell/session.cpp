@@ -1,6 +1,9 @@
 // The session: settings, preferences, sprites, clocks, device services and the game's boot
-// wiring, built in the order they depend on each other.
+// wiring, built in the order they depend on each other; and SDL's libraries for a run.
 #include "shell/session.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
 
 #include <cstdio>
 #include <fstream>
@@ -26,6 +29,32 @@ std::optional<std::string> ReadText(const std::string& path) {
 
 void Fail(const std::string& line) {
   std::fprintf(stderr, "quintaro: %s\n", line.c_str());
+}
+
+SdlLibraries::SdlLibraries(bool video) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a touch arrives once, as a finger
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  const Uint32 systems = video ? SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER : 0;
+  if (SDL_Init(systems) != 0) {
+    error_ = std::string("SDL could not start: ") + SDL_GetError();
+    return;
+  }
+  sdl_ = true;
+  if (TTF_Init() != 0) {
+    error_ = std::string("SDL_ttf could not start: ") + TTF_GetError();
+    return;
+  }
+  ttf_ = true;
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+    error_ = std::string("SDL_image has no PNG support: ") + IMG_GetError();
+    return;
+  }
+  img_ = true;
+}
+SdlLibraries::~SdlLibraries() {
+  if (img_) IMG_Quit();
+  if (ttf_) TTF_Quit();
+  if (sdl_) SDL_Quit();
 }
 
 Session::Session(const Options& options, const Host& host, StderrLog& log, platform::Files& files,

@@ -1,5 +1,5 @@
-// The pieces of a run that the script runner and the window loop share: SDL's libraries
-// (sdl_libraries.h), the session (the composition of settings, services and the game, in the order they depend on each
+// The pieces of a run that the script runner and the window loop share: SDL's libraries, the
+// session (the composition of settings, services and the game, in the order they depend on each
 // other), the screen metrics, the frame statistics file and the one-line state dump.
 #pragma once
 
@@ -17,7 +17,6 @@
 #include "shell/host.h"
 #include "shell/options.h"
 #include "shell/sdl_audio.h"
-#include "shell/sdl_libraries.h"
 #include "shell/seeded_random.h"
 #include "shell/stderr_log.h"
 #include "shell/system_clock.h"
@@ -27,6 +26,20 @@ namespace shell {
 
 // One line on stderr, after the program's name.
 void Fail(const std::string& line);
+
+// SDL and its libraries for the session's lifetime; the video subsystem only with a window.
+class SdlLibraries {
+ public:
+  explicit SdlLibraries(bool video);
+  ~SdlLibraries();
+  SdlLibraries(const SdlLibraries&) = delete;
+  SdlLibraries& operator=(const SdlLibraries&) = delete;
+  const std::string& error() const { return error_; }
+
+ private:
+  bool sdl_ = false, ttf_ = false, img_ = false;
+  std::string error_;
+};
 
 // Everything below the window: services, scene, loop and controller.
 class Session {

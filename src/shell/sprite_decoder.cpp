@@ -2,13 +2,12 @@
 #include "shell/sprite_decoder.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <thread>
-
-#include "shell/sdl_libraries.h"
 
 namespace shell {
 
@@ -72,10 +71,7 @@ SDL_Surface* HalveSurface(SDL_Surface* src) {
 
 DecodedSprite DecodeSprite(const std::string& path) {
   DecodedSprite out;
-  // The image library, loaded by the first decode where it is loaded at use.
-  const ImageFunctions* image = LoadImage(out.why);
-  if (image == nullptr) return out;
-  SDL_Surface* loaded = image->load(path.c_str());
+  SDL_Surface* loaded = IMG_Load(path.c_str());
   if (loaded == nullptr) {
     out.why = IMG_GetError();
     if (out.why.empty()) out.why = "cannot be read";

@@ -4,13 +4,13 @@
 #include "shell/text_cache.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 
-#include "shell/sdl_libraries.h"
 #include "toolkit/text_layout.h"
 
 namespace shell {
@@ -28,21 +28,21 @@ class TtfMetrics final : public toolkit::FontMetrics {
   // The run's font, or the fallback font at the same size for a glyph only the fallback has.
   toolkit::FontFace* FaceForGlyph(toolkit::FontFace* face, char32_t code_point,
                                   int pixel_size) override {
-    TTF_Font* font = TtfFont(face);
-    if (code_point < 0x80 || Ttf().glyph_is_provided32(font, code_point) != 0) return face;
+    TTF_Font* font = Ttf(face);
+    if (code_point < 0x80 || TTF_GlyphIsProvided32(font, code_point) != 0) return face;
     TTF_Font* fallback = fonts_.Get(FontCache::kFallbackFont, pixel_size, log_once_);
-    if (fallback == nullptr || Ttf().glyph_is_provided32(fallback, code_point) == 0) return face;
+    if (fallback == nullptr || TTF_GlyphIsProvided32(fallback, code_point) == 0) return face;
     return Face(fallback);
   }
   int Width(toolkit::FontFace* face, const std::string& text) override {
     int w = 0, h = 0;
-    return Ttf().size_utf8(TtfFont(face), text.c_str(), &w, &h) == 0 ? w : 0;
+    return TTF_SizeUTF8(Ttf(face), text.c_str(), &w, &h) == 0 ? w : 0;
   }
-  int Ascent(toolkit::FontFace* face) override { return Ttf().font_ascent(TtfFont(face)); }
-  int Descent(toolkit::FontFace* face) override { return -Ttf().font_descent(TtfFont(face)); }
-  int LineSkip(toolkit::FontFace* face) override { return Ttf().font_line_skip(TtfFont(face)); }
+  int Ascent(toolkit::FontFace* face) override { return TTF_FontAscent(Ttf(face)); }
+  int Descent(toolkit::FontFace* face) override { return -TTF_FontDescent(Ttf(face)); }
+  int LineSkip(toolkit::FontFace* face) override { return TTF_FontLineSkip(Ttf(face)); }
 
-  static TTF_Font* TtfFont(toolkit::FontFace* face) { return reinterpret_cast<TTF_Font*>(face); }
+  static TTF_Font* Ttf(toolkit::FontFace* face) { return reinterpret_cast<TTF_Font*>(face); }
   static toolkit::FontFace* Face(TTF_Font* font) {
     return reinterpret_cast<toolkit::FontFace*>(font);
   }
@@ -134,7 +134,7 @@ std::vector<Placed> PlaceGlyphs(const toolkit::TextLayout& layout, const toolkit
   const SDL_Color white{255, 255, 255, 255};
   for (const toolkit::PlacedRun& run : toolkit::PlaceRuns(layout, p.align, metrics)) {
     SDL_Surface* mask =
-        Ttf().render_utf8_blended(TtfMetrics::TtfFont(run.run->font), run.run->text.c_str(), white);
+        TTF_RenderUTF8_Blended(TtfMetrics::Ttf(run.run->font), run.run->text.c_str(), white);
     if (mask == nullptr) continue;
     if (mask->format->format != SDL_PIXELFORMAT_ARGB8888) {
       SDL_Surface* converted = SDL_ConvertSurfaceFormat(mask, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -193,7 +193,7 @@ std::mutex& FontLibraryMutex() {
 FontCache::~FontCache() {
   const std::lock_guard lock(FontLibraryMutex());
   for (auto& [key, font] : fonts_) {
-    if (font != nullptr) Ttf().close_font(font);
+    if (font != nullptr) TTF_CloseFont(font);
   }
 }
 
@@ -217,20 +217,17 @@ TTF_Font* FontCache::Get(const std::string& name, int pixel_size, const LogOnceF
   }
   files_lock.unlock();  // the bytes stay where they are, read only, for the run
   TTF_Font* font = nullptr;
-  std::string no_library;
-  const TtfFunctions* ttf = LoadTtf(no_library);
-  if (ttf != nullptr && !file->second.empty()) {
+  if (!file->second.empty()) {
     SDL_RWops* source =
         SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size()));
     if (source != nullptr) {
       const std::lock_guard lock(FontLibraryMutex());
-      font = ttf->open_font_rw(source, /*freesrc=*/1, pixel_size);
+      font = TTF_OpenFontRW(source, /*freesrc=*/1, pixel_size);
     }
   }
   if (font == nullptr) {
     missing_[name] = true;
-    const std::string why = ttf == nullptr ? no_library : path;
-    if (log_once) log_once("font:" + name, "missing font: " + name + " (" + why + ")");
+    if (log_once) log_once("font:" + name, "missing font: " + name + " (" + path + ")");
     return nullptr;
   }
   fonts_[key] = font;

@@ -397,12 +397,14 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   std::unique_ptr<FrameStats> stats;
   if (!OpenFrameStats(options, stats)) return 1;
   // The game and its first screen's art are made while SDL's video starts and the window opens
-  // (most of a start is the window system's): the font and image libraries loaded and started
-  // on a thread of their own (the sprites decoded ahead wait for the images, the preparation's
-  // texts for the fonts), the session for the window's size in pixels as asked for, the art
-  // decoded, resampled and its texts rendered on threads, and made textures once the window's
-  // renderer is there.
-  SdlLibraries sdl(/*video=*/false, /*in_background=*/host.threads);
+  // (most of a start is the window system's): the session for the window's size in pixels as
+  // asked for, the art decoded, resampled and its texts rendered on threads, and made textures
+  // once the window's renderer is there.
+  SdlLibraries sdl(/*video=*/false);  // fonts and images first: the preparation uses them
+  if (!sdl.error().empty()) {
+    Fail(sdl.error());
+    return 1;
+  }
   std::optional<Window> window;  // declared first: it outlives the textures made for it
   std::optional<Session> session;
   Renderer renderer(options.resource_dir, options.width, options.height, host.threads);
@@ -412,7 +414,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     // Its pid file is written (and flushed) here, off the window's way.
     if (host.raise_on_signal) raise.emplace(files, log);
     session.emplace(options, host, log, files, Metrics(options, width, height));
-    if (sdl.error().empty()) renderer.Prepare(session->scene());
+    renderer.Prepare(session->scene());
   };
   std::thread preparing;
   if (host.threads) preparing = std::thread(prepare, options.width, options.height);
@@ -438,10 +440,6 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     }
   }
   if (preparing.joinable()) preparing.join();
-  if (!sdl.error().empty()) {
-    Fail(sdl.error());
-    return 1;
-  }
   if (!video) {
     Fail("SDL could not start: " + video_error);
     return 1;

@@ -48,7 +48,7 @@ mkdir "$work/package" "$work/unpacked"
 deb=$(ls "$work"/package/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for package in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0; do
+for package in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsodium23; do
   [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] \
     || fail "the package does not depend on $package"
 done

@@ -3,29 +3,25 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "shell/renderer.h"
-#include "shell/sdl_libraries.h"
 #include "support/fakes.h"
 #include "support/world.h"
 #include "toolkit/scene.h"
 
 namespace shell::testing {
 
-// SDL, SDL_ttf and SDL_image started as a run starts them, for the whole test program (never
-// stopped: static objects of the tests may use them to the end); no video subsystem is needed.
+// SDL_ttf and SDL_image for the whole test program; no video subsystem is needed.
 inline void StartSdlLibraries() {
-  static const SdlLibraries* const started = [] {
-    auto* libraries = new SdlLibraries(/*video=*/false);
-    if (!libraries->error().empty()) {
-      std::fprintf(stderr, "%s\n", libraries->error().c_str());
-      std::abort();
-    }
-    return libraries;
+  static const bool started = [] {
+    SDL_Init(0);
+    TTF_Init();
+    IMG_Init(IMG_INIT_PNG);
+    return true;
   }();
   (void)started;
 }

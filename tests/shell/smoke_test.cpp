@@ -1,6 +1,7 @@
 // The real executable: a window under Xvfb with a screenshot, and the headless script mode's
 // exit codes and output. The window test is skipped where Xvfb is not installed.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -51,9 +52,7 @@ bool OnPath(const char* program) {
 // Distinct colours in the image, counted up to `limit`.
 std::size_t DistinctColours(const std::string& png, std::size_t limit = 64) {
   testing::StartSdlLibraries();
-  std::string no_library;
-  const ImageFunctions* image_library = LoadImage(no_library);
-  SDL_Surface* loaded = image_library != nullptr ? image_library->load(png.c_str()) : nullptr;
+  SDL_Surface* loaded = IMG_Load(png.c_str());
   if (loaded == nullptr) return 0;
   SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
