@@ -27,9 +27,12 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 1136;
 
-// The reference screen drawn by the desktop renderer into memory.
+// The reference screen drawn by the desktop renderer into memory, straight into the surface
+// as a headless run and a software window draw (translucent fills blended there too).
 struct Offscreen : shell::testing::Offscreen {
-  Offscreen() : shell::testing::Offscreen(kWidth, kHeight) {}
+  Offscreen() : shell::testing::Offscreen(kWidth, kHeight) {
+    renderer().KeepOutputPixels([this] { return surface(); });
+  }
 };
 constexpr int kMaxFrames = 60 * 60;  // a stuck scenario ends after a minute of frames
 
