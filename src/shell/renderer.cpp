@@ -82,14 +82,16 @@ bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
   // Started once the first frame is out, so as not to slow it down.
   if (!ahead_started_ && stats_.frames_drawn > 0) {
     StartDecodingAhead(scene);
-  } else if (threads_ && !ahead_pending_.empty() && ahead_.Done()) {
+  } else if (!work_between_frames_ && threads_ && !ahead_pending_.empty() && ahead_.Done()) {
     FinishDecodingAhead(scene);  // ready: taken without waiting
   }
-  const auto log = [&scene](const std::string& key, const std::string& line) {
-    scene.LogOnce(key, line);
-  };
-  worker_.TakeResults(log);
-  fit_worker_.TakeResults(log);
+  if (!work_between_frames_) {
+    const auto log = [&scene](const std::string& key, const std::string& line) {
+      scene.LogOnce(key, line);
+    };
+    worker_.TakeResults(log);
+    fit_worker_.TakeResults(log);
+  }
   texts_.BeginFrame();
   ++frame_;
   if (frame_ % 60 == 0) EvictFitted();
@@ -644,12 +646,14 @@ void Renderer::TakeFinishedWork(toolkit::Scene& scene, Clock::time_point deadlin
   const auto log = [&scene](const std::string& key, const std::string& line) {
     scene.LogOnce(key, line);
   };
+  work_between_frames_ = true;
   for (;;) {
     if (!ahead_pending_.empty() && ahead_.Done()) FinishDecodingAhead(scene);
-    // Asked before taking: whatever was done by then is taken below.
+    // Asked before taking: whatever was done by then is taken below. Each worker gives at
+    // least one result a call, whatever the time: frames that need it wait for this.
     const bool idle = worker_.Idle() && fit_worker_.Idle();
     int taken = worker_.TakeResults(log, deadline);
-    if (Clock::now() < deadline) taken += fit_worker_.TakeResults(log, deadline);
+    taken += fit_worker_.TakeResults(log, deadline);
     if (Clock::now() >= deadline || (taken == 0 && idle)) return;
     // Work under way: its results are taken as they come, until the deadline.
     if (taken == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));

@@ -108,8 +108,10 @@ class Renderer : private toolkit::DrawSource {
   // have finished, making its textures, until `deadline`, so that the next frame finds them
   // made instead of making them itself (a dialog's sprites and labels coming back at once:
   // about 3 ms, most of it the first writes to the textures' new memory). The sprites decoded
-  // ahead are taken in once all are done. Draw takes in whatever is left. Without threads it
-  // does nothing: RunHeldWork runs the work there.
+  // ahead are taken in once all are done. Once it has been called, Draw takes nothing in
+  // itself: a frame waiting for a result stays held until the next call, which takes at least
+  // one result of each worker, however late. Without threads it does nothing: RunHeldWork
+  // runs the work there.
   void TakeFinishedWork(toolkit::Scene& scene, Clock::time_point deadline);
   // A host without threads runs the work off the frame itself, after each Draw, in the idle
   // part of the frame (a page: what is left of its frame budget); with threads these do
@@ -345,6 +347,7 @@ class Renderer : private toolkit::DrawSource {
   std::vector<toolkit::DrawCommand> drawn_;
   toolkit::Viewport viewport_;
   bool valid_ = false;
+  bool work_between_frames_ = false;  // TakeFinishedWork takes the workers' results in
   // Whether the pixels of the last frame are still there to draw over: an offscreen surface
   // and a preserved canvas keep them; a window's back buffer does not, so a window draws into
   // `target_`.

@@ -159,12 +159,10 @@ class WindowLoop final : public WindowRun {
       // Opening the audio device can take a tenth of a second: not before the first frame.
       if (record.drawn) session_.audio().OpenDeviceInBackground();
       // What the workers finished becomes textures now, in the first half of the time left
-      // to the next frame, rather than in that frame.
-      const double left = period - SecondsSince(frame_start, frequency);
-      if (left > 0) {
-        renderer_.TakeFinishedWork(session_.scene(),
-                                   Renderer::Clock::now() + SecondsAsClock(left / 2));
-      }
+      // to the next frame (some of it at least, with none left), rather than in that frame.
+      const double left = std::max(0.0, period - SecondsSince(frame_start, frequency));
+      renderer_.TakeFinishedWork(session_.scene(),
+                                 Renderer::Clock::now() + SecondsAsClock(left / 2));
       record.idle_work_ms = NowMs() - record.shown_at_ms;
       if (stats_ != nullptr) stats_->Record(record);
       // Unchanged frames present nothing, so vsync alone would not pace the loop.

@@ -637,6 +637,18 @@ TEST_F(RendererTest, WorkFinishedBetweenFramesIsTakenInThereAndTheNextFrameOnlyD
   Offscreen fresh(320, 568);
   ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
   EXPECT_EQ(out.DifferingPixels(fresh), 0);
+
+  // From then on a frame takes nothing in itself: a new label done on the worker long since
+  // waits for the time between frames, the frame held meanwhile.
+  toolkit::TextStyle fitted = Style(60);
+  fitted.best_fit = true;
+  toolkit::Text(root(), "NEW", fitted, {0, -450}, {300, 80});
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(Draw()) << "frame " << i << " took the worker's result in itself";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  renderer().TakeFinishedWork(scene, Renderer::Clock::now() + std::chrono::seconds(30));
+  EXPECT_TRUE(Draw());
 }
 
 TEST_F(RendererTest, WithoutThreadsTheWorkOffTheFrameRunsOnTheCallerAndDrawsTheSamePixels) {
