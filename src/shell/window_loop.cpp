@@ -133,7 +133,9 @@ class WindowLoop final : public WindowRun {
       if (!running_) break;
       RaiseWhenAsked();
       if (session_.app().paused()) {
-        // No frames while paused; only repaint what the window system lost.
+        // No frames while paused; only repaint what the window system lost, or a screen held
+        // for the workers' results, which frames no longer take in themselves.
+        renderer_.TakeFinishedWork(session_.scene(), Renderer::Clock::now());
         if (renderer_.Draw(session_.scene(), nullptr)) Present();
         SDL_WaitEventTimeout(nullptr, 100);
         last = SDL_GetPerformanceCounter();
