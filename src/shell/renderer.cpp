@@ -78,6 +78,10 @@ toolkit::Viewport Renderer::FitOutput(toolkit::Vec2 virtual_size) const {
   return toolkit::Viewport::Fit(virtual_size, w, h);
 }
 
+FrameWorker::LogOnce Renderer::LogTo(toolkit::Scene& scene) {
+  return [&scene](const std::string& key, const std::string& line) { scene.LogOnce(key, line); };
+}
+
 bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
   // Started once the first frame is out, so as not to slow it down.
   if (!ahead_started_ && stats_.frames_drawn > 0) {
@@ -86,9 +90,7 @@ bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
     FinishDecodingAhead(scene);  // ready: taken without waiting
   }
   if (!work_between_frames_) {
-    const auto log = [&scene](const std::string& key, const std::string& line) {
-      scene.LogOnce(key, line);
-    };
+    const FrameWorker::LogOnce log = LogTo(scene);
     worker_.TakeResults(log);
     fit_worker_.TakeResults(log);
   }
@@ -358,9 +360,7 @@ bool Renderer::TextPieces(const toolkit::Element& element, float pixels_per_unit
   };
   if (!deferring_ || texts_.Has(params) || cheap()) {
     const double start = NowMs();
-    texture = texts_.Get(params, [this](const std::string& key, const std::string& line) {
-      scene_->LogOnce(key, line);
-    });
+    texture = texts_.Get(params, LogTo(*scene_));
     if (deferring_) frame_work_ms_ += NowMs() - start;
   } else {
     // More new texts than a frame renders: the rest are rendered on the worker. An element
@@ -643,9 +643,7 @@ void Renderer::PostText(const toolkit::TextParams& params) {
 
 void Renderer::TakeFinishedWork(toolkit::Scene& scene, Clock::time_point deadline) {
   if (!threads_) return;
-  const auto log = [&scene](const std::string& key, const std::string& line) {
-    scene.LogOnce(key, line);
-  };
+  const FrameWorker::LogOnce log = LogTo(scene);
   work_between_frames_ = true;
   for (;;) {
     if (!ahead_pending_.empty() && ahead_.Done()) FinishDecodingAhead(scene);
@@ -662,9 +660,7 @@ void Renderer::TakeFinishedWork(toolkit::Scene& scene, Clock::time_point deadlin
 
 void Renderer::FinishWork(toolkit::Scene& scene) {
   FinishDecodingAhead(scene);
-  const auto log = [&scene](const std::string& key, const std::string& line) {
-    scene.LogOnce(key, line);
-  };
+  const FrameWorker::LogOnce log = LogTo(scene);
   worker_.Finish(log);
   fit_worker_.Finish(log);
 }

@@ -298,6 +298,8 @@ class Renderer : private toolkit::DrawSource {
   void EvictFitted();
   // Draws `list` within `area` only (the whole output when null), over what is there.
   void Execute(const std::vector<toolkit::DrawCommand>& list, const toolkit::PixelRect* area);
+  // The scene's once-only log, as the workers' results report to it.
+  static FrameWorker::LogOnce LogTo(toolkit::Scene& scene);
   // A translucent fill blended into the software output's pixels, after what SDL has queued;
   // false when there is no such output (SDL fills it then).
   bool BlendIntoOutput(const toolkit::DrawCommand& c, const toolkit::PixelRect& within);
