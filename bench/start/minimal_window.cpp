@@ -27,9 +27,8 @@ int main(int argc, char** argv) {
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   std::string chosen;
   SDL_Renderer* renderer =
-      window != nullptr
-          ? shell::CreateWindowRenderer(window, shell::RendererMode::kAuto, &chosen)
-          : nullptr;
+      window != nullptr ? shell::CreateWindowRenderer(window, shell::RendererMode::kAuto, &chosen)
+                        : nullptr;
   if (renderer == nullptr) {
     std::fprintf(stderr, "no window: %s\n", SDL_GetError());
     return 1;
@@ -39,8 +38,7 @@ int main(int argc, char** argv) {
   SDL_RenderPresent(renderer);
   const auto shown = std::chrono::steady_clock::now();
   const double ms = std::chrono::duration<double, std::milli>(shown - start).count();
-  const double at_ms =
-      std::chrono::duration<double, std::milli>(shown.time_since_epoch()).count();
+  const double at_ms = std::chrono::duration<double, std::milli>(shown.time_since_epoch()).count();
   std::printf("first_frame_ms %.3f first_frame_at_ms %.3f renderer %s\n", ms, at_ms,
               chosen.c_str());
   SDL_DestroyRenderer(renderer);

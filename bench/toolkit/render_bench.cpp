@@ -8,8 +8,8 @@
 
 #include "shell/renderer.h"
 #include "shell/resample.h"
-#include "shell/sprite_decoder.h"
 #include "shell/sdl_fixture.h"
+#include "shell/sprite_decoder.h"
 #include "support/fakes.h"
 #include "support/world.h"
 #include "toolkit/makers.h"

@@ -380,7 +380,7 @@ class Game {
   void OnDealShown();                                     // the dealt hand is face up
   void PrepareOddsTable();  // a switch that needs the variant's table was turned on
   void ReleaseOddsTable();  // such a switch was turned off: the table goes once unused
-  void OnHoldsChosen();                                   // the draw starts
+  void OnHoldsChosen();     // the draw starts
   void OnPlaySettled(const std::vector<std::int32_t>& count);
   void ShowOddsPanel(toolkit::Element* view);
   void ShowStats(toolkit::Element* view);  // the variant on the table, else the first played
@@ -450,8 +450,7 @@ class Game {
   void UseHold(int hold);             // the main hand's holds set to `hold`, mirrored
   toolkit::Sequence TrainerWaitSequence(long long id);
   void OpenHandAnalyser(toolkit::Element* view, int game, int bet,
-                        const std::array<std::int32_t, 5>* hand,
-                        int hold);
+                        const std::array<std::int32_t, 5>* hand, int hold);
 
   platform::Services& services_;
   toolkit::App& app_;

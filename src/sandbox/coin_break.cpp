@@ -23,8 +23,7 @@ void CoinBreak::Initialize(const std::string&, bool) {
 }
 
 bool CoinBreak::IsReady(const std::string& placement) const {
-  return initialized_ && scene_ != nullptr && screen_ == nullptr &&
-         placements_.contains(placement);
+  return initialized_ && scene_ != nullptr && screen_ == nullptr && placements_.contains(placement);
 }
 
 void CoinBreak::Show(const std::string& placement,
@@ -47,8 +46,8 @@ void CoinBreak::Show(const std::string& placement,
         &toolkit::Image(screen, "Images/coin_" + std::to_string(i % 6 + 1),
                         toolkit::ImageMode::kNative, {0, 0}, {});
   }
-  countdown_ = &toolkit::Text(screen, std::to_string(kLengthSeconds), TextLook(120, kGold),
-                              {0, 0}, {300, 160}, "CoinBreakCountdown");
+  countdown_ = &toolkit::Text(screen, std::to_string(kLengthSeconds), TextLook(120, kGold), {0, 0},
+                              {300, 160}, "CoinBreakCountdown");
   toolkit::Panel(screen, {0, -300}, kBarSize, kBarBack);
   bar_ = &toolkit::Panel(screen, {-kBarSize.x / 2, -300}, {0, kBarSize.y}, kGold, "CoinBreakBar");
   CloseButton(

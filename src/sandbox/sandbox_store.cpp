@@ -44,7 +44,10 @@ StoreMode ParseStoreMode(const std::string& text, platform::Log& log) {
 
 SandboxStore::SandboxStore(platform::Files& files, platform::Log& log, StoreMode mode,
                            std::vector<std::string> prices)
-    : files_(files), log_(log), mode_(mode), prices_(std::move(prices)),
+    : files_(files),
+      log_(log),
+      mode_(mode),
+      prices_(std::move(prices)),
       held_(LoadHeld(files, log)) {}
 
 double SandboxStore::Delay(bool initialisation) const {

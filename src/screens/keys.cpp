@@ -82,8 +82,8 @@ void Game::onKey(Key key) {
     case Key::k4:
     case Key::k5:
       // The main hand's card: a hold, or in the double-up (2 to 5) the pick.
-      toolkit::ClickNamed(scene,
-                          "Card" + std::to_string(static_cast<int>(key) - static_cast<int>(Key::k1) + 1));
+      toolkit::ClickNamed(
+          scene, "Card" + std::to_string(static_cast<int>(key) - static_cast<int>(Key::k1) + 1));
       return;
     case Key::kD:
       toolkit::ClickNamed(scene, "DoubleButton");

@@ -198,8 +198,9 @@ void Game::BuildTableTopBand(Element& table, int game) {
       table, "Images/bt_yellow", {W / 2 - 70, H / 2 - 40}, {120, 50},
       [this] { onOptions(gameView); }, "OptionsButton");
   toolkit::Label(options, "OPTIONS", styles::kTopButtonLabel, {140, 100});
-  Element& lobby = toolkit::Button(table, "Images/bt_yellow", {85 - W / 2, H / 2 - 40}, {150, 50},
-                                   [this] { onLobby(); }, "MoreGamesButton");
+  Element& lobby = toolkit::Button(
+      table, "Images/bt_yellow", {85 - W / 2, H / 2 - 40}, {150, 50}, [this] { onLobby(); },
+      "MoreGamesButton");
   toolkit::Label(lobby, "MORE GAMES", Style(NARROW_FONT, 24, palette::kBlack), {180, 100});
   buttons.insert(buttons.end(), {&options, &lobby});
   toolkit::TextStyle title_style = Style(COMMON_FONT, 25, palette::kPureYellow);

@@ -13,12 +13,14 @@ namespace shell {
 namespace {
 
 // x / 255 for x in [0, 65534], exactly (no division).
-constexpr unsigned DivideBy255(unsigned x) { return (x + 1 + (x >> 8)) >> 8; }
+constexpr unsigned DivideBy255(unsigned x) {
+  return (x + 1 + (x >> 8)) >> 8;
+}
 
 }  // namespace
 
-bool BlendFill(SDL_Surface* surface, const toolkit::PixelRect& rect, std::uint8_t r,
-               std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+bool BlendFill(SDL_Surface* surface, const toolkit::PixelRect& rect, std::uint8_t r, std::uint8_t g,
+               std::uint8_t b, std::uint8_t a) {
   if (surface == nullptr || surface->format->BytesPerPixel != 4 ||
       surface->format->Rmask != 0x00ff0000 || surface->format->Gmask != 0x0000ff00 ||
       surface->format->Bmask != 0x000000ff ||
@@ -31,8 +33,8 @@ bool BlendFill(SDL_Surface* surface, const toolkit::PixelRect& rect, std::uint8_
   // The colour's share of each channel, premultiplied as SDL does before blending; without an
   // alpha channel the top byte is written as 0.
   const bool has_alpha = surface->format->Amask != 0;
-  const std::uint32_t share = (has_alpha ? a : 0u) << 24 | (r * a / 255u) << 16 |
-                              (g * a / 255u) << 8 | (b * a / 255u);
+  const std::uint32_t share =
+      (has_alpha ? a : 0u) << 24 | (r * a / 255u) << 16 | (g * a / 255u) << 8 | (b * a / 255u);
   const std::uint32_t kept_mask = has_alpha ? 0xffffffffu : 0x00ffffffu;
   auto blend = [&](std::uint32_t d) {
     std::uint32_t out = 0;
@@ -54,13 +56,14 @@ bool BlendFill(SDL_Surface* surface, const toolkit::PixelRect& rect, std::uint8_
 #endif
   for (int y = area.y; y < area.y + area.h; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                 y * surface->pitch) + area.x;
+                                                 y * surface->pitch) +
+                area.x;
     int x = 0;
 #if defined(__SSE2__)
     for (; x + 4 <= area.w; x += 4) {
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-      const __m128i scaled = _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero)),
-                                              scale(_mm_unpackhi_epi8(d, zero)));
+      const __m128i scaled =
+          _mm_packus_epi16(scale(_mm_unpacklo_epi8(d, zero)), scale(_mm_unpackhi_epi8(d, zero)));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
                        _mm_add_epi32(_mm_and_si128(scaled, mask4), share4));
     }

@@ -17,7 +17,7 @@ namespace shell {
 // truncated, and so does the alpha channel (against 255) where there is one. False, drawing
 // nothing, for a format it does not know: only 32-bit XRGB and ARGB surfaces (red in bits
 // 16-23).
-bool BlendFill(SDL_Surface* surface, const toolkit::PixelRect& rect, std::uint8_t r,
-               std::uint8_t g, std::uint8_t b, std::uint8_t a);
+bool BlendFill(SDL_Surface* surface, const toolkit::PixelRect& rect, std::uint8_t r, std::uint8_t g,
+               std::uint8_t b, std::uint8_t a);
 
 }  // namespace shell

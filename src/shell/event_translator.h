@@ -1,7 +1,7 @@
 // SDL events turned into what the game hears: pointer presses, moves and releases in virtual
-// units, the game's keys, pause and resume, a redraw, quit. One pointer at a time: the left mouse button, or the
-// first finger down until it lifts. Needs no window: the caller supplies the mapping from window
-// coordinates to virtual units, so hand-made events test it.
+// units, the game's keys, pause and resume, a redraw, quit. One pointer at a time: the left mouse
+// button, or the first finger down until it lifts. Needs no window: the caller supplies the mapping
+// from window coordinates to virtual units, so hand-made events test it.
 #pragma once
 
 #include <SDL.h>

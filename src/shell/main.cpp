@@ -49,12 +49,13 @@ int main(int argc, char** argv) {
   host.url = &url;
   host.raise_on_signal = true;
   // Real notifications go with the sandbox services only (the offline ones have none).
-  host.notices = [&options = *parsed.options](platform::Log& log,
-                                              const platform::AppSettings& settings)
-      -> std::unique_ptr<platform::NoticePlugin> {
+  host.notices =
+      [&options = *parsed.options](
+          platform::Log& log,
+          const platform::AppSettings& settings) -> std::unique_ptr<platform::NoticePlugin> {
     if (settings.services != platform::ServiceChoice::kSandbox) return nullptr;
     return shell::DesktopNotices::IfAvailable(log, shell::RunCommand,
-                                                shell::NoticeLaunchFor(options));
+                                              shell::NoticeLaunchFor(options));
   };
   return shell::RunApp(*parsed.options, host);
 }

@@ -121,15 +121,15 @@ void Resample(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SD
   const int span = hi - lo + 1;
   std::vector<float> across(static_cast<std::size_t>(span) * static_cast<std::size_t>(to.w) * 4);
   for (int r = 0; r < span; ++r) {
-    const auto* line = reinterpret_cast<const std::uint32_t*>(
-                           static_cast<const std::uint8_t*>(src->pixels) +
-                           (from.y + lo + r) * src->pitch) +
-                       from.x;
+    const auto* line =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) +
+                                               (from.y + lo + r) * src->pitch) +
+        from.x;
     float* out = &across[static_cast<std::size_t>(r) * static_cast<std::size_t>(to.w) * 4];
     for (int x = 0; x < to.w; ++x, out += 4) {
       float a = 0, red = 0, green = 0, blue = 0;
-      for (int t = xs.first[static_cast<std::size_t>(x)]; t < xs.first[static_cast<std::size_t>(x) + 1];
-           ++t) {
+      for (int t = xs.first[static_cast<std::size_t>(x)];
+           t < xs.first[static_cast<std::size_t>(x) + 1]; ++t) {
         const std::uint32_t p = line[xs.index[static_cast<std::size_t>(t)]];
         const float w = xs.weight[static_cast<std::size_t>(t)] * static_cast<float>(p >> 24);
         a += w;
@@ -143,7 +143,9 @@ void Resample(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SD
       out[3] = blue;
     }
   }
-  auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+  auto byte = [](float v) {
+    return static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+  };
   for (int y = first; y < end; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dst->pixels) +
                                                  (to.y + y) * dst->pitch) +

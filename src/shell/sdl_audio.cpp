@@ -58,18 +58,18 @@ const SdlAudio::Mixer* LoadMixer(std::string& error) {
       const char* why = dlerror();
       return std::string(why != nullptr ? why : kMixerLibrary);
     }
-    const bool found =
-        Find(library, "Mix_OpenAudio", mixer.open_audio) &&
-        Find(library, "Mix_CloseAudio", mixer.close_audio) &&
-        Find(library, "Mix_AllocateChannels", mixer.allocate_channels) &&
-        Find(library, "Mix_ReserveChannels", mixer.reserve_channels) &&
-        Find(library, "Mix_Pause", mixer.pause) && Find(library, "Mix_Resume", mixer.resume) &&
-        Find(library, "Mix_Volume", mixer.volume) &&
-        Find(library, "Mix_HaltChannel", mixer.halt_channel) &&
-        Find(library, "Mix_LoadWAV", mixer.load_wav) &&
-        Find(library, "Mix_FreeChunk", mixer.free_chunk) &&
-        Find(library, "Mix_PlayChannel", mixer.play_channel) &&
-        Find(library, "Mix_Playing", mixer.playing);
+    const bool found = Find(library, "Mix_OpenAudio", mixer.open_audio) &&
+                       Find(library, "Mix_CloseAudio", mixer.close_audio) &&
+                       Find(library, "Mix_AllocateChannels", mixer.allocate_channels) &&
+                       Find(library, "Mix_ReserveChannels", mixer.reserve_channels) &&
+                       Find(library, "Mix_Pause", mixer.pause) &&
+                       Find(library, "Mix_Resume", mixer.resume) &&
+                       Find(library, "Mix_Volume", mixer.volume) &&
+                       Find(library, "Mix_HaltChannel", mixer.halt_channel) &&
+                       Find(library, "Mix_LoadWAV", mixer.load_wav) &&
+                       Find(library, "Mix_FreeChunk", mixer.free_chunk) &&
+                       Find(library, "Mix_PlayChannel", mixer.play_channel) &&
+                       Find(library, "Mix_Playing", mixer.playing);
     return found ? std::string() : std::string(kMixerLibrary) + " lacks a function the game uses";
   }();
   if (!failure.empty()) {
@@ -78,9 +78,9 @@ const SdlAudio::Mixer* LoadMixer(std::string& error) {
   }
 #else
   (void)error;
-  mixer = {&Mix_OpenAudio,   &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_ReserveChannels,
-           &Mix_Pause,       &Mix_Resume,     &Mix_Volume,           &Mix_HaltChannel,
-           &Mix_LoadWAV,     &Mix_FreeChunk,  &Mix_PlayChannel,      &Mix_Playing};
+  mixer = {&Mix_OpenAudio, &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_ReserveChannels,
+           &Mix_Pause,     &Mix_Resume,     &Mix_Volume,           &Mix_HaltChannel,
+           &Mix_LoadWAV,   &Mix_FreeChunk,  &Mix_PlayChannel,      &Mix_Playing};
 #endif
   return &mixer;
 }

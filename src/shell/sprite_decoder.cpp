@@ -89,15 +89,15 @@ DecodedSprite DecodeSprite(const std::string& path) {
   return out;
 }
 
-DecodedSprite DecodeForDrawing(const std::string& path, int halvings, float drawn_w,
-                               float drawn_h, bool keep_from_drawn) {
+DecodedSprite DecodeForDrawing(const std::string& path, int halvings, float drawn_w, float drawn_h,
+                               bool keep_from_drawn) {
   DecodedSprite decoded = DecodeSprite(path);
   // The same halvings the renderer would make on demand, so the pixels are the same.
   SDL_Surface* last = decoded.surface;
   int keep_from = 0;
   if (last != nullptr && drawn_w > 0 && drawn_h > 0) {
-    const int drawn_level = SpriteLevelFor(std::min(static_cast<float>(last->w) / drawn_w,
-                                                    static_cast<float>(last->h) / drawn_h));
+    const int drawn_level = SpriteLevelFor(
+        std::min(static_cast<float>(last->w) / drawn_w, static_cast<float>(last->h) / drawn_h));
     halvings = drawn_level;  // the coarser levels are made when a smaller size is drawn
     if (keep_from_drawn) keep_from = drawn_level;
   }

@@ -13,8 +13,8 @@ namespace shell {
 // 52 new ones within a few frames). The rest of the art is decoded by the screen that first
 // shows it, off the frame: holding all of it would cost about 9 MB more at the reference size.
 inline std::vector<std::string> SpritesDecodedAhead() {
-  return {"Images/popup",     "Images/Cards/back", "Images/bt_pale", "Images/bt_orange",
-          "Images/bt_green",  "Images/coin_1",     "Images/Cards/"};
+  return {"Images/popup",    "Images/Cards/back", "Images/bt_pale", "Images/bt_orange",
+          "Images/bt_green", "Images/coin_1",     "Images/Cards/"};
 }
 
 }  // namespace shell

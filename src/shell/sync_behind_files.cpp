@@ -128,7 +128,8 @@ void SyncBehindFiles::Work() {
     busy_ = false;
     ++flushed_;
     if (!ok) {
-      failures_.push_back(job.handle < 0 ? std::string("the data folder") : inner_.PathOf(job.name));
+      failures_.push_back(job.handle < 0 ? std::string("the data folder")
+                                         : inner_.PathOf(job.name));
     }
     if (jobs_.empty()) idle_.notify_all();
   }
@@ -141,7 +142,8 @@ void SyncBehindFiles::ReportFailures() {
     failures.swap(failures_);
   }
   for (const std::string& what : failures) {
-    log_.Error("files: could not flush " + what + " to the disk; a power cut may lose its last save");
+    log_.Error("files: could not flush " + what +
+               " to the disk; a power cut may lose its last save");
   }
 }
 

@@ -81,8 +81,8 @@ class SyncBehindFiles final : public platform::Files {
   const std::chrono::milliseconds quiet_, max_delay_;
   // Handles of files being written for a name in behind_: their Sync waits for the thread.
   std::map<Handle, std::string> deferred_;  // the name each is written for
-  std::set<Handle> unsynced_;      // deferred handles whose Sync was asked for
-  bool folder_sync_due_ = false;   // a deferred file was renamed: the next SyncFolder waits too
+  std::set<Handle> unsynced_;               // deferred handles whose Sync was asked for
+  bool folder_sync_due_ = false;  // a deferred file was renamed: the next SyncFolder waits too
   mutable std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::deque<Job> jobs_;

@@ -16,7 +16,23 @@ namespace toolkit {
 enum class PointerPhase { kDown, kMove, kUp };
 
 // The keys the game answers; the shell maps the device's key codes onto these.
-enum class Key { kSpace, kEnter, kEscape, k1, k2, k3, k4, k5, kD, kB, kH, kUp, kDown, kLeft, kRight };
+enum class Key {
+  kSpace,
+  kEnter,
+  kEscape,
+  k1,
+  k2,
+  k3,
+  k4,
+  k5,
+  kD,
+  kB,
+  kH,
+  kUp,
+  kDown,
+  kLeft,
+  kRight
+};
 
 class App {
  public:

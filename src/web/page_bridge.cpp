@@ -3,7 +3,6 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
-
 #include <malloc.h>
 
 #include <cstdio>
@@ -30,15 +29,18 @@ void Attach(PageBridge bridge) {
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   // Leaving the page (closing the tab, navigating away) is a pause too, also where a browser
   // sends no visibility change first; a pause already made is not made twice.
-  EM_ASM({ addEventListener('pagehide', function() { Module['_quintaro_page_hide'](); }); });
+  EM_ASM({
+    addEventListener(
+        'pagehide', function() { Module['_quintaro_page_hide'](); });
+  });
 }
 
 bool CanvasKeepsPixels() {
   return EM_ASM_INT({
-    var gl = typeof GLctx !== 'undefined' ? GLctx : null;
-    var attributes = gl && gl.getContextAttributes();
-    return attributes && attributes.preserveDrawingBuffer ? 1 : 0;
-  }) != 0;
+           var gl = typeof GLctx != = 'undefined' ? GLctx : null;
+           var attributes = gl && gl.getContextAttributes();
+           return attributes && attributes.preserveDrawingBuffer ? 1 : 0;
+         }) != 0;
 }
 
 void Detach() {

@@ -627,12 +627,9 @@ TEST(ServiceChoice, AMalformedEntryFallsBackToOfflineWithOneLogLine) {
     int warnings;
   };
   const Case cases[] = {
-      {R"({"services": "sandbox"})", "sandbox", 0},
-      {R"({"services": "offline"})", "offline", 0},
-      {R"({"services": "web"})", "web", 0},
-      {R"({"services": "cloud"})", "offline", 1},
-      {R"({"services": 5})", "offline", 1},
-      {R"({})", "offline", 0},
+      {R"({"services": "sandbox"})", "sandbox", 0}, {R"({"services": "offline"})", "offline", 0},
+      {R"({"services": "web"})", "web", 0},         {R"({"services": "cloud"})", "offline", 1},
+      {R"({"services": 5})", "offline", 1},         {R"({})", "offline", 0},
   };
   testing_support::TempFolder folder;
   for (const Case& c : cases) {

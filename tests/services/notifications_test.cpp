@@ -222,7 +222,7 @@ TEST(PauseNotices, OnTheNoticeWorkerTheCallsLeaveTheMainThreadInOrderAndAFailure
   w.RunFor(1);
 
   scripted.fail_call = 6;  // ids 2 to 6 pass (no id 1: the bonus is ready), id 7 fails
-  w.Pause();  // returns with the first call still waiting at the gate
+  w.Pause();               // returns with the first call still waiting at the gate
   EXPECT_TRUE(scripted.set.empty());
   w.Resume();
   gated.Open();

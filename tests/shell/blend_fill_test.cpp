@@ -17,8 +17,8 @@ namespace {
 SDL_Surface* Ramp(Uint32 format) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, format);
   for (int y = 0; y < 256; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
-                                                 y * s->pitch);
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < 256; ++x) {
       row[x] = static_cast<std::uint32_t>(x) << 24 | static_cast<std::uint32_t>(x) << 16 |
                static_cast<std::uint32_t>(y) << 8 | static_cast<std::uint32_t>((x * 7 + y) & 255);
@@ -68,9 +68,9 @@ TEST(BlendFillTest, GivesSdlsOwnBlendedFillByteForByte) {
     ASSERT_TRUE(BlendFill(ours, c.rect, c.r, c.g, c.b, c.a)) << what;
     int differing = 0;
     for (int y = 0; y < 256; ++y) {
-      differing += std::memcmp(static_cast<std::uint8_t*>(sdl->pixels) + y * sdl->pitch,
-                               static_cast<std::uint8_t*>(ours->pixels) + y * ours->pitch,
-                               256 * 4) != 0;
+      differing +=
+          std::memcmp(static_cast<std::uint8_t*>(sdl->pixels) + y * sdl->pitch,
+                      static_cast<std::uint8_t*>(ours->pixels) + y * ours->pitch, 256 * 4) != 0;
     }
     EXPECT_EQ(differing, 0) << what << ": rows that differ";
     SDL_DestroyRenderer(soft);

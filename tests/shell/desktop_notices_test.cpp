@@ -4,7 +4,6 @@
 #include "shell/desktop_notices.h"
 
 #include <gtest/gtest.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -94,7 +93,8 @@ TEST(DesktopNotices, WithoutAUserManagerOrANotificationServiceNoneIsMade) {
     EXPECT_EQ(notices, nullptr) << "probe " << failing << " fails";
   }
   quintaro::testing::RecordingLog log;
-  EXPECT_NE(DesktopNotices::IfAvailable(log, [](const Argv&) { return 0; }, Launch({"q"})),
+  EXPECT_NE(DesktopNotices::IfAvailable(
+                log, [](const Argv&) { return 0; }, Launch({"q"})),
             nullptr);
   EXPECT_TRUE(log.Contains("a click starts the game"));
   // A service that reports no clicks: one line says so, and no notice waits for a click.
@@ -108,7 +108,8 @@ TEST(DesktopNotices, WithoutAUserManagerOrANotificationServiceNoneIsMade) {
       },
       Launch({"/usr/games/quintaro", "--data-dir", "/d"}));
   ASSERT_NE(notices, nullptr);
-  EXPECT_TRUE(quiet.Contains("a click starts nothing (the notification service reports no clicks)"));
+  EXPECT_TRUE(
+      quiet.Contains("a click starts nothing (the notification service reports no clicks)"));
   notices->SetNotification(2, 86'400'000, "Quintaro", "m", "", "", "");
   EXPECT_FALSE(Has(recorder.calls.back(), "/usr/games/quintaro"));
 }
@@ -154,13 +155,14 @@ class NoticeScript : public ::testing::Test {
 TEST_F(NoticeScript, ANoticeShowsTheGamesNameAndIconAndItsClickStartsTheGame) {
   quintaro::testing::RecordingLog log;
   Recorder recorder;
-  NoticeLaunch launch = Launch({"/opt/q/quintaro", "--data-dir", "/home/p/q"},
-                               "/opt/q/icon-128.png", {"DISPLAY=:5"});
+  NoticeLaunch launch =
+      Launch({"/opt/q/quintaro", "--data-dir", "/home/p/q"}, "/opt/q/icon-128.png", {"DISPLAY=:5"});
   launch.window_pid_file = folder_.PathOf("window.pid");
   folder_.Write("window.pid", "999999999\n");  // a window that is gone: the click starts a game
   DesktopNotices notices(log, recorder.Runner(), launch);
-  ASSERT_TRUE(notices.SetNotification(3, 259'200'000, "Quintaro", "★Come & Win 'DEUCES WILD' now!!!",
-                                      "app_icon", "app_icon", "activity"));
+  ASSERT_TRUE(notices.SetNotification(3, 259'200'000, "Quintaro",
+                                      "★Come & Win 'DEUCES WILD' now!!!", "app_icon", "app_icon",
+                                      "activity"));
   const Argv& timer = recorder.calls.back();
   EXPECT_EQ(timer[0], "systemd-run");
   EXPECT_TRUE(Has(timer, "--setenv=DISPLAY=:5")) << "the notice's service sees the display";
@@ -183,12 +185,12 @@ TEST_F(NoticeScript, ANoticeShowsTheGamesNameAndIconAndItsClickStartsTheGame) {
       << "the click on notice 7 (not 6) starts the game in a unit of its own\n"
       << clicked;
 
-  const std::string closed = RunShown(
-      timer,
-      "/org/freedesktop/Notifications: org.freedesktop.Notifications.NotificationClosed "
-      "(uint32 7, 2)\n"
-      "/org/freedesktop/Notifications: org.freedesktop.Notifications.ActionInvoked "
-      "(uint32 7, 'default')");
+  const std::string closed =
+      RunShown(timer,
+               "/org/freedesktop/Notifications: org.freedesktop.Notifications.NotificationClosed "
+               "(uint32 7, 2)\n"
+               "/org/freedesktop/Notifications: org.freedesktop.Notifications.ActionInvoked "
+               "(uint32 7, 'default')");
   EXPECT_EQ(closed.find("started"), std::string::npos) << "dismissed: nothing starts\n" << closed;
 
   // A window that is open (a process named quintaro, as the game's is): the click signals it to

@@ -107,15 +107,16 @@ TEST(HeadlessServices, RateNowAndAPauseStartNoProgramAndAreRecorded) {
                         << "'\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   }
-  const auto dumps = Dumps(folder.path(),
-                           "wait 1\n"
-                           "tap OptionsButton\n"
-                           "tap RateButton\n"
-                           "tap RateButton\n"
-                           "pause\n"
-                           "resume\n"
-                           "dump\n",
-                           "2026-12-24T10:00:00Z", "PATH='" + folder.PathOf("bin") + ":/usr/bin:/bin'");
+  const auto dumps =
+      Dumps(folder.path(),
+            "wait 1\n"
+            "tap OptionsButton\n"
+            "tap RateButton\n"
+            "tap RateButton\n"
+            "pause\n"
+            "resume\n"
+            "dump\n",
+            "2026-12-24T10:00:00Z", "PATH='" + folder.PathOf("bin") + ":/usr/bin:/bin'");
   ASSERT_EQ(dumps.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(folder.PathOf("started.txt")))
       << "started: " << folder.Read("started.txt");

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "shell/event_translator.h"
 #include "engine/play_state.h"
 #include "engine/table_fixture.h"
+#include "shell/event_translator.h"
 #include "toolkit/query.h"
 
 namespace quintaro::testing {
@@ -30,8 +30,13 @@ SDL_Event KeyDown(SDL_Keycode code, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
 
 // One key press the way the window loop hears it, then one frame.
 void Press(World& w, SDL_Keycode code, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
-  EventTranslator translator([](float x, float y) { return toolkit::Vec2{x, y}; },
-                             [] { return toolkit::Vec2{640, 1136}; });
+  EventTranslator translator(
+      [](float x, float y) {
+        return toolkit::Vec2{x, y};
+      },
+      [] {
+        return toolkit::Vec2{640, 1136};
+      });
   shell::Deliver(translator.Translate(KeyDown(code, mod, repeat)), w.app());
   w.Frame();
 }
@@ -174,8 +179,8 @@ TEST(Keys, EachKeyDoesWhatTheTapOnItsControlDoes) {
     idle->audio.Clear();
     idle->Frame();
     idle->RunFor(0.5);
-    EXPECT_EQ(Seen(*keyed) != Seen(*idle), c.acts) << "the key changed "
-                                                   << (c.acts ? "nothing" : "something");
+    EXPECT_EQ(Seen(*keyed) != Seen(*idle), c.acts)
+        << "the key changed " << (c.acts ? "nothing" : "something");
   }
 }
 
@@ -275,8 +280,8 @@ TEST(Keys, AWholePlayByKeysOnly) {
   Press(w, SDLK_2);  // held and let go again
   EXPECT_TRUE(w.game().cards0[4]->isHeld);
   EXPECT_FALSE(w.game().cards0[1]->isHeld);
-  w.ScriptDraw(std::vector<std::vector<std::int32_t>>(
-      static_cast<std::size_t>(hands), {C(J, 2), C(3, 1), C(6, 4), C(8, 2)}));
+  w.ScriptDraw(std::vector<std::vector<std::int32_t>>(static_cast<std::size_t>(hands),
+                                                      {C(J, 2), C(3, 1), C(6, 4), C(8, 2)}));
   Press(w, SDLK_RETURN);
   ASSERT_GE(w.RunUntil([&] { return w.game()._state == play_state::kReady; }), 0);
   const int won = w.game()._win;

@@ -48,8 +48,7 @@ class RendererTest : public ::testing::Test, public testing::SceneFixture {
     toolkit::TextStyle fitted = Style(60);
     fitted.best_fit = true;
     for (int i = 0; i < 8; ++i) {
-      toolkit::Text(dialog, "LABEL " + std::to_string(i), fitted, {0, 300.0f - 80 * i},
-                    {400, 70});
+      toolkit::Text(dialog, "LABEL " + std::to_string(i), fitted, {0, 300.0f - 80 * i}, {400, 70});
     }
     return dialog;
   }
@@ -361,8 +360,8 @@ TEST_F(RendererTest, FillsBlendedIntoAWindowsFramebufferMatchSdlsOwnFrameAfterFr
     Renderer direct(soft, QUINTARO_RESOURCE_DIR);
     direct.KeepOutputPixels([window] { return SDL_GetWindowSurface(window); });
     toolkit::Panel(root(), {0, 0}, {640, 1136}, {0.1f, 0.3f, 0.7f, 1});
-    toolkit::Element& under = toolkit::Image(root(), "Images/Cards/01_11",
-                                             toolkit::ImageMode::kStretched, {-100, 200}, {124, 172});
+    toolkit::Element& under = toolkit::Image(
+        root(), "Images/Cards/01_11", toolkit::ImageMode::kStretched, {-100, 200}, {124, 172});
     toolkit::Element& dim = toolkit::Panel(root(), {0, 0}, {640, 1136}, {0, 0, 0, 0.5f});
     toolkit::Element& veil = toolkit::Panel(root(), {0, -100}, {500, 600}, {1, 1, 1, 0.2f});
     toolkit::Element& over = toolkit::Image(root(), "Images/Cards/01_12",

@@ -107,10 +107,10 @@ struct Case {
 TEST(ResampleTest, TheSeparableSumsMatchTheDirectOnesWithinRounding) {
   testing::StartSdlLibraries();
   const Case cases[] = {
-      {"Images/Cards/01_12.png", 229, 321},  // a 10-hand table's main hand, from the file
-      {"Images/Cards/01_12.png", 171, 239},  // just over half the file: the most taps
-      {"Images/Cards/01_12.png", 340, 476},  // 1:1
-      {"Images/Cards/01_12.png", 443, 619},  // enlarged
+      {"Images/Cards/01_12.png", 229, 321},        // a 10-hand table's main hand, from the file
+      {"Images/Cards/01_12.png", 171, 239},        // just over half the file: the most taps
+      {"Images/Cards/01_12.png", 340, 476},        // 1:1
+      {"Images/Cards/01_12.png", 443, 619},        // enlarged
       {"Images/g_jacks_or_better.png", 494, 329},  // a lobby tile on a phone
       {"Images/coin_1.png", 165, 128},             // edges next to transparent pixels
   };
@@ -135,7 +135,8 @@ TEST(ResampleTest, TheSeparableSumsMatchTheDirectOnesWithinRounding) {
 
 TEST(ResampleTest, ANineSliceInBandsIsTheNineSliceAtOnce) {
   testing::StartSdlLibraries();
-  const DecodedSprite popup = DecodeSprite(std::string(QUINTARO_RESOURCE_DIR) + "/Images/popup.png");
+  const DecodedSprite popup =
+      DecodeSprite(std::string(QUINTARO_RESOURCE_DIR) + "/Images/popup.png");
   ASSERT_NE(popup.surface, nullptr);
   // A dialog's frame on a phone: its borders at 80 file pixels, drawn at 73.
   const std::array<float, 4> borders{80, 80, 80, 80};

@@ -257,8 +257,8 @@ TEST(Help, PrintsTheReadmesOptionsTheScriptCommandsAndTheKeysAndExitsZero) {
       }
     }
     // The paragraph that lists them, up to its blank line.
-    if (line.rfind("Script commands", 0) == 0 || (!script_line.empty() && !line.empty() &&
-                                                  script_line.back() != '\n')) {
+    if (line.rfind("Script commands", 0) == 0 ||
+        (!script_line.empty() && !line.empty() && script_line.back() != '\n')) {
       script_line += line + " ";
     } else if (!script_line.empty() && line.empty()) {
       script_line += "\n";
@@ -275,8 +275,8 @@ TEST(Help, PrintsTheReadmesOptionsTheScriptCommandsAndTheKeysAndExitsZero) {
     EXPECT_TRUE(in_readme.count(option)) << option << " is missing from the README's table";
   }
   const std::string commands = run.output.substr(run.output.find("script commands"));
-  for (const char* command : {"tap NAME", "tap-at X Y", "drag X1 Y1 X2 Y2", "wait SECONDS",
-                              "pause", "resume", "screenshot FILE", "dump", "clock"}) {
+  for (const char* command : {"tap NAME", "tap-at X Y", "drag X1 Y1 X2 Y2", "wait SECONDS", "pause",
+                              "resume", "screenshot FILE", "dump", "clock"}) {
     EXPECT_NE(script_line.find(std::string("`") + command), std::string::npos) << command;
     EXPECT_NE(commands.find(command), std::string::npos) << command;
   }

@@ -31,7 +31,9 @@ class GatedFiles final : public platform::Files {
   }
 
  public:
-  bool Exists(const std::string& name) override { return Locked([&] { return inner.Exists(name); }); }
+  bool Exists(const std::string& name) override {
+    return Locked([&] { return inner.Exists(name); });
+  }
   using platform::Files::ReadAll;
   std::optional<std::vector<std::uint8_t>> ReadAll(const std::string& name,
                                                    std::size_t max_bytes) override {
@@ -66,7 +68,9 @@ class GatedFiles final : public platform::Files {
       return inner.Rename(from, to);
     });
   }
-  bool Remove(const std::string& name) override { return Locked([&] { return inner.Remove(name); }); }
+  bool Remove(const std::string& name) override {
+    return Locked([&] { return inner.Remove(name); });
+  }
   bool SyncFolder() override {
     return Locked([&] {
       trace.push_back("SyncFolder");
@@ -75,17 +79,20 @@ class GatedFiles final : public platform::Files {
   }
   std::string PathOf(const std::string& name) const override { return "memory/" + name; }
 
-  void Hold() { Locked([&] { open_ = false; }); }
+  void Hold() {
+    Locked([&] { open_ = false; });
+  }
   void Release() {
     Locked([&] { open_ = true; });
     released_.notify_all();
   }
-  std::vector<std::string> Trace() { return Locked([&] { return trace; }); }
+  std::vector<std::string> Trace() {
+    return Locked([&] { return trace; });
+  }
 
   MemoryFiles inner;
   std::vector<std::string> trace;
   bool sync_ok = true;
-
 
  private:
   std::condition_variable released_;
@@ -93,7 +100,9 @@ class GatedFiles final : public platform::Files {
   std::map<Handle, std::string> names_;
 };
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 TEST(SyncBehindFiles, ADeferredWriteIsInPlaceAtOnceAndFlushedAfterwards) {
   GatedFiles disk;
@@ -127,10 +136,9 @@ TEST(SyncBehindFiles, AFileInLineFlushesAfterTheFlushesWaitingAheadOfIt) {
   // The ledger's step after the balance: its own flush must not reach the disk first.
   ASSERT_TRUE(platform::WriteFileAtomically(files, "ledger", Bytes("credited")));
   later.join();
-  EXPECT_EQ(disk.Trace(),
-            (std::vector<std::string>{"Rename cash", "Sync cash", "Close cash", "SyncFolder",
-                                      "Sync ledger", "Close ledger", "Rename ledger",
-                                      "SyncFolder"}));
+  EXPECT_EQ(disk.Trace(), (std::vector<std::string>{"Rename cash", "Sync cash", "Close cash",
+                                                    "SyncFolder", "Sync ledger", "Close ledger",
+                                                    "Rename ledger", "SyncFolder"}));
 }
 
 TEST(SyncBehindFiles, ABurstOfSavesIsFlushedOnceItEndsOrAtTheLongestDelay) {

@@ -217,7 +217,6 @@ TEST(Purchase, FailedCancelledOrRefusedPurchasesChangeNothing) {
                              "', PurchaseFailureReason: UserCancelled"));
   EXPECT_EQ(w.game()._cash, 30000);
   EXPECT_EQ(CashFileCents(w), 30000);
-
 }
 
 // A store that cannot sell (a browser's, or one whose start failed) is said so where the player
@@ -234,7 +233,8 @@ TEST(Purchase, AStoreThatCannotSellMarksTheRowsAndBuyAnswersWithADialog) {
     if (!built_first) g.onShop();
     for (const auto& row : ShopRows(g)) EXPECT_EQ(row.price, "N/A");
     for (int k = 1; k <= Game::IAP_COUNT; ++k) {
-      const toolkit::Element* tag = g.shopView->Find("PackRow" + std::to_string(k))->Find("PackTag");
+      const toolkit::Element* tag =
+          g.shopView->Find("PackRow" + std::to_string(k))->Find("PackTag");
       EXPECT_EQ(tag->image->sprite, "Images/bt_gray") << k;
     }
     EXPECT_EQ(w.prefs.values["Prices"], "$ 1.99|$ 4.99|$ 9.99|$ 19.99|$ 49.99|$ 99.99");

@@ -38,8 +38,7 @@ std::string KnownReturnsSource(unsigned threads) {
                     std::string(engine::GameName(game)).c_str(), bet,
                     static_cast<unsigned long long>(analysis::PayTableFingerprint(variant)),
                     static_cast<long long>(value.numerator),
-                    static_cast<long long>(value.denominator),
-                    static_cast<long long>(value.deals));
+                    static_cast<long long>(value.denominator), static_cast<long long>(value.deals));
       text += line;
     }
   }
