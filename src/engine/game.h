@@ -170,8 +170,23 @@ class Game {
   // ---- Persistence of the balance (wallet/persistence.cpp) ----
   void LoadCash();
   // Saves the balance without the play: _cash and the stake held; false when the file write
-  // failed (logged).
+  // failed (logged), or when no balance may be saved now (a purchase's credited mark owed, see
+  // PurchaseLedger::AllowsSave). A failure is told (CashUnsaved).
   bool SaveCash(bool isPersistent);
+  // A save of the balance failed, here or later on the disk: until one succeeds no stake is
+  // taken (the deal tries the save again first, RetryCashSave).
+  bool _cashUnsaved = false;
+  bool _cashUnread = false;  // the cash file was there but could not be read at the start
+  // Told once each time saving starts to fail, and again at each deal refused for it; the views
+  // show the notice (set at start-up to ShowCashUnsaved).
+  std::function<void()> onCashUnsaved;
+  void CashUnsaved();
+  // Once a frame: a save the disk finished after the frame that made it has failed.
+  void CheckLateSaves();
+  // Saves again and waits for the disk; true (saving works again) or the notice again.
+  bool RetryCashSave();
+  // The notice of a balance that could not be saved, over the screen shown (dialogs/).
+  void ShowCashUnsaved();
 
   // ---- Bonus and rewarded video (wallet/bonus.cpp) ----
   std::int64_t bonusTime = 0;  // UTC ticks when the next bonus is available
@@ -380,7 +395,7 @@ class Game {
   void OnDealShown();                                     // the dealt hand is face up
   void PrepareOddsTable();  // a switch that needs the variant's table was turned on
   void ReleaseOddsTable();  // such a switch was turned off: the table goes once unused
-  void OnHoldsChosen();                                   // the draw starts
+  void OnHoldsChosen();     // the draw starts
   void OnPlaySettled(const std::vector<std::int32_t>& count);
   void ShowOddsPanel(toolkit::Element* view);
   void ShowStats(toolkit::Element* view);  // the variant on the table, else the first played
@@ -450,8 +465,7 @@ class Game {
   void UseHold(int hold);             // the main hand's holds set to `hold`, mirrored
   toolkit::Sequence TrainerWaitSequence(long long id);
   void OpenHandAnalyser(toolkit::Element* view, int game, int bet,
-                        const std::array<std::int32_t, 5>* hand,
-                        int hold);
+                        const std::array<std::int32_t, 5>* hand, int hold);
 
   platform::Services& services_;
   toolkit::App& app_;

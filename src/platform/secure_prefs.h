@@ -116,6 +116,12 @@ class FilesAfterPrefs final : public Files {
   }
   bool SyncFolder() override { return inner_.SyncFolder(); }
   std::string PathOf(const std::string& name) const override { return inner_.PathOf(name); }
+  bool LastReadFailed() const override { return inner_.LastReadFailed(); }
+  bool Settle(const std::string& name) override {
+    prefs_.Flush();
+    return inner_.Settle(name);
+  }
+  bool TakeLateFailure(const std::string& name) override { return inner_.TakeLateFailure(name); }
 
  private:
   Files& inner_;
