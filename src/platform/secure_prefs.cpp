@@ -44,7 +44,8 @@ std::string BytesToHex(const std::uint8_t* bytes, std::size_t size) {
 bool LoadOrCreateKeyFile(Files& files, Log& log, std::array<std::uint8_t, kKeyBytes>& key) {
   const std::string name = SecurePrefs::kKeyFileName;
   if (files.Exists(name)) {
-    std::optional<std::vector<std::uint8_t>> bytes = files.ReadAll(name, kKeyFileReadBytes);
+    std::optional<std::vector<std::uint8_t>> bytes =
+        ReadWithRetries(files, name, kKeyFileReadBytes, nullptr);
     if (!bytes) {
       log.Error("preferences: key file " + files.PathOf(name) +
                 " cannot be read; settings of this run will not be kept");

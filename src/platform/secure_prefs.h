@@ -28,8 +28,10 @@ class SecurePrefs final : public Prefs {
   // use (and on first run create) the installation's key file. A malformed setting is logged
   // and the key file is used instead; an unusable key file is kept aside and replaced. A store
   // file with malformed lines is kept aside ("prefs.dat.bad-<n>") and its other entries are
-  // written anew; one that cannot be read at all is kept aside and counts as empty. When
-  // the crypto library cannot start, the store lives in memory only (logged). Never null.
+  // written anew; an empty or torn one (a last line without its break) is kept aside too. One
+  // that is there but cannot be read (a disk error, after retries) is left in place and not
+  // written over: the settings of the run live in memory. When the crypto library cannot start,
+  // the store lives in memory only (logged). Never null.
   static std::unique_ptr<SecurePrefs> Open(Files& files, Log& log, const std::string& key_hex);
 
   ~SecurePrefs() override;
