@@ -119,10 +119,10 @@ void Game::ShowCashUnsaved() {
   toolkit::Element* view = isPlaying ? gameView : mainView;
   if (view == nullptr) return;  // before the screens: the next deal tells it
   if (view->Find(kCashUnsavedNotice) != nullptr) return;  // one notice at a time
-  toolkit::Element& backdrop = DialogFrame(
-      *this, *view, "NOT SAVED",
-      "YOUR BALANCE COULD NOT BE SAVED.\nThe device's storage is full or failing. Free some "
-      "space: no new play starts until your balance is saved (DEAL tries again).");
+  toolkit::Element& backdrop =
+      DialogFrame(*this, *view, "NOT SAVED",
+                  "YOUR BALANCE COULD NOT BE SAVED.\nThe storage is full or failing.\nNo play "
+                  "until it saves: DEAL tries again.");
   backdrop.name = kCashUnsavedNotice;
   DialogButton(*this, backdrop, sprites::kGreen, {0, -100}, "OK", {}, "OkButton");
   playSound(popupSound, kAlertVolume, 0);
