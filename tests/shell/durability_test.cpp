@@ -51,7 +51,10 @@ class ModelDisk final : public platform::Files {
   }
 
   // Faults, set by the test between runs or at a chosen moment.
-  int fail_syncs_from = 0;                 // the n-th fsync (from 1) and all later ones fail (EIO)
+  // The n-th call (from 1) of `failing` and all later ones fail (EIO); 0 never.
+  enum class Op { kSync, kClose, kRename };
+  Op failing = Op::kSync;
+  int fail_from = 0;
   bool full = false;                       // creating or writing a file fails (ENOSPC)
   std::map<std::string, int> read_errors;  // the next n reads of a name fail (EIO)
   bool record = false;                     // write down the cut states after each step
@@ -96,8 +99,7 @@ class ModelDisk final : public platform::Files {
   }
   bool Sync(Handle handle) override {
     const std::lock_guard lock(mutex_);
-    ++syncs_;
-    if (fail_syncs_from > 0 && syncs_ >= fail_syncs_from) return false;
+    if (Fails(Op::kSync)) return false;
     Inode& inode = inodes_[handles_.at(handle)];
     inode.certain = inode.written;
     Step();
@@ -105,10 +107,12 @@ class ModelDisk final : public platform::Files {
   }
   bool Close(Handle handle) override {
     const std::lock_guard lock(mutex_);
-    return handles_.erase(handle) > 0;
+    // The descriptor is released even when close reports an error, as close(2) does.
+    return handles_.erase(handle) > 0 && !Fails(Op::kClose);
   }
   bool Rename(const std::string& from, const std::string& to) override {
     const std::lock_guard lock(mutex_);
+    if (Fails(Op::kRename)) return false;
     const auto it = names_.find(from);
     if (it == names_.end()) return false;
     const int inode = it->second;
@@ -145,9 +149,10 @@ class ModelDisk final : public platform::Files {
     const std::lock_guard lock(mutex_);
     return steps_;
   }
-  int syncs() {
+  // Calls of `op` so far.
+  int calls(Op op) {
     const std::lock_guard lock(mutex_);
-    return syncs_;
+    return calls_[op];
   }
   int failed_reads() {
     const std::lock_guard lock(mutex_);
@@ -164,6 +169,11 @@ class ModelDisk final : public platform::Files {
     std::string from, to;  // to empty: a create (from is the name) or a removal (inode -1)
     int inode;
   };
+
+  bool Fails(Op op) {
+    const int call = ++calls_[op];
+    return op == failing && fail_from > 0 && call >= fail_from;
+  }
 
   int NewInode(std::vector<std::uint8_t> bytes) {
     inodes_.push_back({bytes, bytes});
@@ -203,7 +213,7 @@ class ModelDisk final : public platform::Files {
   std::map<Handle, int> handles_;
   Handle next_handle_ = 3;
   long long steps_ = 0;
-  int syncs_ = 0;
+  std::map<Op, int> calls_;
   int failed_reads_ = 0;
   bool last_read_failed_ = false;
   std::map<Folder, long long> cut_states_;
@@ -370,44 +380,50 @@ TEST(PowerCut, NoCutStateLosesAShownBalanceOrDoublesAPack) {
   EXPECT_GT(after_a_change, 10) << "cuts after a shown settlement are among them";
 }
 
-TEST(FailingFsync, APaidPackIsCreditedOnceWhereverTheFsyncsStartFailing) {
-  // How many fsyncs the purchase and the play after it make on a healthy disk.
-  int first_sync = 0, syncs = 0;
-  std::int64_t start = 0;
-  {
-    ModelDisk disk;
-    GameRun run(disk, true);
-    run.game().onGame(engine::jacks_or_better);
-    run.For(0.5);
-    start = run.Saved();
-    first_sync = disk.syncs() + 1;
-    run.BuyPackOne();
-    run.Play(kNothing);
-    syncs = disk.syncs() - first_sync + 1;
-    ASSERT_EQ(run.Saved(), start + kPackOne - 175);
-  }
-  ASSERT_GE(syncs, 10);
-  for (int failing = 0; failing < syncs; ++failing) {
-    SCOPED_TRACE("fsyncs fail from the purchase's fsync " + std::to_string(failing + 1));
-    ModelDisk disk;
-    bool arrived = false;
+TEST(FailingDisk, APaidPackIsCreditedOnceWhereverFsyncCloseOrRenameStartFailing) {
+  using Op = ModelDisk::Op;
+  for (const Op op : {Op::kSync, Op::kClose, Op::kRename}) {
+    const char* const what = op == Op::kSync ? "fsync" : op == Op::kClose ? "close" : "rename";
+    // How many such calls the purchase and the play after it make on a healthy disk.
+    int first = 0, calls = 0;
+    std::int64_t start = 0;
     {
+      ModelDisk disk;
       GameRun run(disk, true);
       run.game().onGame(engine::jacks_or_better);
       run.For(0.5);
-      disk.fail_syncs_from = first_sync + failing;
+      start = run.Saved();
+      first = disk.calls(op) + 1;
       run.BuyPackOne();
-      arrived = run.Saved() == start + kPackOne;
       run.Play(kNothing);
+      calls = disk.calls(op) - first + 1;
+      ASSERT_EQ(run.Saved(), start + kPackOne - 175);
     }
-    // The disk works again: the store delivers what it still holds.
-    disk.fail_syncs_from = 0;
-    const std::int64_t balance = Restarted(disk.Now());
-    const std::int64_t pack = balance - start;
-    EXPECT_TRUE(pack == kPackOne || pack == kPackOne - 175 || pack == 0 || pack == -175)
-        << balance << ": the pack once (with the play or without), or not bought";
-    if (arrived) {
-      EXPECT_GE(pack, kPackOne - 175) << "a pack shown as arrived stays";
+    ASSERT_GE(calls, 10);
+    for (int failing = 0; failing < calls; ++failing) {
+      SCOPED_TRACE(std::string(what) + " fails from the purchase's call " +
+                   std::to_string(failing + 1));
+      ModelDisk disk;
+      bool arrived = false;
+      {
+        GameRun run(disk, true);
+        run.game().onGame(engine::jacks_or_better);
+        run.For(0.5);
+        disk.failing = op;
+        disk.fail_from = first + failing;
+        run.BuyPackOne();
+        arrived = run.Saved() == start + kPackOne;
+        run.Play(kNothing);
+      }
+      // The disk works again: the store delivers what it still holds.
+      disk.fail_from = 0;
+      const std::int64_t balance = Restarted(disk.Now());
+      const std::int64_t pack = balance - start;
+      EXPECT_TRUE(pack == kPackOne || pack == kPackOne - 175 || pack == 0 || pack == -175)
+          << balance << ": the pack once (with the play or without), or not bought";
+      if (arrived) {
+        EXPECT_GE(pack, kPackOne - 175) << "a pack shown as arrived stays";
+      }
     }
   }
 }
