@@ -176,7 +176,10 @@ class Game {
   // A save of the balance failed, here or later on the disk: until one succeeds no stake is
   // taken (the deal tries the save again first, RetryCashSave).
   bool _cashUnsaved = false;
-  bool _cashUnread = false;  // the cash file was there but could not be read at the start
+  // The cash file was there but could not be read at the start (a purchase pending against it
+  // cannot be judged); and with no backup to stand in for it, no balance is saved this run.
+  bool _cashFileUnread = false;
+  bool _cashUnread = false;
   // Told once each time saving starts to fail, and again at each deal refused for it; the views
   // show the notice (set at start-up to ShowCashUnsaved).
   std::function<void()> onCashUnsaved;

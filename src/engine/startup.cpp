@@ -87,7 +87,7 @@ void Game::Start() {
   LoadCash();
   // Settles a purchase cut short by the last exit before the store delivers it again.
   purchaseLedger = std::make_unique<wallet::PurchaseLedger>(services_.files, services_.log);
-  purchaseLedger->Load(_cashUnread ? std::nullopt : std::optional<std::int64_t>(_cash));
+  purchaseLedger->Load(_cashFileUnread ? std::nullopt : std::optional<std::int64_t>(_cash));
 
   platform::Log& log = services_.log;
   _denom = ReadChoice(prefs, log, keys::kDenom, wallet::kDenoms, DENOM);

@@ -10,7 +10,10 @@ void Game::LoadCash() {
   const wallet::LoadedCash loaded =
       wallet::LoadCash(services_.files, services_.prefs, services_.log);
   _cash = loaded.cash;
-  _cashUnread = loaded.unreadable;
+  _cashFileUnread = loaded.unreadable;
+  // Unread, with no backup to stand in: the default balance must never be saved over a file
+  // that may hold the player's real one (each save is refused this run, with the notice).
+  _cashUnread = loaded.unreadable && loaded.source == wallet::LoadedCash::kDefault;
   // A balance migrated from the older file, the backup or the default is written at once, so
   // that the current cash file exists from now on.
   if (loaded.NeedsSave()) SaveCash(true);
@@ -21,6 +24,11 @@ bool Game::SaveCash(bool isPersistent) {
   // nor its backup): the pending entry must still equal the balance on the disk at a start.
   if (purchaseLedger && !purchaseLedger->AllowsSave() && !purchaseLedger->PayOwed()) {
     services_.log.Error("cash: not saved: the purchase record cannot be written");
+    CashUnsaved();
+    return false;
+  }
+  if (_cashUnread) {
+    services_.log.Error("cash: not saved: the cash file could not be read at the start");
     CashUnsaved();
     return false;
   }

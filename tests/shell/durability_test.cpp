@@ -486,7 +486,9 @@ TEST(ReadErrors, AtTheStartAreRetriedNeverTakenForDamageAndNeverCreditAgain) {
       {wallet::kLedgerFileName},
       {wallet::kLedgerCopyFileName},
       {wallet::kLedgerFileName, wallet::kLedgerCopyFileName},
-      {sandbox::kHeldFileName}};
+      {sandbox::kHeldFileName},
+      // No backup stands in for the balance: the default must not be saved over the file.
+      {wallet::kCashFileName, platform::SecurePrefs::kFileName}};
   for (const bool credited : {true, false}) {
     std::int64_t start = 0;
     const Folder paid = PaidFolder(credited, start);
@@ -504,6 +506,10 @@ TEST(ReadErrors, AtTheStartAreRetriedNeverTakenForDamageAndNeverCreditAgain) {
           GameRun run(disk, true);
           run.For(2);
           balance = run.Saved();
+          // A play after it: saved where the balance is known, refused where it is not.
+          run.game().onGame(engine::jacks_or_better);
+          run.For(0.5);
+          run.Play(kNothing);
         }
         EXPECT_GT(disk.failed_reads(), 0);
         const Folder after = disk.Now();
@@ -511,11 +517,13 @@ TEST(ReadErrors, AtTheStartAreRetriedNeverTakenForDamageAndNeverCreditAgain) {
         for (const std::string& name : names) EXPECT_TRUE(after.contains(name)) << name;
         if (errors == 1) {
           EXPECT_EQ(balance, start + kPackOne) << "the retry read it";
-        } else {
+        } else if (names.size() < 2 || names.front() != wallet::kCashFileName) {
           EXPECT_TRUE(balance == start + kPackOne || balance == start) << balance;
         }
-        // The disk reads again: the pack counts once.
-        EXPECT_EQ(Restarted(after), start + kPackOne);
+        // The disk reads again: the pack counts once, the play at most once.
+        const std::int64_t restarted = Restarted(after);
+        EXPECT_TRUE(restarted == start + kPackOne || restarted == start + kPackOne - 175)
+            << restarted;
       }
     }
   }
