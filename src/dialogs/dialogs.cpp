@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kStarSprite = "Images/star";
 constexpr const char* kVersion = "v1.0.0";
 constexpr const char* kAdRewardWord = "GetAdReward";
+constexpr const char* kCashUnsavedNotice = "CashUnsavedNotice";
 constexpr float kConfirmVolume = 0.35f;
 constexpr float kAlertVolume = 0.5f;
 constexpr float kCreditDelaySeconds = 0.1f;
@@ -111,6 +112,19 @@ void Game::ShowAlert(const std::string& title, const std::string& body, const st
   DialogButton(
       *this, backdrop, sprites::kGreen, {0, -100}, ok, [this, arg] { ResultConfirmView(arg); },
       "OkButton");
+  playSound(popupSound, kAlertVolume, 0);
+}
+
+void Game::ShowCashUnsaved() {
+  toolkit::Element* view = isPlaying ? gameView : mainView;
+  if (view == nullptr) return;  // before the screens: the next deal tells it
+  if (view->Find(kCashUnsavedNotice) != nullptr) return;  // one notice at a time
+  toolkit::Element& backdrop =
+      DialogFrame(*this, *view, "NOT SAVED",
+                  "YOUR BALANCE COULD NOT BE SAVED.\nThe storage is full or failing.\nNo play "
+                  "until it saves: DEAL tries again.");
+  backdrop.name = kCashUnsavedNotice;
+  DialogButton(*this, backdrop, sprites::kGreen, {0, -100}, "OK", {}, "OkButton");
   playSound(popupSound, kAlertVolume, 0);
 }
 

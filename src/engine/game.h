@@ -170,8 +170,26 @@ class Game {
   // ---- Persistence of the balance (wallet/persistence.cpp) ----
   void LoadCash();
   // Saves the balance without the play: _cash and the stake held; false when the file write
-  // failed (logged).
+  // failed (logged), or when no balance may be saved now (a purchase's credited mark owed, see
+  // PurchaseLedger::AllowsSave). A failure is told (CashUnsaved).
   bool SaveCash(bool isPersistent);
+  // A save of the balance failed, here or later on the disk: until one succeeds no stake is
+  // taken (the deal tries the save again first, RetryCashSave).
+  bool _cashUnsaved = false;
+  // The cash file was there but could not be read at the start (a purchase pending against it
+  // cannot be judged); and with no backup to stand in for it, no balance is saved this run.
+  bool _cashFileUnread = false;
+  bool _cashUnread = false;
+  // Told once each time saving starts to fail, and again at each deal refused for it; the views
+  // show the notice (set at start-up to ShowCashUnsaved).
+  std::function<void()> onCashUnsaved;
+  void CashUnsaved();
+  // Once a frame: a save the disk finished after the frame that made it has failed.
+  void CheckLateSaves();
+  // Saves again and waits for the disk; true (saving works again) or the notice again.
+  bool RetryCashSave();
+  // The notice of a balance that could not be saved, over the screen shown (dialogs/).
+  void ShowCashUnsaved();
 
   // ---- Bonus and rewarded video (wallet/bonus.cpp) ----
   std::int64_t bonusTime = 0;  // UTC ticks when the next bonus is available

@@ -36,6 +36,9 @@ void Game::onDeal() {
 
 void Game::StartDeal() {
   playSound(dealSound, 1, 0);
+  // No stake while the balance cannot be saved: the play could not be kept. The deal tries the
+  // save again first, and shows the notice again when it still fails.
+  if (_cashUnsaved && !RetryCashSave()) return;
   const std::int32_t stake = _bet * _hand;
   if (_credit < stake) {
     ShowConfirm(

@@ -57,6 +57,7 @@ Game::~Game() {
 }
 
 void Game::Awake() {
+  onCashUnsaved = [this] { ShowCashUnsaved(); };
   ComputeVirtualScreen();
   InitAds();
   services_.log.Info("BANNER_HEIGHT:" + std::to_string(BANNER_HEIGHT));
@@ -86,7 +87,7 @@ void Game::Start() {
   LoadCash();
   // Settles a purchase cut short by the last exit before the store delivers it again.
   purchaseLedger = std::make_unique<wallet::PurchaseLedger>(services_.files, services_.log);
-  purchaseLedger->Load(_cash);
+  purchaseLedger->Load(_cashFileUnread ? std::nullopt : std::optional<std::int64_t>(_cash));
 
   platform::Log& log = services_.log;
   _denom = ReadChoice(prefs, log, keys::kDenom, wallet::kDenoms, DENOM);
@@ -130,6 +131,7 @@ void Game::Start() {
 
 void Game::Update() {
   if (noticeWorker) noticeWorker->Drain();  // the completions of the notices' calls
+  CheckLateSaves();
   UpdateOdds();
   if (!isBonus) {
     const std::int64_t now = services_.clock.UtcNowTicks();

@@ -3,10 +3,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string_view>
+#include <thread>
 
 namespace platform {
 
@@ -56,6 +58,19 @@ bool WriteFileAtomically(Files& files, const std::string& name,
   }
   // The new content is in place; without the folder sync it might not survive a power cut.
   return files.SyncFolder();
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWithRetries(Files& files, const std::string& name,
+                                                         std::size_t max_bytes, bool* failed) {
+  for (int attempt = 1;; ++attempt) {
+    std::optional<std::vector<std::uint8_t>> bytes = files.ReadAll(name, max_bytes);
+    const bool read_error = !bytes && files.LastReadFailed();
+    if (!read_error || attempt == kReadAttempts) {
+      if (failed != nullptr) *failed = read_error;
+      return bytes;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kReadRetryPauseMs));
+  }
 }
 
 std::optional<std::string> KeepAside(Files& files, const std::string& name) {

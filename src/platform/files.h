@@ -44,7 +44,35 @@ class Files {
 
   // Full path of a name, for log lines only.
   virtual std::string PathOf(const std::string& name) const = 0;
+
+  // Whether the last ReadAll that gave nothing met a file that is there but could not be read
+  // (an I/O error, a denied open): such a file is not damage, and is left where it is. A missing
+  // file, a link (never followed), anything but a regular file, or one too large is not this.
+  virtual bool LastReadFailed() const { return false; }
+
+  // A layer that finishes whole-file writes after WriteFileAtomically has returned (their
+  // flushes off the frame) overrides these two; for every other layer a write is finished, and
+  // its result told, when it returns.
+  // Waits until every write handed over is on the disk; false when a write of `name` failed
+  // since the last Settle or TakeLateFailure of `name`.
+  virtual bool Settle(const std::string& name) {
+    static_cast<void>(name);
+    return true;
+  }
+  // Without waiting: whether a write of `name` handed over has failed since then (told once).
+  virtual bool TakeLateFailure(const std::string& name) {
+    static_cast<void>(name);
+    return false;
+  }
 };
+
+// ReadAll, tried again while it fails with LastReadFailed (a disk's transient error), at most
+// kReadAttempts times in all, kReadRetryPause apart. `failed` (if given) tells whether the last
+// try still could not read a file that is there.
+inline constexpr int kReadAttempts = 3;
+inline constexpr int kReadRetryPauseMs = 20;
+std::optional<std::vector<std::uint8_t>> ReadWithRetries(Files& files, const std::string& name,
+                                                         std::size_t max_bytes, bool* failed);
 
 // Temporary file in the same folder under a fresh unpredictable name (TemporaryNameFor), write,
 // fsync, close, rename over the target, fsync the folder. Returns false (and removes the temporary

@@ -70,6 +70,13 @@ int ReadOpened(int fd, std::size_t max_bytes, std::vector<std::uint8_t>& bytes) 
   return error;
 }
 
+// A file that is there and would read but for the disk or the permissions (EIO, EACCES, ...),
+// as opposed to a missing name, a link, anything but a regular file, or one too large.
+bool IsReadFailure(int error) {
+  return error != ENOENT && error != ELOOP && error != EINVAL && error != EISDIR &&
+         error != EFBIG && error != ENOTDIR && error != ENXIO;
+}
+
 std::string ReasonOf(int error) {
   if (error == EINVAL) return "not a regular file";
   return std::strerror(error);
@@ -149,12 +156,17 @@ bool PosixFiles::Exists(const std::string& name) {
 
 std::optional<std::vector<std::uint8_t>> PosixFiles::ReadAll(const std::string& name,
                                                              std::size_t max_bytes) {
+  last_read_failed_ = false;
   if (!IsPlainName(name) || folder_fd_ < 0) return std::nullopt;
-  const int fd = ::openat(folder_fd_, name.c_str(), kReadFlags);
-  if (fd < 0) return std::nullopt;
+  // Never through a link, as writes never write through one: a link planted in the folder
+  // cannot make the game read a file from elsewhere (it fails with ELOOP).
+  const int fd = ::openat(folder_fd_, name.c_str(), kReadFlags | O_NOFOLLOW);
+  int error = fd < 0 ? errno : 0;
   std::vector<std::uint8_t> bytes;
-  if (ReadOpened(fd, max_bytes, bytes) != 0) return std::nullopt;
-  return bytes;
+  if (error == 0) error = ReadOpened(fd, max_bytes, bytes);
+  if (error == 0) return bytes;
+  last_read_failed_ = IsReadFailure(error);
+  return std::nullopt;
 }
 
 std::optional<Files::Handle> PosixFiles::Create(const std::string& name) {

@@ -49,6 +49,7 @@ class PosixFiles final : public Files {
   bool Remove(const std::string& name) override;
   bool SyncFolder() override;
   std::string PathOf(const std::string& name) const override;
+  bool LastReadFailed() const override { return last_read_failed_; }
 
   // Opens the file for appending, creating it (mode 0600) when missing; never through a link.
   // The caller closes the descriptor.
@@ -63,6 +64,7 @@ class PosixFiles final : public Files {
   std::string folder_;
   int error_ = 0;       // errno of the failed folder creation or opening, 0 when it is open
   int folder_fd_ = -1;  // the folder, opened once
+  bool last_read_failed_ = false;  // see Files::LastReadFailed
 };
 
 // Reads a regular file named by a path (not in the data folder) of at most `max_bytes`, without

@@ -44,7 +44,8 @@ std::string BytesToHex(const std::uint8_t* bytes, std::size_t size) {
 bool LoadOrCreateKeyFile(Files& files, Log& log, std::array<std::uint8_t, kKeyBytes>& key) {
   const std::string name = SecurePrefs::kKeyFileName;
   if (files.Exists(name)) {
-    std::optional<std::vector<std::uint8_t>> bytes = files.ReadAll(name, kKeyFileReadBytes);
+    std::optional<std::vector<std::uint8_t>> bytes =
+        ReadWithRetries(files, name, kKeyFileReadBytes, nullptr);
     if (!bytes) {
       log.Error("preferences: key file " + files.PathOf(name) +
                 " cannot be read; settings of this run will not be kept");
@@ -115,7 +116,26 @@ void SecurePrefs::SetMasterKey(const Key& master) {
 
 void SecurePrefs::LoadFile() {
   if (!files_.Exists(kFileName)) return;
-  const std::optional<std::vector<std::uint8_t>> bytes = files_.ReadAll(kFileName, kMaxFileBytes);
+  bool failed = false;
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      ReadWithRetries(files_, kFileName, kMaxFileBytes, &failed);
+  if (failed) {
+    // Not damage: the file stays as it is, and is not written over this run (its entries,
+    // the balance's backup among them, would be lost); settings live in memory until the end.
+    persistent_ = false;
+    log_.Error("preferences: " + files_.PathOf(kFileName) +
+               " is there but cannot be read; left in place; settings of this run will not be "
+               "kept");
+    return;
+  }
+  if (bytes && bytes->empty()) {
+    // The writer never writes an empty file (every run stores entries at its start): one is
+    // what a write cut short by a power cut leaves.
+    const std::optional<std::string> aside = KeepAside(files_, kFileName);
+    log_.Error("preferences: " + files_.PathOf(kFileName) + " is empty" +
+               (aside ? " (kept as " + *aside + ")" : "") + "; stored settings count as missing");
+    return;
+  }
   if (!bytes) {
     const std::optional<std::string> aside = KeepAside(files_, kFileName);
     log_.Error("preferences: " + files_.PathOf(kFileName) + " cannot be read" +
@@ -123,14 +143,16 @@ void SecurePrefs::LoadFile() {
     return;
   }
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  int malformed = 0;
+  // Every line the writer writes ends with its break: a last line without one is torn.
+  int malformed = text.back() == '\n' ? 0 : 1;
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(at, end - at);
+    const bool torn = end == text.size();
     at = end + 1;
-    if (line.empty()) continue;
+    if (line.empty() || torn) continue;
     const std::size_t space = line.find(' ');
     std::vector<std::uint8_t> name;
     std::vector<std::uint8_t> blob;
@@ -147,7 +169,7 @@ void SecurePrefs::LoadFile() {
   if (malformed > 0) {
     // The damaged file is kept as it is; the entries that still read are written anew at once.
     const std::optional<std::string> aside = KeepAside(files_, kFileName);
-    const bool rewritten = aside && SaveFile();
+    const bool rewritten = aside && !sealed_.empty() && SaveFile();
     log_.Warning(
         "preferences: " + std::to_string(malformed) + " malformed line(s) in " +
         files_.PathOf(kFileName) + " ignored; " +

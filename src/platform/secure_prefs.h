@@ -28,8 +28,10 @@ class SecurePrefs final : public Prefs {
   // use (and on first run create) the installation's key file. A malformed setting is logged
   // and the key file is used instead; an unusable key file is kept aside and replaced. A store
   // file with malformed lines is kept aside ("prefs.dat.bad-<n>") and its other entries are
-  // written anew; one that cannot be read at all is kept aside and counts as empty. When
-  // the crypto library cannot start, the store lives in memory only (logged). Never null.
+  // written anew; an empty or torn one (a last line without its break) is kept aside too. One
+  // that is there but cannot be read (a disk error, after retries) is left in place and not
+  // written over: the settings of the run live in memory. When the crypto library cannot start,
+  // the store lives in memory only (logged). Never null.
   static std::unique_ptr<SecurePrefs> Open(Files& files, Log& log, const std::string& key_hex);
 
   ~SecurePrefs() override;
@@ -116,6 +118,12 @@ class FilesAfterPrefs final : public Files {
   }
   bool SyncFolder() override { return inner_.SyncFolder(); }
   std::string PathOf(const std::string& name) const override { return inner_.PathOf(name); }
+  bool LastReadFailed() const override { return inner_.LastReadFailed(); }
+  bool Settle(const std::string& name) override {
+    prefs_.Flush();
+    return inner_.Settle(name);
+  }
+  bool TakeLateFailure(const std::string& name) override { return inner_.TakeLateFailure(name); }
 
  private:
   Files& inner_;

@@ -60,9 +60,18 @@ DecodedHeld DecodeHeld(std::span<const std::uint8_t> bytes) {
   return decoded;
 }
 
-std::vector<HeldPurchase> LoadHeld(platform::Files& files, platform::Log& log) {
+std::vector<HeldPurchase> LoadHeld(platform::Files& files, platform::Log& log, bool* unreadable) {
+  if (unreadable != nullptr) *unreadable = false;
   if (!files.Exists(kHeldFileName)) return {};
-  const auto bytes = files.ReadAll(kHeldFileName, kMaxHeldBytes);
+  bool failed = false;
+  const auto bytes = platform::ReadWithRetries(files, kHeldFileName, kMaxHeldBytes, &failed);
+  if (failed) {
+    // Not damage: its purchases are still the player's, delivered at a start that reads them.
+    log.Error(std::string("sandbox store: ") + files.PathOf(kHeldFileName) +
+              " is there but cannot be read; left in place; no purchase is taken this run");
+    if (unreadable != nullptr) *unreadable = true;
+    return {};
+  }
   DecodedHeld decoded;
   if (bytes) {
     decoded = DecodeHeld(*bytes);

@@ -38,7 +38,10 @@ DecodedHeld DecodeHeld(std::span<const std::uint8_t> bytes);
 // Reads the file with the folder's bounded reader (a FIFO, a device or a file over the cap
 // counts as damaged). A damaged file is kept aside as "sandbox_store.json.bad-<n>" with one
 // log line, and the entries that still read are written to a new one at once.
-std::vector<HeldPurchase> LoadHeld(platform::Files& files, platform::Log& log);
+// `unreadable` (if given) is set when the file is there but the disk cannot read it (after
+// retries): it is left in place and nothing is read from it.
+std::vector<HeldPurchase> LoadHeld(platform::Files& files, platform::Log& log,
+                                   bool* unreadable = nullptr);
 // False, logged, when the file could not be replaced.
 bool SaveHeld(platform::Files& files, platform::Log& log, const std::vector<HeldPurchase>& held);
 

@@ -48,7 +48,7 @@ SandboxStore::SandboxStore(platform::Files& files, platform::Log& log, StoreMode
       log_(log),
       mode_(mode),
       prices_(std::move(prices)),
-      held_(LoadHeld(files, log)) {}
+      held_(LoadHeld(files, log, &held_unreadable_)) {}
 
 double SandboxStore::Delay(bool initialisation) const {
   if (mode_ == StoreMode::kSlow) return initialisation ? 5.0 : 3.0;
@@ -156,10 +156,10 @@ void SandboxStore::Answer(bool buy) {
   // keep would be lost with a crash before the delivery, so it is not taken at all.
   const HeldPurchase purchase{product.id, NewTransactionId()};
   held_.push_back(purchase);
-  if (!SaveHeld(files_, log_, held_)) {
+  if (held_unreadable_ || !SaveHeld(files_, log_, held_)) {
     held_.pop_back();
     // A failed write may still have put the new file in place (only the folder sync failed).
-    SaveHeld(files_, log_, held_);
+    if (!held_unreadable_) SaveHeld(files_, log_, held_);
     log_.Warning("sandbox store: the purchase of " + product.id +
                  " cannot be kept; it is not taken and nothing is charged");
     ShowRecordFailure();

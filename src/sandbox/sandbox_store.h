@@ -69,6 +69,9 @@ class SandboxStore final : public platform::Store {
   platform::StoreListener* listener_ = nullptr;
   std::vector<platform::StoreProduct> products_;
   bool initialized_ = false;
+  // The held file could not be read at the start: it is never written over this run, so no
+  // purchase can be kept (and none is taken). Before held_, which sets it as it is loaded.
+  bool held_unreadable_ = false;
   std::vector<HeldPurchase> held_;
   // From the opening of the purchase sheet until its answer has reached the game.
   bool purchase_under_way_ = false;

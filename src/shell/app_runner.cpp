@@ -50,18 +50,20 @@ int RunApp(const Options& options, const Host& host) {
   }
   const std::unique_ptr<platform::Files> wrapped = host.files ? host.files(files) : nullptr;
   platform::Files& folder_files = wrapped != nullptr ? *wrapped : files;
-  // Where there are threads, the files a settlement or a selector writes are flushed off the
-  // frame; the purchase ledger and the store's own file keep their flushes in line (purchases
-  // are rare).
+  // Where there are threads, the files a settlement or a selector writes are written off the
+  // frame, and a frame that shows a balance is shown once its file is on the disk; the purchase
+  // ledger and the store's own file keep their writes in line (purchases are rare).
   std::optional<SyncBehindFiles> behind;
   if (host.threads) {
     behind.emplace(folder_files, log,
                    std::set<std::string>{wallet::kCashFileName, platform::SecurePrefs::kFileName,
-                                         wallet::kStatsFileName});
+                                         wallet::kStatsFileName},
+                   std::set<std::string>{wallet::kCashFileName});
   }
   platform::Files& game_files = behind ? *behind : folder_files;
-  return options.headless ? RunHeadless(options, host, log, game_files)
-                          : RunWindowed(options, host, log, game_files);
+  SyncBehindFiles* held = behind ? &*behind : nullptr;
+  return options.headless ? RunHeadless(options, host, log, game_files, held)
+                          : RunWindowed(options, host, log, game_files, held);
 }
 
 }  // namespace shell

@@ -27,8 +27,9 @@ constexpr int kSettleFrames = 120;  // 2 s at most for the start-up motion to en
 
 class Headless {
  public:
-  Headless(Session& session, const Options& options, bool threads, FrameStats* stats)
-      : session_(session), options_(options), stats_(stats) {
+  Headless(Session& session, const Options& options, bool threads, FrameStats* stats,
+           SyncBehindFiles* held)
+      : session_(session), options_(options), stats_(stats), held_(held) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32,
                                               SDL_PIXELFORMAT_ARGB8888);
     if (surface_ != nullptr) soft_ = SDL_CreateSoftwareRenderer(surface_);
@@ -79,6 +80,7 @@ class Headless {
     }
     if (stats_ == nullptr) {
       session_.Step(kHeadlessFrame);
+      HoldForTheDisk();
       return;
     }
     // Measured, every frame is drawn into the software surface as a window would draw it.
@@ -87,15 +89,28 @@ class Headless {
     const double cpu_start = ThreadCpuMs();
     session_.Step(kHeadlessFrame);
     const double built = NowMs();
+    // The simulated clock stands still while the frame is held: the hold is the disk's time,
+    // which a window spends showing the frame before (see WindowLoop), not the frame's.
+    const double held = HoldForTheDisk();
     if (renderer_ != nullptr) {
       record.drawn = renderer_->Draw(session_.scene(), session_.app().input().pressed());
       record.changed_rects = renderer_->last_frame().changed_rects;
       record.draw_calls = renderer_->last_frame().draw_calls;
     }
     record.build_ms = built - start;
-    record.draw_ms = NowMs() - built;
+    record.draw_ms = NowMs() - built - held;
     record.cpu_ms = ThreadCpuMs() - cpu_start;
     stats_->Record(record);
+  }
+
+  // A frame that saved the balance goes on once the balance is on the disk, as a window shows
+  // it only then: what a dump or a screenshot sees, a kill or a power cut cannot take back.
+  // Returns the milliseconds waited.
+  double HoldForTheDisk() {
+    if (held_ == nullptr || !held_->Holding()) return 0;
+    const double start = NowMs();
+    held_->WaitWhileHolding();
+    return NowMs() - start;
   }
 
   // Returns the exit code for a failed command, or 0.
@@ -164,7 +179,8 @@ class Headless {
 
   Session& session_;
   const Options& options_;
-  FrameStats* stats_;  // null: frames are not measured, and drawn only for screenshots
+  FrameStats* stats_;      // null: frames are not measured, and drawn only for screenshots
+  SyncBehindFiles* held_;  // null: every write is done when it returns
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* soft_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
@@ -172,7 +188,8 @@ class Headless {
 
 }  // namespace
 
-int RunHeadless(const Options& options, const Host& host, StderrLog& log, platform::Files& files) {
+int RunHeadless(const Options& options, const Host& host, StderrLog& log, platform::Files& files,
+                SyncBehindFiles* held) {
   ParsedScript script;
   if (!options.script.empty()) {
     std::string why;
@@ -195,7 +212,7 @@ int RunHeadless(const Options& options, const Host& host, StderrLog& log, platfo
     return 1;
   }
   Session session(options, host, log, files, Metrics(options, options.width, options.height));
-  Headless headless(session, options, host.threads, stats.get());
+  Headless headless(session, options, host.threads, stats.get(), held);
   headless.Prepare();
   headless.Frame();  // the first frame, as after start-up on a device
   // The lobby's list slides into place over the first frames; a script's coordinates are those

@@ -6,10 +6,13 @@
 #include "shell/host.h"
 #include "shell/options.h"
 #include "shell/stderr_log.h"
+#include "shell/sync_behind_files.h"
 
 namespace shell {
 
 // The process exit code: 0 done, 1 a script or start-up failure (reported on stderr).
-int RunHeadless(const Options& options, const Host& host, StderrLog& log, platform::Files& files);
+// `held` (may be null): the files whose writes hold a frame until they are on the disk.
+int RunHeadless(const Options& options, const Host& host, StderrLog& log, platform::Files& files,
+                SyncBehindFiles* held = nullptr);
 
 }  // namespace shell

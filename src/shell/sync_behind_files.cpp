@@ -1,5 +1,5 @@
-// SyncBehindFiles: one thread that fsyncs and closes the deferred files, then the folder, in the
-// order they were handed over.
+// SyncBehindFiles: writes of chosen files staged on the caller's thread and committed by one
+// thread, each in the atomic order, the held files first, one waiting write per file.
 #include "shell/sync_behind_files.h"
 
 #include <algorithm>
@@ -8,14 +8,10 @@
 namespace shell {
 
 SyncBehindFiles::SyncBehindFiles(platform::Files& inner, platform::Log& log,
-                                 std::set<std::string> behind, std::chrono::milliseconds quiet,
-                                 std::chrono::milliseconds max_delay)
-    : inner_(inner),
-      log_(log),
-      behind_(std::move(behind)),
-      quiet_(quiet),
-      max_delay_(max_delay),
-      worker_([this] { Work(); }) {}
+                                 std::set<std::string> behind, std::set<std::string> held)
+    : inner_(inner), log_(log), behind_(std::move(behind)), held_(std::move(held)), worker_([this] {
+        Work();
+      }) {}
 
 SyncBehindFiles::~SyncBehindFiles() {
   {
@@ -27,111 +23,187 @@ SyncBehindFiles::~SyncBehindFiles() {
   ReportFailures();
 }
 
-bool SyncBehindFiles::Behind(const std::string& name) const {
+bool SyncBehindFiles::Behind(const std::string& temporary) const {
   // A whole-file write goes through "<name>.tmp-<16 hex digits>".
-  if (!platform::IsTemporaryName(name)) return false;
-  return behind_.contains(name.substr(0, name.rfind(".tmp-")));
+  if (!platform::IsTemporaryName(temporary)) return false;
+  return behind_.contains(temporary.substr(0, temporary.rfind(".tmp-")));
+}
+
+bool SyncBehindFiles::Exists(const std::string& name) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (waiting_.contains(name) || writing_ == name) return true;
+  }
+  return inner_.Exists(name);
+}
+
+std::optional<std::vector<std::uint8_t>> SyncBehindFiles::ReadAll(const std::string& name,
+                                                                  std::size_t max_bytes) {
+  last_read_failed_ = false;
+  {
+    const std::lock_guard lock(mutex_);
+    const std::vector<std::uint8_t>* latest = nullptr;
+    if (writing_ == name) latest = &writing_bytes_;
+    if (const auto it = waiting_.find(name); it != waiting_.end()) latest = &it->second;
+    if (latest != nullptr) {
+      if (latest->size() > max_bytes) return std::nullopt;
+      return *latest;
+    }
+  }
+  auto bytes = inner_.ReadAll(name, max_bytes);
+  last_read_failed_ = !bytes && inner_.LastReadFailed();
+  return bytes;
 }
 
 std::optional<platform::Files::Handle> SyncBehindFiles::Create(const std::string& name) {
   ReportFailures();
-  const std::optional<Handle> handle = inner_.Create(name);
-  if (handle && Behind(name)) deferred_[*handle] = name.substr(0, name.rfind(".tmp-"));
-  return handle;
+  if (Behind(name)) {
+    if (staged_.contains(name)) return std::nullopt;  // exclusive, as on the disk
+    const Handle handle = next_handle_--;
+    handles_[handle] = name;
+    staged_[name] = {name.substr(0, name.rfind(".tmp-")), {}};
+    return handle;
+  }
+  // A file in line: what was handed over reaches the disk first.
+  Drain();
+  return inner_.Create(name);
+}
+
+bool SyncBehindFiles::Write(Handle handle, std::span<const std::uint8_t> bytes) {
+  const auto it = handles_.find(handle);
+  if (it == handles_.end()) return inner_.Write(handle, bytes);
+  std::vector<std::uint8_t>& staged = staged_[it->second].bytes;
+  staged.insert(staged.end(), bytes.begin(), bytes.end());
+  return true;
 }
 
 bool SyncBehindFiles::Sync(Handle handle) {
-  if (deferred_.contains(handle)) {
-    unsynced_.insert(handle);  // done by the thread once the file is closed here
-    return true;
-  }
-  Drain();  // the flushes asked for before this one reach the disk first
+  if (handles_.contains(handle)) return true;  // the thread fsyncs it, before its rename
+  Drain();  // a file in line: what was handed over since its Create comes first
   return inner_.Sync(handle);
 }
 
 bool SyncBehindFiles::Close(Handle handle) {
-  const auto deferred = deferred_.find(handle);
-  if (deferred == deferred_.end()) return inner_.Close(handle);
-  std::string name = std::move(deferred->second);
-  deferred_.erase(deferred);
-  if (unsynced_.erase(handle) == 0) return inner_.Close(handle);  // nothing to flush
-  // The descriptor stays open until the thread has flushed it; a failure then is logged.
-  Post({handle, std::move(name)});
-  return true;
+  if (handles_.erase(handle) > 0) return true;  // staged; its temporary name still stands
+  return inner_.Close(handle);
 }
 
 bool SyncBehindFiles::Rename(const std::string& from, const std::string& to) {
-  const bool renamed = inner_.Rename(from, to);
-  if (renamed && Behind(from)) folder_sync_due_ = true;
-  return renamed;
+  const auto staged = staged_.find(from);
+  if (staged != staged_.end()) {
+    const bool whole = staged->second.target == to;
+    std::vector<std::uint8_t> bytes = std::move(staged->second.bytes);
+    staged_.erase(staged);
+    if (!whole) return false;  // a staged write renames only over its own file
+    Hand(to, std::move(bytes));
+    folder_sync_owed_ = true;
+    return true;
+  }
+  // Moving a file the thread writes (a damaged one kept aside) waits for it.
+  if (behind_.contains(from) || behind_.contains(to)) Drain();
+  return inner_.Rename(from, to);
+}
+
+bool SyncBehindFiles::Remove(const std::string& name) {
+  if (staged_.erase(name) > 0) return true;  // a staged write given up: nothing on the disk
+  if (behind_.contains(name)) Drain();
+  return inner_.Remove(name);
 }
 
 bool SyncBehindFiles::SyncFolder() {
-  if (folder_sync_due_) {
-    folder_sync_due_ = false;
-    Post({-1, {}});  // after the file's own flush, posted by Close
+  if (folder_sync_owed_) {
+    folder_sync_owed_ = false;  // the thread's, after the rename it does
     return true;
   }
   Drain();
   return inner_.SyncFolder();
 }
 
-void SyncBehindFiles::Post(Job job) {
+void SyncBehindFiles::Hand(const std::string& name, std::vector<std::uint8_t> bytes) {
   {
     const std::lock_guard lock(mutex_);
-    last_post_ = std::chrono::steady_clock::now();
-    if (jobs_.empty()) first_post_ = last_post_;
-    jobs_.push_back(std::move(job));
+    // Only the last content of a file matters: a write still waiting takes the new bytes and
+    // keeps its place.
+    if (!waiting_.contains(name)) order_.push_back(name);
+    waiting_[name] = std::move(bytes);
+    most_waiting_ = std::max(most_waiting_, waiting_.size());
   }
   wake_.notify_one();
 }
 
-void SyncBehindFiles::Drain() {
+bool SyncBehindFiles::Holding() const {
+  const std::lock_guard lock(mutex_);
+  if (held_.contains(writing_)) return true;
+  return std::any_of(order_.begin(), order_.end(),
+                     [this](const std::string& name) { return held_.contains(name); });
+}
+
+void SyncBehindFiles::WaitWhileHolding() {
   std::unique_lock lock(mutex_);
-  urgent_ = true;
-  wake_.notify_all();
-  idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
-  urgent_ = false;
+  done_.wait(lock, [this] {
+    return !held_.contains(writing_) &&
+           std::none_of(order_.begin(), order_.end(),
+                        [this](const std::string& name) { return held_.contains(name); });
+  });
   lock.unlock();
   ReportFailures();
 }
 
-long long SyncBehindFiles::flushed() const {
+void SyncBehindFiles::Drain() {
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this] { return order_.empty() && writing_.empty(); });
+  lock.unlock();
+  ReportFailures();
+}
+
+bool SyncBehindFiles::Settle(const std::string& name) {
+  Drain();
   const std::lock_guard lock(mutex_);
-  return flushed_;
+  return failed_.erase(name) == 0;
+}
+
+bool SyncBehindFiles::TakeLateFailure(const std::string& name) {
+  ReportFailures();
+  const std::lock_guard lock(mutex_);
+  return failed_.erase(name) > 0;
+}
+
+long long SyncBehindFiles::written() const {
+  const std::lock_guard lock(mutex_);
+  return written_;
+}
+
+std::size_t SyncBehindFiles::most_waiting() const {
+  const std::lock_guard lock(mutex_);
+  return most_waiting_;
 }
 
 void SyncBehindFiles::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-    if (jobs_.empty()) return;  // stopping, and nothing is left to flush
-    // The end of the burst (see the header), unless a Drain or the end of the run waits.
-    for (;;) {
-      if (stopping_ || urgent_) break;
-      const auto start = std::min(last_post_ + quiet_, first_post_ + max_delay_);
-      if (std::chrono::steady_clock::now() >= start) break;
-      wake_.wait_until(lock, start);
-    }
-    const Job job = jobs_.front();
-    jobs_.pop_front();
-    busy_ = true;
+    wake_.wait(lock, [this] { return stopping_ || !order_.empty(); });
+    if (order_.empty()) return;  // stopping, and nothing is left to write
+    // A held file first: the display waits for it, the others do not.
+    auto next = std::find_if(order_.begin(), order_.end(),
+                             [this](const std::string& name) { return held_.contains(name); });
+    if (next == order_.end()) next = order_.begin();
+    writing_ = *next;
+    order_.erase(next);
+    writing_bytes_ = std::move(waiting_[writing_]);
+    waiting_.erase(writing_);
     lock.unlock();
-    bool ok = true;
-    if (job.handle < 0) {
-      ok = inner_.SyncFolder();
-    } else {
-      ok = inner_.Sync(job.handle);
-      ok = inner_.Close(job.handle) && ok;
-    }
+    // The caller's thread touches the inner files only after Drain, so they are this thread's
+    // alone now.
+    const bool ok = platform::WriteFileAtomically(inner_, writing_, writing_bytes_);
     lock.lock();
-    busy_ = false;
-    ++flushed_;
+    ++written_;
     if (!ok) {
-      failures_.push_back(job.handle < 0 ? std::string("the data folder")
-                                         : inner_.PathOf(job.name));
+      ++failed_[writing_];
+      failures_.push_back(inner_.PathOf(writing_));
     }
-    if (jobs_.empty()) idle_.notify_all();
+    writing_.clear();
+    writing_bytes_.clear();
+    done_.notify_all();
   }
 }
 
@@ -142,8 +214,7 @@ void SyncBehindFiles::ReportFailures() {
     failures.swap(failures_);
   }
   for (const std::string& what : failures) {
-    log_.Error("files: could not flush " + what +
-               " to the disk; a power cut may lose its last save");
+    log_.Error("files: could not write " + what + " to the disk; it still holds its last save");
   }
 }
 

@@ -107,8 +107,13 @@ struct JoinedThreads {
 class WindowLoop final : public WindowRun {
  public:
   WindowLoop(Session& session, Window& window, Renderer& renderer, const Options& options,
-             FrameStats* stats)
-      : session_(session), window_(window), renderer_(renderer), options_(options), stats_(stats) {}
+             FrameStats* stats, SyncBehindFiles* held)
+      : session_(session),
+        window_(window),
+        renderer_(renderer),
+        options_(options),
+        stats_(stats),
+        held_(held) {}
 
   int RunPaced() override {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -134,7 +139,7 @@ class WindowLoop final : public WindowRun {
         // No frames while paused; only repaint what the window system lost, or a screen held
         // for the workers' results, which frames no longer take in themselves.
         renderer_.TakeFinishedWork(session_.scene(), Renderer::Clock::now());
-        if (renderer_.Draw(session_.scene(), nullptr)) Present();
+        if (!Held() && renderer_.Draw(session_.scene(), nullptr)) Present();
         SDL_WaitEventTimeout(nullptr, 100);
         last = SDL_GetPerformanceCounter();
         continue;
@@ -146,7 +151,10 @@ class WindowLoop final : public WindowRun {
       running_time += elapsed;
       if (!options_.screenshot.empty() && running_time >= options_.after) return Screenshot();
       const double built = NowMs();
-      record.drawn = renderer_.Draw(session_.scene(), session_.app().input().pressed());
+      // A frame that saved the balance is not drawn until the balance is on the disk: the last
+      // frame stays on the screen meanwhile (a frame or two: a write and two fsyncs on the
+      // thread), and the next frame drawn shows everything since.
+      record.drawn = !Held() && renderer_.Draw(session_.scene(), session_.app().input().pressed());
       const double drawn = NowMs();
       if (record.drawn) Present();
       record.shown_at_ms = NowMs();
@@ -327,7 +335,11 @@ class WindowLoop final : public WindowRun {
   Window& window_;
   Renderer& renderer_;
   const Options& options_;
-  FrameStats* stats_;  // null: frames are not measured
+  // Whether a write that holds the display is still on its way to the disk.
+  bool Held() const { return held_ != nullptr && held_->Holding(); }
+
+  FrameStats* stats_;      // null: frames are not measured
+  SyncBehindFiles* held_;  // null: every write is done when it returns
   bool running_ = true;
   Uint64 host_paced_last_ = SDL_GetPerformanceCounter();  // Frame's previous frame
   bool presented_ = false;                                // Frame has shown a frame
@@ -386,7 +398,8 @@ bool DriverShowsWindows() {
 
 }  // namespace
 
-int RunWindowed(const Options& options, const Host& host, StderrLog& log, platform::Files& files) {
+int RunWindowed(const Options& options, const Host& host, StderrLog& log, platform::Files& files,
+                SyncBehindFiles* held) {
   if (host.needs_display && !DisplayNamed()) {
     Fail(kNoDisplay);
     return 2;
@@ -472,7 +485,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     // once as part of the start rather than in the first frame.
     SDL_UpdateWindowSurface(window->window());
   }
-  WindowLoop loop(*session, *window, renderer, options, stats.get());
+  WindowLoop loop(*session, *window, renderer, options, stats.get(), held);
   return FinishFrameStats(stats.get(), host.run_window ? host.run_window(loop) : loop.RunPaced());
 }
 

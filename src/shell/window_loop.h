@@ -11,6 +11,7 @@
 #include "shell/host.h"
 #include "shell/options.h"
 #include "shell/stderr_log.h"
+#include "shell/sync_behind_files.h"
 #include "toolkit/geometry.h"
 
 namespace shell {
@@ -52,6 +53,8 @@ class WindowRun {
 };
 
 // The process exit code: 0 done, 1 a start-up failure, 2 no display (reported on stderr).
-int RunWindowed(const Options& options, const Host& host, StderrLog& log, platform::Files& files);
+// `held` (may be null): the files whose writes hold a frame until they are on the disk.
+int RunWindowed(const Options& options, const Host& host, StderrLog& log, platform::Files& files,
+                SyncBehindFiles* held = nullptr);
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/game.h"
+#include "wallet/cash_store.h"
 #include "wallet/saturating.h"
 
 namespace quintaro {
@@ -83,7 +84,15 @@ std::optional<std::int64_t> Game::ChangeCash(std::int64_t delta, CashChange kind
   _cash = cash;
   _stakeHeld = held;
   _credit = _cash / _denom;
-  if (rule.saved && !SaveCash(true) && rule.not_saved != nullptr) {
+  // A save whose caller must know it is on the disk (a purchase, before its credited mark) waits
+  // for it; the others are held on the screen until then (the shell's frame).
+  const auto saved = [&] {
+    if (!SaveCash(true)) return false;
+    if (rule.not_saved == nullptr || services_.files.Settle(wallet::kCashFileName)) return true;
+    CashUnsaved();
+    return false;
+  };
+  if (rule.saved && !saved() && rule.not_saved != nullptr) {
     // A failed save may still have put the new balance in place (only the folder sync failed);
     // the caller's record settles that at the next start against what the disk really holds.
     _cash = before;

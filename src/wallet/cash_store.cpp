@@ -33,7 +33,16 @@ LoadedCash LoadCash(platform::Files& files, platform::Prefs& prefs, platform::Lo
     return backup_cash;
   };
   if (files.Exists(kCashFileName)) {
-    const auto bytes = files.ReadAll(kCashFileName, kMaxCashFileBytes);
+    bool failed = false;
+    const auto bytes = platform::ReadWithRetries(files, kCashFileName, kMaxCashFileBytes, &failed);
+    if (failed) {
+      log.Error("cash: " + files.PathOf(kCashFileName) + " is there but cannot be read (" +
+                std::to_string(platform::kReadAttempts) +
+                " tries); left in place; the backup stands in for it this run");
+      const auto cents = backup();
+      return {cents.value_or(kDefaultCash), cents ? LoadedCash::kBackup : LoadedCash::kDefault,
+              true};
+    }
     const auto cash = bytes ? DecodeCashFile(*bytes) : std::nullopt;
     // No play, price or reward takes the balance below zero: a negative one is damage.
     if (cash && *cash >= 0) return {*cash, LoadedCash::kCurrentFile};
@@ -47,7 +56,8 @@ LoadedCash LoadCash(platform::Files& files, platform::Prefs& prefs, platform::Lo
     if (const auto cents = backup()) return {*cents, LoadedCash::kBackup};
   }
   if (files.Exists(kOldCashFileName)) {
-    const auto bytes = files.ReadAll(kOldCashFileName, kMaxCashFileBytes);
+    const auto bytes =
+        platform::ReadWithRetries(files, kOldCashFileName, kMaxCashFileBytes, nullptr);
     const auto cash = bytes ? DecodeOldCashFile(*bytes) : std::nullopt;
     if (cash && *cash >= 0) {
       log.Info("cash: migrating the balance from " + files.PathOf(kOldCashFileName));

@@ -23,19 +23,25 @@ struct LoadedCash {
 
   std::int64_t cash = kDefaultCash;
   Source source = kDefault;
+  // The current file is there but could not be read (a disk error, not damage): it is left in
+  // place, the balance comes from the backup or the default, and what the disk holds is unknown.
+  bool unreadable = false;
 
   // Whenever the balance did not come from the current file, the caller must save it at once
-  // (SaveCash with persistent = true) so that the current file exists from then on.
-  bool NeedsSave() const { return source != kCurrentFile; }
+  // (SaveCash with persistent = true) so that the current file exists from then on; not over a
+  // file that could not be read.
+  bool NeedsSave() const { return source != kCurrentFile && !unreadable; }
 };
 
-// Reads the balance, in this order: the current file; the older file (its path is logged); the
-// preference "Cash"; the default. When the current file exists but cannot be read or decoded,
-// "Cash" (written at every save) comes before the older file (never written after the
-// migration). Writes nothing itself, except that such an unreadable current file is logged and
-// renamed aside ("playerinfolong.dat.bad-<n>"), never deleted, before falling back. A negative
-// balance, which no play, price or reward can lead to, counts as damage in each of the three:
-// the current file is kept aside, the older file and the backup are ignored, each with a line.
+// Reads the balance (each file tried again while the disk fails to read it), in this order: the
+// current file; the older file (its path is logged); the preference "Cash"; the default. When the
+// current file exists but cannot be read or decoded, "Cash" (written at every save) comes before
+// the older file (never written after the migration). Writes nothing itself, except that such an
+// unreadable current file is logged and renamed aside ("playerinfolong.dat.bad-<n>"), never
+// deleted, before falling back. A negative balance, which no play, price or reward can lead to,
+// counts as damage in each of the three: the current file is kept aside, the older file and the
+// backup are ignored, each with a line. A current file that the disk cannot read is not damage: it
+// stays where it is (unreadable).
 LoadedCash LoadCash(platform::Files& files, platform::Prefs& prefs, platform::Log& log);
 
 // Stores "Cash" first, then, when `persistent`, replaces the cash file atomically. A failed

@@ -2,6 +2,7 @@
 // settlement.
 #include "wallet/purchase_ledger.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -129,7 +130,14 @@ std::optional<LedgerEntries> DecodeLedger(const std::string& text) {
 
 std::optional<LedgerEntries> PurchaseLedger::ReadCopy(const char* name) {
   if (!files_.Exists(name)) return std::nullopt;
-  const auto bytes = files_.ReadAll(name, kMaxLedgerBytes);
+  bool failed = false;
+  const auto bytes = platform::ReadWithRetries(files_, name, kMaxLedgerBytes, &failed);
+  if (failed) {
+    unreadable_ = true;
+    log_.Error(std::string("purchases: ") + files_.PathOf(name) +
+               " is there but cannot be read; left in place; no purchase is credited this run");
+    return std::nullopt;
+  }
   std::optional<LedgerEntries> decoded;
   if (bytes) decoded = DecodeLedger(std::string(bytes->begin(), bytes->end()));
   if (decoded) return decoded;
@@ -139,10 +147,15 @@ std::optional<LedgerEntries> PurchaseLedger::ReadCopy(const char* name) {
   return std::nullopt;
 }
 
-void PurchaseLedger::Load(std::int64_t loaded_cash) {
+void PurchaseLedger::Load(std::optional<std::int64_t> loaded_cash) {
   entries_.clear();
+  owed_.clear();
+  unreadable_ = false;
+  unsettled_ = false;
   const std::optional<LedgerEntries> primary = ReadCopy(kLedgerFileName);
+  const bool primary_unreadable = unreadable_;
   const std::optional<LedgerEntries> copy = ReadCopy(kLedgerCopyFileName);
+  const bool copy_unreadable = unreadable_ && !primary_unreadable;
   // Every transaction either copy knows; credited wins, so that no single damaged, lost or
   // older copy can make a credited purchase count again. Between two pending entries the
   // primary's (written first, so never older) stays.
@@ -153,12 +166,22 @@ void PurchaseLedger::Load(std::int64_t loaded_cash) {
       if (!inserted && entry.credited) it->second = entry;
     }
   }
+  const bool any_pending = std::any_of(entries_.begin(), entries_.end(),
+                                       [](const auto& entry) { return !entry.second.credited; });
+  if (unreadable_ || !loaded_cash) {
+    // Nothing is settled or written: an unread copy may know more (a pending entry the other
+    // lacks, a credited mark), and without the balance the disk holds no entry can be judged.
+    // Both unread, or a pending entry beside an unread copy or an unread balance: its fate is
+    // unknown, and saving a balance over it could make it count twice at a later start.
+    unsettled_ = (primary_unreadable && copy_unreadable) || any_pending;
+    return;
+  }
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.credited) {
       ++it;
       continue;
     }
-    if (it->second.cash_after == loaded_cash) {
+    if (it->second.cash_after == *loaded_cash) {
       log_.Info("purchases: " + EscapeId(it->first) + " was saved before the last exit; credited");
       it->second = LedgerEntry{true, 0};
       ++it;
@@ -179,6 +202,7 @@ bool PurchaseLedger::IsCredited(const std::string& transaction_id) const {
 }
 
 bool PurchaseLedger::Begin(const std::string& transaction_id, std::int64_t cash_after) {
+  if (unreadable_ || !AllowsSave()) return false;  // nothing is credited over an unread ledger
   entries_[transaction_id] = LedgerEntry{false, cash_after};
   if (Write()) return true;
   entries_.erase(transaction_id);
@@ -190,9 +214,18 @@ bool PurchaseLedger::Begin(const std::string& transaction_id, std::int64_t cash_
 
 bool PurchaseLedger::Confirm(const std::string& transaction_id) {
   entries_[transaction_id] = LedgerEntry{true, 0};
-  // A failed write leaves the entry pending on disk with the balance the cash file now holds,
-  // which the next start settles as credited.
-  return Write();
+  // A failed write leaves the entry pending on the disk with the balance the cash file now
+  // holds, which a start settles as credited as long as no other balance is saved over it.
+  if (Write()) return true;
+  owed_.insert(transaction_id);
+  return false;
+}
+
+bool PurchaseLedger::PayOwed() {
+  if (owed_.empty()) return true;
+  if (!Write()) return false;
+  owed_.clear();
+  return true;
 }
 
 bool PurchaseLedger::Write() {

@@ -6,13 +6,21 @@
 // A purchase is written as pending, with the balance it leads to, before the cash is saved; it
 // is marked credited after the cash file holds that balance. At start-up a pending entry is
 // settled against the loaded balance: equal means the cash was saved (credited), anything else
-// means the process died before it was (dropped, so the store's new delivery credits it).
+// means the process died before it was (dropped, so the store's new delivery credits it). That
+// holds only while no other balance is saved over a pending entry the balance already counts:
+// so a purchase whose credited mark could not be written stays owed, and no balance is saved
+// (AllowsSave) until the mark is written (PayOwed).
+//
+// A copy that the disk cannot read (after retries) is not damage: it stays in place, nothing is
+// written over it this run and no purchase is credited (the store keeps them for a later start),
+// since the credited mark of a delivered purchase may be in that copy alone.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/files.h"
@@ -46,18 +54,25 @@ class PurchaseLedger {
  public:
   PurchaseLedger(platform::Files& files, platform::Log& log) : files_(files), log_(log) {}
 
-  // Reads both copies (missing: empty; unreadable: kept aside as "<name>.bad-<n>" and logged)
-  // and takes every transaction either knows, credited over pending; settles the pending
-  // entries against the balance just loaded; rewrites both copies when they differ from that.
-  void Load(std::int64_t loaded_cash);
+  // Reads both copies (missing: empty; damaged: kept aside as "<name>.bad-<n>" and logged) and
+  // takes every transaction either knows, credited over pending; settles the pending entries
+  // against the balance just loaded; rewrites both copies when they differ from that. Without a
+  // loaded balance (the cash file could not be read) pending entries stay as they are.
+  void Load(std::optional<std::int64_t> loaded_cash);
 
   bool IsCredited(const std::string& transaction_id) const;
+  // Whether purchases can be credited this run: both copies were read (or are missing).
+  bool Available() const { return !unreadable_; }
+  // Whether a balance may be saved now: no credited purchase's mark is owed, and no pending
+  // entry whose fate is unknown (a copy or the cash file unreadable) would be saved over.
+  bool AllowsSave() const { return owed_.empty() && !unsettled_; }
+  // Writes the marks owed; true when none is owed any more.
+  bool PayOwed();
   // Records the transaction as pending with the balance it leads to, in both copies; false when
   // either could not be written (nothing may be credited then).
   bool Begin(const std::string& transaction_id, std::int64_t cash_after);
-  // The cash file now holds the balance: the transaction is credited. When the cash could not
-  // be saved the entry is left pending: a later delivery begins it again, and a start settles
-  // it against the balance the disk really holds.
+  // The cash file now holds the balance (on the disk): the transaction is credited. When the
+  // mark cannot be written the entry stays pending on the disk and owed here (AllowsSave).
   bool Confirm(const std::string& transaction_id);
 
   const LedgerEntries& entries() const { return entries_; }
@@ -70,6 +85,9 @@ class PurchaseLedger {
   platform::Files& files_;
   platform::Log& log_;
   LedgerEntries entries_;
+  std::set<std::string> owed_;  // credited here, still pending on the disk
+  bool unreadable_ = false;     // a copy could not be read this run (left in place)
+  bool unsettled_ = false;      // pending entries whose fate is unknown this run
 };
 
 }  // namespace wallet

@@ -236,7 +236,13 @@ bool Game::ResultBuyItem(const std::string& product_id, const std::string& trans
     }
     return false;
   }
-  if (!transaction_id.empty()) purchaseLedger->Confirm(transaction_id);
+  // The coins are on the disk. A credited mark that cannot be written stays owed: no other
+  // balance is saved until it is (the pending entry equals the balance on the disk, so a start
+  // settles it as credited), and saving stops being possible for now.
+  if (!transaction_id.empty() && !purchaseLedger->Confirm(transaction_id)) {
+    services_.log.Warning("ResultBuyItem: the purchase's credited mark cannot be written yet");
+    CashUnsaved();
+  }
   ShowCoinsArrived(*added);
   return true;
 }

@@ -7,7 +7,9 @@ namespace wallet {
 
 PlayStats LoadStats(platform::Files& files, platform::Log& log) {
   if (!files.Exists(kStatsFileName)) return {};
-  const auto bytes = files.ReadAll(kStatsFileName);
+  // A disk's transient error is tried again; one that lasts keeps the file aside, whole.
+  const auto bytes =
+      platform::ReadWithRetries(files, kStatsFileName, platform::Files::kDefaultMaxBytes, nullptr);
   bool upgraded = false;
   if (auto stats = bytes ? DecodeStats(*bytes, &upgraded) : std::nullopt) {
     // Written again at once in the current format, so the old one is read only this once.

@@ -217,7 +217,11 @@ TEST(PosixFilesTest, ReadAllRefusesWhatIsNotARegularFile) {
     EXPECT_TRUE(files.Exists(name));
     EXPECT_FALSE(files.ReadAll(name).has_value());
   }
-  EXPECT_EQ(files.ReadAll("link"), Bytes("regular")) << "a link to a regular file is read";
+  // Reads refuse a link as writes do: a link planted in the folder cannot make the game read a
+  // balance from elsewhere. Not a read failure of a file that is there (nothing to retry).
+  EXPECT_TRUE(files.Exists("link"));
+  EXPECT_FALSE(files.ReadAll("link").has_value());
+  EXPECT_FALSE(files.LastReadFailed());
 }
 
 TEST(PosixFilesTest, ReadAllStopsAtTheCapOfTheFile) {

@@ -172,6 +172,7 @@ TEST(SecurePrefsTest, TamperedEntriesReadAsMissingAndTheRestSurvive) {
        {"Bet", "Denom"},
        false,
        2},
+      // Torn (the writer ends every line with its break): kept aside like a malformed line.
       {"truncated inside the last value",
        [](Fixture& f) {
          const std::string text = Join(f.lines);
@@ -179,7 +180,8 @@ TEST(SecurePrefsTest, TamperedEntriesReadAsMissingAndTheRestSurvive) {
        },
        {},
        true,
-       1},
+       1,
+       true},
       {"truncated inside the last name",
        [](Fixture& f) {
          const std::string text = Join(f.lines);

@@ -1,5 +1,6 @@
-// SyncBehindFiles: a deferred write is in place when the call returns and flushed by the thread
-// afterwards; a file not deferred flushes only after the flushes waiting ahead of it.
+// SyncBehindFiles: a write handed to the thread is done there in the atomic order, holds the
+// display until it is, tells its failure, and waits as one write per file; a file in line writes
+// only after the writes handed over.
 #include "shell/sync_behind_files.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ class GatedFiles final : public platform::Files {
     return Locked([&] {
       const auto handle = inner.Create(name);
       if (handle) names_[*handle] = name.substr(0, name.find(".tmp-"));
+      if (handle) most_open = std::max(most_open, ++open_handles_);
       return handle;
     });
   }
@@ -54,11 +56,12 @@ class GatedFiles final : public platform::Files {
     // Only the balance's disk is slow: anything else would flush at once.
     released_.wait(lock, [&] { return open_ || names_[handle] != "cash"; });
     trace.push_back("Sync " + names_[handle]);
-    return sync_ok;
+    return sync_ok || names_[handle] != "cash";
   }
   bool Close(Handle handle) override {
     return Locked([&] {
       trace.push_back("Close " + names_[handle]);
+      --open_handles_;
       return inner.Close(handle);
     });
   }
@@ -92,102 +95,115 @@ class GatedFiles final : public platform::Files {
 
   MemoryFiles inner;
   std::vector<std::string> trace;
-  bool sync_ok = true;
+  bool sync_ok = true;  // false: the balance's fsyncs fail (EIO)
+  int most_open = 0;    // descriptors open at once, at most
 
  private:
   std::condition_variable released_;
   bool open_ = true;
   std::map<Handle, std::string> names_;
+  int open_handles_ = 0;
 };
 
 std::vector<std::uint8_t> Bytes(const std::string& text) {
   return {text.begin(), text.end()};
 }
 
-TEST(SyncBehindFiles, ADeferredWriteIsInPlaceAtOnceAndFlushedAfterwards) {
+TEST(SyncBehindFiles, AWriteIsDoneByTheThreadDataBeforeRenameAndHoldsTheDisplayUntilThen) {
   GatedFiles disk;
   RecordingLog log;
   {
-    SyncBehindFiles files(disk, log, {"cash"});
-    disk.Hold();  // the disk is slow: no fsync finishes while the frame goes on
+    SyncBehindFiles files(disk, log, {"cash", "prefs"}, {"cash"});
+    disk.Hold();  // the disk is slow: no fsync of the balance finishes while the frame goes on
     ASSERT_TRUE(platform::WriteFileAtomically(files, "cash", Bytes("42")));
-    // A process killed now keeps the new balance: the rename is done, only the flush waits.
+    // The caller sees its write at once; the disk has nothing of it yet, and the frame that
+    // shows it waits.
     EXPECT_EQ(files.ReadAll("cash"), Bytes("42"));
-    EXPECT_EQ(disk.Trace(), (std::vector<std::string>{"Rename cash"}));
+    EXPECT_TRUE(files.Exists("cash"));
+    EXPECT_TRUE(files.Holding());
+    EXPECT_FALSE(disk.inner.Exists("cash"));
     disk.Release();
-    files.Drain();
+    files.WaitWhileHolding();
+    EXPECT_FALSE(files.Holding());
+    // A database's commit order: the data on the disk before the name points at it.
     EXPECT_EQ(disk.Trace(),
-              (std::vector<std::string>{"Rename cash", "Sync cash", "Close cash", "SyncFolder"}));
-    EXPECT_EQ(files.flushed(), 2);
+              (std::vector<std::string>{"Sync cash", "Close cash", "Rename cash", "SyncFolder"}));
+    EXPECT_EQ(disk.inner.files.at("cash"), Bytes("42"));
+    // A file that is not held never holds the display.
+    ASSERT_TRUE(platform::WriteFileAtomically(files, "prefs", Bytes("a")));
+    files.Drain();
+    EXPECT_TRUE(files.Settle("cash"));
   }
   EXPECT_TRUE(log.lines.empty());
 }
 
-TEST(SyncBehindFiles, AFileInLineFlushesAfterTheFlushesWaitingAheadOfIt) {
+TEST(SyncBehindFiles, AFileInLineWritesAfterTheWritesHandedOver) {
   GatedFiles disk;
   RecordingLog log;
-  SyncBehindFiles files(disk, log, {"cash"});
+  SyncBehindFiles files(disk, log, {"cash"}, {"cash"});
   disk.Hold();
   ASSERT_TRUE(platform::WriteFileAtomically(files, "cash", Bytes("42")));
   std::thread later([&disk] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     disk.Release();
   });
-  // The ledger's step after the balance: its own flush must not reach the disk first.
+  // The ledger's step after the balance: it must not reach the disk first.
   ASSERT_TRUE(platform::WriteFileAtomically(files, "ledger", Bytes("credited")));
   later.join();
-  EXPECT_EQ(disk.Trace(), (std::vector<std::string>{"Rename cash", "Sync cash", "Close cash",
+  EXPECT_EQ(disk.Trace(), (std::vector<std::string>{"Sync cash", "Close cash", "Rename cash",
                                                     "SyncFolder", "Sync ledger", "Close ledger",
                                                     "Rename ledger", "SyncFolder"}));
 }
 
-TEST(SyncBehindFiles, ABurstOfSavesIsFlushedOnceItEndsOrAtTheLongestDelay) {
-  using std::chrono::milliseconds;
+TEST(SyncBehindFiles, AFailedWriteIsToldOnceAndLeavesTheFileAsItWas) {
   GatedFiles disk;
   RecordingLog log;
-  // A settlement's saves: the balance, the preferences twice. No flush may come between their
-  // renames, however slowly they follow each other here.
-  SyncBehindFiles files(disk, log, {"cash", "prefs"}, /*quiet=*/milliseconds(60000),
-                        /*max_delay=*/milliseconds(60000));
-  ASSERT_TRUE(platform::WriteFileAtomically(files, "cash", Bytes("42")));
-  ASSERT_TRUE(platform::WriteFileAtomically(files, "prefs", Bytes("a")));
-  ASSERT_TRUE(platform::WriteFileAtomically(files, "prefs", Bytes("b")));
-  EXPECT_EQ(disk.Trace(),
-            (std::vector<std::string>{"Rename cash", "Rename prefs", "Rename prefs"}));
-  EXPECT_EQ(files.flushed(), 0);
-  files.Drain();  // a flush in line, or the end of the run, does not wait for the burst's end
-  const std::vector<std::string> trace = disk.Trace();
-  EXPECT_EQ(std::count(trace.begin(), trace.end(), "Sync cash"), 1);
-  EXPECT_EQ(std::count(trace.begin(), trace.end(), "Sync prefs"), 2);
-  EXPECT_EQ(trace.back(), "SyncFolder");
-
-  // Saves that never stop are flushed anyway, at the longest delay after the first.
-  SyncBehindFiles steady(disk, log, {"cash"}, /*quiet=*/milliseconds(60000),
-                         /*max_delay=*/milliseconds(50));
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(platform::WriteFileAtomically(steady, "cash", Bytes("43")));
-  while (steady.flushed() < 2 && std::chrono::steady_clock::now() - start < milliseconds(20000)) {
-    std::this_thread::sleep_for(milliseconds(5));
+  disk.inner.files["cash"] = Bytes("old");
+  SyncBehindFiles files(disk, log, {"cash"}, {"cash"});
+  disk.sync_ok = false;  // the device reports an error on flush (EIO)
+  ASSERT_TRUE(platform::WriteFileAtomically(files, "cash", Bytes("new")));
+  files.Drain();
+  // Not only logged: the game hears of it, once.
+  EXPECT_TRUE(files.TakeLateFailure("cash"));
+  EXPECT_FALSE(files.TakeLateFailure("cash"));
+  // Never renamed over the old file: the disk holds its last save, whole.
+  EXPECT_EQ(disk.inner.files.at("cash"), Bytes("old"));
+  ASSERT_TRUE(platform::WriteFileAtomically(files, "cash", Bytes("newer")));
+  EXPECT_FALSE(files.Settle("cash")) << "a caller that waits hears of it too";
+  disk.sync_ok = true;
+  ASSERT_TRUE(platform::WriteFileAtomically(files, "cash", Bytes("newest")));
+  EXPECT_TRUE(files.Settle("cash"));
+  EXPECT_EQ(disk.inner.files.at("cash"), Bytes("newest"));
+  ASSERT_GE(log.lines.size(), 2u);
+  EXPECT_NE(log.lines[0].find("could not write memory/cash"), std::string::npos) << log.lines[0];
+  // No temporary file left behind by the failures.
+  for (const auto& entry : disk.inner.files) {
+    EXPECT_FALSE(platform::IsTemporaryName(entry.first)) << entry.first;
   }
-  EXPECT_EQ(steady.flushed(), 2) << "the file and the folder, long before the quiet time";
-  EXPECT_TRUE(log.lines.empty());
 }
 
-TEST(SyncBehindFiles, TheLastFlushesAreDoneOnDestructionAndAFailureIsLogged) {
+TEST(SyncBehindFiles, TwentyThousandQuickSavesWaitAsOneWritePerFileOneDescriptorAtATime) {
   GatedFiles disk;
   RecordingLog log;
-  disk.sync_ok = false;  // the device reports an error on flush
   {
-    SyncBehindFiles files(disk, log, {"cash"});
-    ASSERT_TRUE(platform::WriteFileAtomically(files, "cash", Bytes("1")));
-    ASSERT_TRUE(platform::WriteFileAtomically(files, "cash", Bytes("2")));
+    SyncBehindFiles files(disk, log, {"cash", "prefs"}, {"cash"});
+    disk.Hold();  // the first balance write waits on the disk while the taps go on
+    ASSERT_TRUE(platform::WriteFileAtomically(files, "cash", Bytes("0")));
+    for (int tap = 1; tap <= 20000; ++tap) {
+      const std::string text = std::to_string(tap);
+      ASSERT_TRUE(platform::WriteFileAtomically(files, "prefs", Bytes("bet " + text)));
+      if (tap % 1000 == 0) {
+        ASSERT_TRUE(platform::WriteFileAtomically(files, "cash", Bytes(text)));
+      }
+    }
+    EXPECT_LE(files.most_waiting(), 2u) << "one waiting write per file";
+    disk.Release();
+    files.Drain();
+    EXPECT_LE(files.written(), 4) << "the coalesced writes, not 20,000";
   }
-  const std::vector<std::string> trace = disk.Trace();
-  EXPECT_EQ(std::count(trace.begin(), trace.end(), "Sync cash"), 2);
-  EXPECT_EQ(std::count(trace.begin(), trace.end(), "Close cash"), 2);  // no descriptor left open
-  EXPECT_EQ(disk.inner.files.at("cash"), Bytes("2"));
-  ASSERT_EQ(log.lines.size(), 2u);
-  EXPECT_NE(log.lines[0].find("could not flush memory/cash"), std::string::npos) << log.lines[0];
+  EXPECT_EQ(disk.most_open, 1);
+  EXPECT_EQ(disk.inner.files.at("prefs"), Bytes("bet 20000"));
+  EXPECT_EQ(disk.inner.files.at("cash"), Bytes("20000"));
 }
 
 }  // namespace

@@ -286,6 +286,18 @@ TEST_F(TextFitTest, EveryScreenAtEveryShapeAndVariant) {
       world.Frame();
       ASSERT_NE(game.gameView->Find("Dialog"), nullptr) << "the deal without credit asks for coins";
       CheckTree(*game.gameView, at + "not enough credit");
+      game.gameView->Find("Dialog")->Destroy();
+      game.ShowCashUnsaved();
+      world.Frame();
+      const toolkit::Element* notice = game.gameView->Find("CashUnsavedNotice");
+      ASSERT_NE(notice, nullptr);
+      // Fixed-size texts of its own: the notice's must fit as they are, whatever the screen.
+      for (const char* part : {"Title", "Body"}) {
+        for (const float scale : kScales) {
+          EXPECT_TRUE(Measure(*notice->Find(part), scale).fits)
+              << at << "the notice's " << part << " @" << scale;
+        }
+      }
     }
   EXPECT_GT(measured_, 10000) << "the walk reached the screens' texts";
 
