@@ -338,7 +338,8 @@ void Game::ReviewLastHand(toolkit::Element* view) {
 }
 
 void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
-                            const std::array<std::int32_t, 5>* hand, int hold) {
+                            const std::array<std::int32_t, 5>* hand, int hold,
+                            const std::string& heading) {
   if (view == nullptr || !engine::IsGame(game)) return;
   if (!odds) LoadOdds();
   playSound(buttonSound, 1, 0);
@@ -369,8 +370,9 @@ void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
   float y = size.y / 2 - 50;
   toolkit::TextStyle title = styles::kTitle;
   title.best_fit = true;
-  toolkit::Text(backdrop, (hand != nullptr ? "LAST HAND: " : "ANALYSE: ") + engine::GameTitle(game),
-                title, {0, y}, {480, 56}, "Title");
+  const std::string start =
+      !heading.empty() ? heading : hand != nullptr ? "LAST HAND: " : "ANALYSE: ";
+  toolkit::Text(backdrop, start + engine::GameTitle(game), title, {0, y}, {480, 56}, "Title");
   y -= 48;
   toolkit::TextStyle line = Style(COMMON_FONT, 30, palette::kWhite, toolkit::Align::kLeft);
   line.best_fit = true;

@@ -184,6 +184,17 @@ void BuildStatsVerdict(toolkit::Element& backdrop, const wallet::VariantStats& s
   toolkit::Text(backdrop, reading, detail, {0, y}, {kStatsTextWidth, 26}, "StatsDetail");
 }
 
+// HISTORY, at the right end of the line of plays (the money line under it can run long).
+void BuildHistoryButton(Game& game, toolkit::Element& backdrop, toolkit::Element* view, float y) {
+  toolkit::TextStyle label = styles::kSmallButtonLabel;
+  label.size = 22;
+  label.best_fit = true;
+  toolkit::Element& history =
+      toolkit::Button(backdrop, sprites::kGreen, {kStatsTextWidth / 2 - 70, y + 2}, {140, 36},
+                      [&game, view] { game.ShowHistory(view); }, "HistoryButton");
+  toolkit::Label(history, "HISTORY", label, {130, 36});
+}
+
 // The analyser on this variant, and the last dealt hand.
 void BuildStatsButtons(Game& game, toolkit::Element& backdrop, toolkit::Element* view, int variant,
                        float y) {
@@ -303,7 +314,10 @@ void Game::ShowStatsOf(toolkit::Element* view, int game) {
   float y = size.y / 2 - 105;
   // The title and its arrows at once, so that the next variant's is a tap away at any moment.
   BuildStatsHeader(*this, backdrop, view, game, size);
-  stages.Then([frame, stats, y]() mutable { BuildStatsTotals(*frame, stats, y); });
+  stages.Then([this, frame, view, stats, y]() mutable {
+    BuildHistoryButton(*this, *frame, view, y);
+    BuildStatsTotals(*frame, stats, y);
+  });
   y -= kStatsTotalsHeight;
   stages.Then([frame, stats, y]() mutable { BuildStatsBalance(*frame, stats, y); });
   y -= kStatsBalanceHeight;

@@ -24,6 +24,7 @@
 
 namespace wallet {
 class PurchaseLedger;
+struct PlayRecord;
 }
 
 namespace quintaro {
@@ -392,6 +393,10 @@ class Game {
   // given (the last dealt hand, its hold marked), and all 32 holds ranked at `bet`.
   void ShowHandAnalyser(toolkit::Element* view, int game, int bet);
   void ReviewLastHand(toolkit::Element* view);
+  // The HISTORY list (dialogs/history_panel.cpp): the plays kept in the statistics file, newest
+  // first; a play tapped opens the analyser on its hand (ReviewPlay).
+  void ShowHistory(toolkit::Element* view);
+  void ReviewPlay(toolkit::Element* view, const wallet::PlayRecord& play);
 
   // ---- Keys (screens/keys.cpp) ----
   void onKey(toolkit::Key key);                     // the key's control is clicked
@@ -449,9 +454,11 @@ class Game {
   bool TrainerCheck(OddsPlay& play);  // false: a worse hold, the stop is shown
   void UseHold(int hold);             // the main hand's holds set to `hold`, mirrored
   toolkit::Sequence TrainerWaitSequence(long long id);
+  // heading: the title's start ("PLAY: "); by default "LAST HAND: " with a hand, else
+  // "ANALYSE: ".
   void OpenHandAnalyser(toolkit::Element* view, int game, int bet,
-                        const std::array<std::int32_t, 5>* hand,
-                        int hold);
+                        const std::array<std::int32_t, 5>* hand, int hold,
+                        const std::string& heading = {});
 
   platform::Services& services_;
   toolkit::App& app_;

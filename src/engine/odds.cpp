@@ -446,6 +446,7 @@ void Game::OnPlaySettled(const std::vector<std::int32_t>& count) {
   play.money_out = std::int64_t{_win} * _denom;
   play.won = _win;
   play.cash = _cash;
+  play.main_result = _result.empty() ? -1 : _result[0];
   FinishOddsPlay(play.id);
 }
 
@@ -478,13 +479,23 @@ void Game::FinishOddsPlay(long long id) {
                                         .cash = play.cash};
       counted = wallet::AddPlay(record->second, settled);
     }
+    const analysis::HoldValue best = analysis::RankHolds(*play.counts, row_pays)[0];
+    const std::int64_t given_up =
+        wallet::GivenUp(best, analysis::ValueOf(chosen, row_pays), record->second.scale);
     if (counted && play.trainer_checked) {
-      const analysis::HoldValue best = analysis::RankHolds(*play.counts, row_pays)[0];
-      counted = wallet::AddTrainerDecision(
-          record->second, play.hands, play.trainer_error,
-          wallet::GivenUp(best, analysis::ValueOf(chosen, row_pays), record->second.scale));
+      counted = wallet::AddTrainerDecision(record->second, play.hands, play.trainer_error,
+                                           given_up);
     }
     if (counted) {
+      wallet::AddToHistory(odds->stats, {.game = play.game,
+                                         .bet = play.bet,
+                                         .hands = play.hands,
+                                         .dealt = play.hand,
+                                         .held = play.hold,
+                                         .best = best.hold,
+                                         .cost = given_up,
+                                         .result = play.main_result,
+                                         .net = play.money_out - play.money_in});
       wallet::SaveStats(services_.files, services_.log, odds->stats);
     } else {
       services_.log.Warning("stats: a total of " + name + " is full; this play is not counted");

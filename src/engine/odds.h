@@ -50,6 +50,7 @@ struct OddsPlay {
   std::int64_t money_out = 0;          // cents
   std::int64_t won = 0;                // credits the play won, before any double-up
   std::int64_t cash = 0;               // cents after its settlement
+  int main_result = -1;                // pay table row the main hand won, or -1
   bool check = false;                  // the switches when it was dealt
   bool stats = false;
   bool trainer_checked = false;  // the trainer compared its hold with the best before the draw

@@ -376,7 +376,7 @@ TEST(OddsTest, AnOldStatisticsFileIsUpgradedAndThePanelDrawsItsChartsAsPlaysCome
   World& w = *table->world;
   Game& game = w.game();
   const auto& stored = files.files.at(wallet::kStatsFileName);
-  EXPECT_NE(std::string(stored.begin(), stored.end()).find("\"version\": 2"), std::string::npos);
+  EXPECT_NE(std::string(stored.begin(), stored.end()).find("\"version\": 3"), std::string::npos);
   EXPECT_FALSE(files.files.count("stats.json.bad-1"));
 
   game.ShowStats(game.gameView);
