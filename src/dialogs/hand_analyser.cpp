@@ -370,8 +370,9 @@ void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
   float y = size.y / 2 - 50;
   toolkit::TextStyle title = styles::kTitle;
   title.best_fit = true;
-  const std::string start =
-      !heading.empty() ? heading : hand != nullptr ? "LAST HAND: " : "ANALYSE: ";
+  const std::string start = !heading.empty()  ? heading
+                            : hand != nullptr ? "LAST HAND: "
+                                              : "ANALYSE: ";
   toolkit::Text(backdrop, start + engine::GameTitle(game), title, {0, y}, {480, 56}, "Title");
   y -= 48;
   toolkit::TextStyle line = Style(COMMON_FONT, 30, palette::kWhite, toolkit::Align::kLeft);

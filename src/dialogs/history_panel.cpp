@@ -2,8 +2,8 @@
 // variant, the stake, the dealt hand, how it ended and what the hold drawn cost); a row tapped
 // opens the hand analyser on that hand at its bet, the hold drawn marked YOURS.
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -55,8 +55,7 @@ std::string VariantShortName(int game) {
 }
 
 std::string SignedMoney(std::int64_t cents) {
-  const std::string amount =
-      widgets::FormatNumber("${0:#,##0.00}", cents < 0 ? -cents : cents, 2);
+  const std::string amount = widgets::FormatNumber("${0:#,##0.00}", cents < 0 ? -cents : cents, 2);
   return (cents > 0 ? "+" : cents < 0 ? "-" : "") + amount;
 }
 
@@ -73,8 +72,9 @@ std::string HistoryDetail(const wallet::PlayRecord& play, std::int64_t scale) {
                 variant.rows[static_cast<std::size_t>(play.result)].type)])
           : std::string("NO WIN");
   const std::string dot = "  \xC2\xB7  ";
-  std::string text = result + dot +
-                     (play.held == 0 ? "DREW FIVE NEW" : "HELD " + HoldSymbols(play.dealt, play.held));
+  std::string text =
+      result + dot +
+      (play.held == 0 ? "DREW FIVE NEW" : "HELD " + HoldSymbols(play.dealt, play.held));
   if (play.held == play.best) return text + dot + "BEST";
   char cost[32];
   std::snprintf(cost, sizeof cost, "%.2f",
@@ -152,20 +152,22 @@ void Game::ShowHistory(toolkit::Element* view) {
   toolkit::Text(frame, "HISTORY", title, {0, top - 55}, {420, 60}, "Title");
   toolkit::TextStyle note = Style(COMMON_FONT, 20, palette::kWhite);
   note.best_fit = true;
-  const std::string count = std::to_string(plays->size()) + (plays->size() == 1 ? " PLAY" : " PLAYS");
+  const std::string count =
+      std::to_string(plays->size()) + (plays->size() == 1 ? " PLAY" : " PLAYS");
   toolkit::Text(frame,
-                plays->empty() ? "NO PLAYS KEPT YET: THEY ARE KEPT WHILE STATS OR TRAINER IS ON"
-                              : "THE LAST " + count + ", NEWEST FIRST  \xC2\xB7  TAP ONE TO ANALYSE IT",
+                plays->empty()
+                    ? "NO PLAYS KEPT YET: THEY ARE KEPT WHILE STATS OR TRAINER IS ON"
+                    : "THE LAST " + count + ", NEWEST FIRST  \xC2\xB7  TAP ONE TO ANALYSE IT",
                 note, {0, top - 105}, {size.x - 50, 30}, "HistoryNote");
   if (plays->empty()) return;
 
   const float list_top = top - kHeaderHeight;
   const float list_height = list_top - (-top + kFooterHeight);
   const float content_height = std::max(list_height, kRowPitch * static_cast<float>(plays->size()));
-  toolkit::Element& list = toolkit::ScrollView(
-      frame, {0, list_top - list_height / 2}, {size.x - 40, list_height},
-      {size.x - 40, content_height}, {0, -(content_height - list_height) / 2}, palette::kClear,
-      "HistoryList");
+  toolkit::Element& list =
+      toolkit::ScrollView(frame, {0, list_top - list_height / 2}, {size.x - 40, list_height},
+                          {size.x - 40, content_height}, {0, -(content_height - list_height) / 2},
+                          palette::kClear, "HistoryList");
   // The rows in view a few a frame, the rest faster: they are drawn only once scrolled in.
   StagedBuild& stages = scrim.AddBehaviour<StagedBuild>();
   const std::size_t in_view = static_cast<std::size_t>(std::ceil(list_height / kRowPitch));
@@ -174,7 +176,8 @@ void Game::ShowHistory(toolkit::Element* view) {
     const std::size_t step = first < in_view ? kRowsInView : kRowsPastView;
     const std::size_t last = std::min(plays->size(), first + step);
     stages.Then([this, content, view, plays, first, last] {
-      for (std::size_t i = first; i < last; ++i) AddHistoryRow(*this, *content, view, (*plays)[i], i);
+      for (std::size_t i = first; i < last; ++i)
+        AddHistoryRow(*this, *content, view, (*plays)[i], i);
     });
     first = last;
   }

@@ -87,9 +87,8 @@ nlohmann::json Analyser(const Game& game) {
 }  // namespace
 
 void DumpOddsScreens(const Game& game, nlohmann::json& out) {
-  out["screens"] = {{"stats", StatsPanel(game)},
-                    {"history", HistoryList(game)},
-                    {"analyser", Analyser(game)}};
+  out["screens"] = {
+      {"stats", StatsPanel(game)}, {"history", HistoryList(game)}, {"analyser", Analyser(game)}};
 }
 
 }  // namespace quintaro

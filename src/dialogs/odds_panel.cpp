@@ -189,9 +189,9 @@ void BuildHistoryButton(Game& game, toolkit::Element& backdrop, toolkit::Element
   toolkit::TextStyle label = styles::kSmallButtonLabel;
   label.size = 22;
   label.best_fit = true;
-  toolkit::Element& history =
-      toolkit::Button(backdrop, sprites::kGreen, {kStatsTextWidth / 2 - 70, y + 2}, {140, 36},
-                      [&game, view] { game.ShowHistory(view); }, "HistoryButton");
+  toolkit::Element& history = toolkit::Button(
+      backdrop, sprites::kGreen, {kStatsTextWidth / 2 - 70, y + 2}, {140, 36},
+      [&game, view] { game.ShowHistory(view); }, "HistoryButton");
   toolkit::Label(history, "HISTORY", label, {130, 36});
 }
 

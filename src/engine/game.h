@@ -25,7 +25,7 @@
 namespace wallet {
 class PurchaseLedger;
 struct PlayRecord;
-}
+}  // namespace wallet
 
 namespace quintaro {
 
@@ -381,7 +381,7 @@ class Game {
   void OnDealShown();                                     // the dealt hand is face up
   void PrepareOddsTable();  // a switch that needs the variant's table was turned on
   void ReleaseOddsTable();  // such a switch was turned off: the table goes once unused
-  void OnHoldsChosen();                                   // the draw starts
+  void OnHoldsChosen();     // the draw starts
   void OnPlaySettled(const std::vector<std::int32_t>& count);
   void ShowOddsPanel(toolkit::Element* view);
   void ShowStats(toolkit::Element* view);  // the variant on the table, else the first played

@@ -26,12 +26,12 @@ constexpr const char* kCheckKey = "OddsCheck";
 constexpr const char* kStatsKey = "OddsStats";
 constexpr const char* kTrainerKey = "OddsTrainer";
 constexpr const char* kTrainerStop = "TrainerStop";  // the stop's root element
-constexpr const char* kRedSuit = "#ff4d4d";         // hearts and diamonds in the stop's text
+constexpr const char* kRedSuit = "#ff4d4d";          // hearts and diamonds in the stop's text
 // A DRAW tapped before its analysis is in waits this long (the frames go on), then draws
 // unchecked. With a thread the analysis takes a millisecond or two; sliced into the frames it
 // is one step.
 constexpr double kTrainerWaitSeconds = 0.5;
-constexpr float kTrainerStopRaise = 120;   // virtual units above the screen's centre
+constexpr float kTrainerStopRaise = 120;  // virtual units above the screen's centre
 constexpr float kTrainerButtonText = 30;
 constexpr toolkit::Color kBoardTint{0, 0, 0.5f, 0.8f};
 constexpr int kReturnDecimals = 2;           // on the table; the odds tool prints ten
@@ -266,7 +266,8 @@ void Game::UpdateOdds() {
   oddsWorker->Drain();
   if (returnText == nullptr) return;
   const bool full = _bet >= MAXBET;
-  const int wanted = isReturn && (full ? odds->return_full : odds->return_low) ? (full ? 1 : 0) : -1;
+  const int wanted =
+      isReturn && (full ? odds->return_full : odds->return_low) ? (full ? 1 : 0) : -1;
   if (wanted != odds->shown) ShowReturn();
   if (_state == play_state::kDealing && strategyBoard->active) strategyBoard->active = false;
 }
@@ -483,8 +484,8 @@ void Game::FinishOddsPlay(long long id) {
     const std::int64_t given_up =
         wallet::GivenUp(best, analysis::ValueOf(chosen, row_pays), record->second.scale);
     if (counted && play.trainer_checked) {
-      counted = wallet::AddTrainerDecision(record->second, play.hands, play.trainer_error,
-                                           given_up);
+      counted =
+          wallet::AddTrainerDecision(record->second, play.hands, play.trainer_error, given_up);
     }
     if (counted) {
       wallet::AddToHistory(odds->stats, {.game = play.game,
@@ -513,8 +514,8 @@ void Game::FinishOddsPlay(long long id) {
       char amount[32];
       std::snprintf(amount, sizeof amount, "%.2f", cost);
       // CLEAR writes the cards with their suit signs, on its narrower board's two lines.
-      const std::string cards = isClassic ? HoldText(play.hand, best.hold)
-                                          : HoldSymbols(play.hand, best.hold);
+      const std::string cards =
+          isClassic ? HoldText(play.hand, best.hold) : HoldSymbols(play.hand, best.hold);
       const std::string hold = best.hold == 0 ? "DRAW FIVE NEW" : "HOLD " + cards;
       ShowStrategyMessage("BEST: " + hold + (isClassic ? " (" : "\n(") + "COST " + amount +
                           " CREDITS/HAND)");

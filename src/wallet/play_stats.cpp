@@ -209,8 +209,8 @@ nlohmann::json RecordJson(const PlayRecord& play) {
 }
 
 // An integer field in [low, high].
-std::optional<std::int64_t> Within(const nlohmann::json& object, const char* key,
-                                   std::int64_t low, std::int64_t high) {
+std::optional<std::int64_t> Within(const nlohmann::json& object, const char* key, std::int64_t low,
+                                   std::int64_t high) {
   const auto found = object.find(key);
   if (found == object.end() || !found->is_number_integer()) return std::nullopt;
   const auto value = found->get<std::int64_t>();
@@ -220,8 +220,8 @@ std::optional<std::int64_t> Within(const nlohmann::json& object, const char* key
 
 // A play as the game could have dealt it: the cards from the variant's own deck, each once.
 std::optional<PlayRecord> RecordOf(const nlohmann::json& json) {
-  if (!HasExactly(json, {"variant", "bet", "hands", "dealt", "held", "best", "cost", "result",
-                         "net"}) ||
+  if (!HasExactly(json,
+                  {"variant", "bet", "hands", "dealt", "held", "best", "cost", "result", "net"}) ||
       !json["variant"].is_string()) {
     return std::nullopt;
   }
@@ -234,7 +234,8 @@ std::optional<PlayRecord> RecordOf(const nlohmann::json& json) {
   const auto held = Within(json, "held", 0, kHoldMasks - 1);
   const auto best = Within(json, "best", 0, kHoldMasks - 1);
   const auto cost = Count(json, "cost");
-  const auto result = Within(json, "result", -1, static_cast<std::int64_t>(variant.rows.size()) - 1);
+  const auto result =
+      Within(json, "result", -1, static_cast<std::int64_t>(variant.rows.size()) - 1);
   const auto net = Within(json, "net", std::numeric_limits<std::int64_t>::min(),
                           std::numeric_limits<std::int64_t>::max());
   if (!bet || !hands || !held || !best || !cost || !result || !net ||

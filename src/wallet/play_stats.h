@@ -57,9 +57,9 @@ struct VariantStats {
 // One analysed play of the history, as the player can look at it again: the dealt hand, the
 // hold drawn and the best one, what the hold drawn gave up and how the play ended.
 struct PlayRecord {
-  int game = 0;   // GAME value (stored by its name)
-  int bet = 1;    // credits per hand
-  int hands = 1;  // hands played
+  int game = 0;                         // GAME value (stored by its name)
+  int bet = 1;                          // credits per hand
+  int hands = 1;                        // hands played
   std::array<std::int32_t, 5> dealt{};  // the main hand as dealt, card codes
   int held = 0;                         // hold mask drawn (bit i: card i)
   int best = 0;                         // hold mask of the best hold

@@ -140,8 +140,8 @@ TEST(OddsTest, AShippedTableShowsItsReturnOnEntryWithoutAnyAnalysis) {
 TEST(OddsTest, ResultsArriveFramesLaterWhenTheWorkIsSliced) {
   // One step per frame, as a build without threads runs it: the table is usable at once and
   // the label appears only after the work's slices.
-  auto table = AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1, false, false,
-                           true);
+  auto table =
+      AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1, false, false, true);
   World& w = *table->world;
   EXPECT_FALSE(w.game().returnText->active);
   const int frames = w.RunUntil([&] { return w.game().returnText->active; }, kSlicedSeconds);
@@ -150,13 +150,13 @@ TEST(OddsTest, ResultsArriveFramesLaterWhenTheWorkIsSliced) {
 }
 
 TEST(OddsTest, EnteringAnotherVariantDropsTheWorkLeftForTheFirst) {
-  auto alone = AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1, false, false,
-                           true);
+  auto alone =
+      AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1, false, false, true);
   const int frames_alone = alone->world->RunUntil(
       [&] { return alone->world->game().returnText->active; }, kSlicedSeconds);
 
-  auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 7, nullptr, 1, false,
-                           false, true);
+  auto table =
+      AtOddsTable(engine::jacks_or_better, false, false, false, 7, nullptr, 1, false, false, true);
   World& w = *table->world;
   w.RunFrames(50);
   w.game().onGame(engine::joker_poker);
@@ -182,8 +182,8 @@ TEST(OddsTest, HintMarksTheBestHoldUntilTheDraw) {
 TEST(OddsTest, AHintIsNotKeptWaitingByTheReturnStillBeingCounted) {
   // One step per frame, and a deal at once: the hold's analysis finishes the table and comes
   // next, long before the return's steps are done.
-  auto table = AtOddsTable(engine::jacks_or_better, true, false, false, 7, nullptr, 1, false,
-                           false, true);
+  auto table =
+      AtOddsTable(engine::jacks_or_better, true, false, false, 7, nullptr, 1, false, false, true);
   World& w = *table->world;
   Deal(w, kFourToARoyal);
   ASSERT_GT(w.RunUntil([&] { return MarkShown(w.game(), 0); }), 0);
@@ -193,8 +193,8 @@ TEST(OddsTest, AHintIsNotKeptWaitingByTheReturnStillBeingCounted) {
 }
 
 TEST(OddsTest, WithNothingAskingForItTheTableGoesOnceTheReturnsAreIn) {
-  auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 7, nullptr, 1 << 30,
-                           false, false, true);
+  auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 7, nullptr, 1 << 30, false,
+                           false, true);
   World& w = *table->world;
   Game& game = w.game();
   EXPECT_EQ(Shown(game.returnText), "RETURN 98.39 %");
@@ -208,8 +208,8 @@ TEST(OddsTest, WithNothingAskingForItTheTableGoesOnceTheReturnsAreIn) {
   EXPECT_NE(game.odds->table, nullptr);
 
   // Kept while a switch wants it.
-  auto hinted = AtOddsTable(engine::jacks_or_better, true, false, false, 7, nullptr, 1 << 30,
-                            false, false, true);
+  auto hinted = AtOddsTable(engine::jacks_or_better, true, false, false, 7, nullptr, 1 << 30, false,
+                            false, true);
   EXPECT_NE(hinted->world->game().odds->table, nullptr);
 }
 
@@ -267,8 +267,8 @@ TEST(OddsTest, StrategyCheckNamesTheBetterHoldAndItsCostOnlyAfterAWorseOne) {
   for (const Case c : {Case{true, "BEST: HOLD As Ks Qs Js (COST "},
                        Case{false, "BEST: HOLD A\u2660 K\u2660 Q\u2660 J\u2660\n(COST "}}) {
     SCOPED_TRACE(c.classic ? "CLASSIC" : "CLEAR");
-    auto table =
-        AtOddsTable(engine::jacks_or_better, false, true, false, 7, nullptr, 1 << 30, false, c.classic);
+    auto table = AtOddsTable(engine::jacks_or_better, false, true, false, 7, nullptr, 1 << 30,
+                             false, c.classic);
     World& w = *table->world;
     Game& game = w.game();
     // Kept the pat flush (30 credits) instead of four to the royal.
@@ -482,6 +482,126 @@ const TrainerCase kTrainerCases[] = {
     {"deuces", engine::deuces_wild, {101, 201, C(9, 3), C(4, 4), C(K, 1)}, 0b10011},
     {"joker", engine::joker_poker, {0, C(K, 1), C(9, 3), C(4, 4), C(6, 2)}, 0b10110},
 };
+
+// The plain texts of the HISTORY list's rows, newest first, once all are built.
+std::vector<std::string> HistoryRows(World& w) {
+  std::vector<std::string> rows;
+  const std::size_t plays = w.game().odds->stats.history.size();
+  w.RunUntil(
+      [&] { return w.game().gameView->Find("HistoryRow" + std::to_string(plays)) != nullptr; });
+  for (std::size_t i = 1; i <= plays; ++i) {
+    const toolkit::Element* row = w.game().gameView->Find("HistoryRow" + std::to_string(i));
+    if (row == nullptr) break;
+    rows.push_back(Plain(Shown(row->Find("HistoryHand"))) + " | " +
+                   Plain(Shown(row->Find("HistoryNet"))) + " | " +
+                   Plain(Shown(row->Find("HistoryDetail"))));
+  }
+  return rows;
+}
+
+// Opens HISTORY through the stats panel's button.
+void OpenHistory(World& w) {
+  w.game().ShowStats(w.game().gameView);
+  ASSERT_GE(w.RunUntil([&] { return w.Find("HistoryButton") != nullptr; }, 2), 0);
+  ASSERT_TRUE(w.Tap("HistoryButton"));
+  w.Frame();
+}
+
+TEST(HistoryTest, EachAnalysedPlayIsKeptAcrossARestartAndOpensTheAnalyserOnItsHand) {
+  MemoryFiles files;
+  const std::string cost = [] {
+    char text[32];
+    std::snprintf(
+        text, sizeof text, "%.2f",
+        BestHold(engine::jacks_or_better, {C(A, 1), C(3, 1), C(K, 1), C(Q, 1), C(J, 1)}, 0b11111)
+            .cost);
+    return std::string(text);
+  }();
+  {
+    auto table = AtOddsTable(engine::jacks_or_better, false, false, true, 7, &files);
+    World& w = *table->world;
+    // The pat flush kept over four to the royal, then the royal draw missed, then the pair.
+    Deal(w, kFourToARoyal);
+    HoldOnly(w, 0b11111);
+    Draw(w);
+    Deal(w, kFourToARoyal);
+    HoldOnly(w, 0b11101);
+    Draw(w, std::vector<std::vector<std::int32_t>>(7, {C(4, 2)}));
+    Deal(w, {C(J, 1), C(J, 2), C(4, 3), C(8, 4), C(2, 3)});
+    HoldOnly(w, 0b00011);
+    Draw(w, std::vector<std::vector<std::int32_t>>(7, {C(5, 1), C(9, 2), C(K, 3)}));
+    ASSERT_EQ(w.game().odds->stats.history.size(), 3u);
+  }
+  // The next start reads them back from the file, newest first.
+  auto table = AtOddsTable(engine::jacks_or_better, false, false, true, 7, &files);
+  World& w = *table->world;
+  OpenHistory(w);
+  const std::vector<std::string> rows = HistoryRows(w);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].substr(0, rows[0].find(" | ")),
+            "1.  JOB  5\u00d77   J\u2660 J\u2665 4\u2666 8\u2663 2\u2666");
+  // Seven jacks or better paying back the stake.
+  EXPECT_EQ(rows[0].substr(rows[0].find(" | ")),
+            " | $0.00 | JACKS OR BETTER  \u00b7  HELD J\u2660 J\u2665  \u00b7  BEST");
+  // Seven flushes of 30 credits against a stake of 35, at 5 cents a credit.
+  EXPECT_EQ(rows[2],
+            "3.  JOB  5\u00d77   A\u2660 3\u2660 K\u2660 Q\u2660 J\u2660 | +$8.75 | FLUSH  \u00b7  "
+            "HELD A\u2660 3\u2660 K\u2660 Q\u2660 J\u2660  \u00b7  BEST A\u2660 K\u2660 Q\u2660 "
+            "J\u2660, COST " +
+                cost);
+  EXPECT_EQ(rows[1].substr(rows[1].find(" | ")),
+            " | -$1.75 | NO WIN  \u00b7  HELD A\u2660 K\u2660 Q\u2660 J\u2660  \u00b7  BEST");
+
+  // The oldest play opens the analyser on its hand at its bet, the pat flush marked YOURS.
+  ASSERT_TRUE(w.Tap("HistoryRow3"));
+  w.RunUntil([&] { return w.Find("HoldRow32") != nullptr; }, 2);
+  w.Frame();
+  const nlohmann::json dump = nlohmann::json::parse(w.game().DumpState())["screens"]["analyser"];
+  EXPECT_EQ(dump["title"], "PLAY: JACKS OR BETTER");
+  EXPECT_EQ(dump["hand"], "HAND: A\u2660 3\u2660 K\u2660 Q\u2660 J\u2660");
+  EXPECT_EQ(dump["best"], "1.  HOLD A\u2660 K\u2660 Q\u2660 J\u2660");
+  ASSERT_TRUE(dump["yours"].is_string()) << dump;
+  EXPECT_EQ(dump["yours"].get<std::string>().substr(dump["yours"].get<std::string>().find('.')),
+            ".  HOLD A\u2660 3\u2660 K\u2660 Q\u2660 J\u2660");
+  // Closing it goes back to the list.
+  ASSERT_TRUE(w.Tap("CloseButton"));
+  w.Frame();
+  EXPECT_NE(w.Find("HistoryRow1"), nullptr);
+}
+
+TEST(HistoryTest, ADamagedFileIsKeptAsideAndTheHistoryStartsAgain) {
+  MemoryFiles files;
+  {
+    auto table = AtOddsTable(engine::jacks_or_better, false, false, true, 7, &files);
+    World& w = *table->world;
+    Deal(w, kFourToARoyal);
+    HoldOnly(w, 0b11111);
+    Draw(w);
+  }
+  std::vector<std::uint8_t>& stored = files.files.at(wallet::kStatsFileName);
+  const std::vector<std::uint8_t> damaged(stored.begin(), stored.begin() + stored.size() / 2);
+  stored = damaged;
+  auto table = AtOddsTable(engine::jacks_or_better, false, false, true, 7, &files);
+  World& w = *table->world;
+  EXPECT_EQ(files.files.at("stats.json.bad-1"), damaged);
+  EXPECT_EQ(w.log.Count("stats:"), 1);
+  OpenHistory(w);
+  EXPECT_EQ(Plain(Shown(w.Find("HistoryNote"))),
+            "NO PLAYS KEPT YET: THEY ARE KEPT WHILE STATS OR TRAINER IS ON");
+  EXPECT_EQ(w.Find("HistoryRow1"), nullptr);
+  ASSERT_TRUE(w.Tap("CloseButton"));  // the list
+  ASSERT_TRUE(w.Tap("CloseButton"));  // the stats panel
+  w.Frame();
+
+  Deal(w, {C(J, 1), C(J, 2), C(4, 3), C(8, 4), C(2, 3)});
+  HoldOnly(w, 0b00011);
+  Draw(w);
+  const auto stats = wallet::DecodeStats(files.files.at(wallet::kStatsFileName));
+  ASSERT_TRUE(stats);
+  ASSERT_EQ(stats->history.size(), 1u);
+  EXPECT_EQ(stats->history[0].dealt, (engine::Hand{C(J, 1), C(J, 2), C(4, 3), C(8, 4), C(2, 3)}));
+  EXPECT_EQ(stats->history[0].held, 0b00011);
+}
 
 TEST(TrainerTest, StopsAWorseDrawBeforeTheCardsAndLetsTheBestOneThrough) {
   for (const TrainerCase& test : kTrainerCases) {

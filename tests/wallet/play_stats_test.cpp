@@ -267,7 +267,7 @@ TEST(PlayStatsTest, FileRoundTripsAndTheReaderRejectsAnythingElse) {
       replaced("\"dealt\": [\n    101", "\"dealt\": [\n    102"),  // a natural one there
       replaced("\"dealt\": [\n    101", "\"dealt\": [\n    0"),    // no joker there
       replaced("\"dealt\": [\n    111", "\"dealt\": [\n    \"111\""),
-      replaced("\"dealt\": [\n    111,", "\"dealt\": ["),          // four cards
+      replaced("\"dealt\": [\n    111,", "\"dealt\": ["),  // four cards
       replaced("\"held\": 3", "\"held\": 32"),
       replaced("\"best\": 3", "\"best\": -1"),
       replaced("\"bet\": 1", "\"bet\": 6"),
