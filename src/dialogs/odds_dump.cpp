@@ -7,6 +7,7 @@
 
 #include "engine/game.h"
 #include "engine/odds.h"
+#include "screens/sprites.h"
 #include "toolkit/rich_text.h"
 
 namespace quintaro {
@@ -27,6 +28,13 @@ const toolkit::Element* TopPanel(const Game& game, std::string_view name) {
 nlohmann::json Plain(const toolkit::Element* root, std::string_view name) {
   const toolkit::Element* element = root != nullptr ? root->Find(name) : nullptr;
   if (element == nullptr || !element->text) return nullptr;
+  return toolkit::StripRichText(element->text->text);
+}
+
+// A text shown now (it and its parents active), without markup; else null.
+nlohmann::json ShownPlain(const toolkit::Element* root, std::string_view name) {
+  const toolkit::Element* element = root != nullptr ? root->Find(name) : nullptr;
+  if (element == nullptr || !element->text || !element->ActiveInHierarchy()) return nullptr;
   return toolkit::StripRichText(element->text->text);
 }
 
@@ -79,16 +87,60 @@ nlohmann::json Analyser(const Game& game) {
   return {{"title", Plain(panel, "Title")},
           {"hand", Plain(panel, "AnalyserHand")},
           {"status", Plain(panel, "AnalyserStatus")},
+          {"lines", ShownPlain(panel, "HoldLines")},
           {"rows", built},
           {"best", best},
           {"yours", yours}};
 }
 
+nlohmann::json StrategyPage(const Game& game) {
+  const toolkit::Element* page = TopPanel(game, "StrategyPage");
+  if (page == nullptr) return nullptr;
+  nlohmann::json lines = nlohmann::json::array();
+  nlohmann::json hand = nullptr;
+  nlohmann::json hold = nullptr;
+  if (const toolkit::Element* list = ListContent(page, "StrategyList")) {
+    for (const toolkit::Element& row : list->LiveChildren()) {
+      if (row.name == "StrategySection") {
+        lines.push_back({{"section", row.text ? row.text->text : ""}});
+        continue;
+      }
+      nlohmann::json line = {{"name", row.name},
+                             {"text", Plain(&row, "StrategyName")},
+                             {"exception", Plain(&row, "StrategyException")},
+                             {"mark", Plain(&row, "StrategyMark")}};
+      if (line["mark"] == "YOUR HAND") hand = line["text"];
+      if (line["mark"] == "YOUR HOLD") hold = line["text"];
+      lines.push_back(line);
+    }
+  }
+  const toolkit::Element* advanced = page->Find("StrategyAdvancedButton");
+  return {{"title", Plain(page, "Title")},
+          {"length", game.isStrategyAdvanced ? "ADVANCED" : "SIMPLE"},
+          {"advanced_lit",
+           advanced != nullptr && advanced->image && advanced->image->sprite != sprites::kGray},
+          {"note", Plain(page, "StrategyNote")},
+          {"progress", ShownPlain(page, "StrategyProgress")},
+          {"lines", lines},
+          {"your_hand", hand},
+          {"your_hold", hold},
+          {"return", ShownPlain(page, "StrategyReturn")}};
+}
+
+nlohmann::json TrainerStop(const Game& game) {
+  const toolkit::Element* stop = TopPanel(game, "TrainerStop");
+  if (stop == nullptr) return nullptr;
+  return {{"body", Plain(stop, "Body")}};
+}
+
 }  // namespace
 
 void DumpOddsScreens(const Game& game, nlohmann::json& out) {
-  out["screens"] = {
-      {"stats", StatsPanel(game)}, {"history", HistoryList(game)}, {"analyser", Analyser(game)}};
+  out["screens"] = {{"stats", StatsPanel(game)},
+                    {"history", HistoryList(game)},
+                    {"analyser", Analyser(game)},
+                    {"strategy", StrategyPage(game)},
+                    {"trainer_stop", TrainerStop(game)}};
 }
 
 }  // namespace quintaro

@@ -260,16 +260,19 @@ void Game::ShowOddsPanel(toolkit::Element* view) {
   const int game = StatsGame(*this);
   const int bet = _bet >= 1 ? _bet : MAXBET;
   const std::pair<const char*, const char*> kButtons[] = {{"VIEW STATS", "ViewStatsButton"},
+                                                          {"STRATEGY", "StrategyButton"},
                                                           {"ANALYSE A HAND", "AnalyseHandButton"},
                                                           {"REVIEW LAST HAND", "ReviewHandButton"}};
-  y -= 20;
+  y -= 16;
   for (const auto& [text, name] : kButtons) {
     const std::string_view which = name;
     toolkit::Element& button = toolkit::Button(
-        backdrop, sprites::kGreen, {0, y}, {360, 60},
+        backdrop, sprites::kGreen, {0, y}, {360, 54},
         [this, view, which, game, bet] {
           if (which == "ViewStatsButton") {
             ShowStats(view);
+          } else if (which == "StrategyButton") {
+            ShowStrategy(view, game);
           } else if (which == "AnalyseHandButton") {
             ShowHandAnalyser(view, game, bet);
           } else {
@@ -277,11 +280,11 @@ void Game::ShowOddsPanel(toolkit::Element* view) {
           }
         },
         name);
-    toolkit::Label(button, text, label, {340, 60});
-    y -= 72;
+    toolkit::Label(button, text, label, {340, 54});
+    y -= 62;
   }
   toolkit::Text(backdrop, "Exact values for the pay table at your bet.",
-                Style(COMMON_FONT, 22, palette::kWhite), {0, y + 20}, {480, 40}, "OddsNote");
+                Style(COMMON_FONT, 22, palette::kWhite), {0, y + 18}, {480, 36}, "OddsNote");
 }
 
 void Game::ShowStats(toolkit::Element* view) {

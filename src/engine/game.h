@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/strategy.h"
 #include "engine/catalogue.h"
 #include "engine/evaluator.h"
 #include "engine/play_state.h"
@@ -38,6 +39,7 @@ class Utilities;
 struct OddsShared;
 struct OddsState;
 struct OddsPlay;
+struct StrategyJob;
 
 class Game {
  public:
@@ -397,6 +399,17 @@ class Game {
   // first; a play tapped opens the analyser on its hand (ReviewPlay).
   void ShowHistory(toolkit::Element* view);
   void ReviewPlay(toolkit::Element* view, const wallet::PlayRecord& play);
+
+  // ---- Strategy cards (engine/strategy_cards.cpp; the page in dialogs/strategy_page.cpp) ----
+  bool isStrategyAdvanced = false;  // the STRATEGY page's length: ADVANCED, else SIMPLE
+  // The card of `game` at `bet` of the chosen length, when it has been derived; else null.
+  const engine::analysis::StrategyCard* StrategyCardOf(int game, int bet) const;
+  // Derives the cards of `game` at `bet` on the odds worker unless they are known or under
+  // way; `done` runs on the main thread once they are in (at once when they are known). The
+  // job, for its progress; null when the cards are known.
+  std::shared_ptr<StrategyJob> RequestStrategy(int game, int bet, std::function<void()> done = {});
+  // The STRATEGY page of `game` at the table's bet (the maximum bet in the lobby).
+  void ShowStrategy(toolkit::Element* view, int game);
 
   // ---- Keys (screens/keys.cpp) ----
   void onKey(toolkit::Key key);                     // the key's control is clicked
