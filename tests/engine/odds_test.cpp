@@ -12,6 +12,7 @@
 
 #include "engine/analysis/card_text.h"
 #include "engine/analysis/optimal_return.h"
+#include "engine/analysis/strategy.h"
 #include "engine/table_fixture.h"
 #include "wallet/play_stats.h"
 #include "wallet/stats_store.h"
@@ -631,7 +632,16 @@ TEST(TrainerTest, StopsAWorseDrawBeforeTheCardsAndLetsTheBestOneThrough) {
                                  (best.hold == 0 ? std::string("DRAW FIVE NEW CARDS")
                                                  : "HOLD " + HoldCards(test.hand, best.hold)) +
                                  " \u2014 YOURS COSTS " + cost + " CREDITS/HAND";
-    EXPECT_EQ(Plain(Shown(w.Find("TrainerStop")->Find("Body"))), expected);
+    // Under it, the lines of the card (derived when the trainer's table was entered) that the
+    // two holds fall under.
+    const engine::Variant& variant = engine::VariantOf(test.game);
+    const auto card =
+        engine::analysis::DeriveStrategy(engine::analysis::DrawTable(variant), variant, 5,
+                                         engine::analysis::StrategyLength::kSimple);
+    ASSERT_TRUE(card);
+    const std::string lines = LinesVerdict(*card, test.hand, best.hold, test.worse);
+    EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(Plain(Shown(w.Find("TrainerStop")->Find("Body"))), expected + "\n" + lines);
     EXPECT_NE(w.Find("UseBestButton"), nullptr);
     EXPECT_NE(w.Find("DrawAnywayButton"), nullptr);
     // DRAW ANYWAY draws the player's own hold.
@@ -747,6 +757,92 @@ nlohmann::json OddsTool(const std::string& arguments) {
     EXPECT_EQ(pclose(pipe), 0) << command;
   }
   return nlohmann::json::parse(out);
+}
+
+// The card of jacks or better at the maximum bet, SIMPLE, derived here as the game would.
+const engine::analysis::StrategyCard& JacksCard() {
+  static const engine::analysis::StrategyCard card = [] {
+    const engine::Variant& variant = engine::VariantOf(engine::jacks_or_better);
+    return *engine::analysis::DeriveStrategy(engine::analysis::DrawTable(variant), variant, 5,
+                                             engine::analysis::StrategyLength::kSimple);
+  }();
+  return card;
+}
+
+TEST(StrategyLinesTest, TheTwoHoldsLinesAreNamedAsTheCardOrdersThem) {
+  // Four hearts to a flush with a pair of fives: the flush draw is the better hold.
+  const engine::Hand hand{C(5, 2), C(5, 1), C(8, 2), C(J, 2), C(3, 2)};
+  const int flush = 0b11101, pair = 0b00011, pair_and_jack = 0b01011;
+  const engine::analysis::StrategyCard& card = JacksCard();
+  const int flush_line = engine::analysis::LineOfHold(card, hand, flush);
+  ASSERT_GE(flush_line, 0);
+  struct Case {
+    int best, mine;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {flush, pair, "4 TO A FLUSH beats LOW PAIR here"},
+      {flush, flush, "4 TO A FLUSH (LINE " + std::to_string(flush_line + 1) + ")"},
+      {flush, pair_and_jack, "4 TO A FLUSH here; no line of the card holds yours"},
+      // Asked the other way round, the card's own order is named as broken.
+      {pair, flush, "LOW PAIR beats 4 TO A FLUSH here, against the card's order"},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(LinesVerdict(card, hand, test.best, test.mine), test.expected) << test.mine;
+  }
+}
+
+TEST(StrategyPageTest, OpensWithItsProgressThenShowsTheCardWithTheHandHeldMarked) {
+  // One step a frame: the variant's table, then the derivation, each visible on its frames.
+  auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 5, nullptr, 1);
+  World& w = *table->world;
+  Game& game = w.game();
+  const engine::Hand hand{C(5, 2), C(5, 1), C(8, 2), C(J, 2), C(3, 2)};
+  Deal(w, std::vector<std::int32_t>(hand.begin(), hand.end()));
+  HoldOnly(w, 0b00011);
+  ASSERT_TRUE(w.Tap("TableStrategyButton"));
+  w.Frame();
+  auto page = [&] { return nlohmann::json::parse(game.DumpState())["screens"]["strategy"]; };
+  nlohmann::json shown = page();
+  ASSERT_TRUE(shown.is_object());
+  EXPECT_EQ(shown["title"], "STRATEGY: JACKS OR BETTER");
+  EXPECT_EQ(shown["length"], "SIMPLE");
+  EXPECT_EQ(shown["progress"].get<std::string>().rfind("DERIVING THE CARD", 0), 0u) << shown;
+  EXPECT_TRUE(shown["lines"].empty());
+
+  const engine::analysis::StrategyCard& card = JacksCard();
+  ASSERT_GE(
+      w.RunUntil(
+          [&] { return w.Find("StrategyLine" + std::to_string(card.lines.size())) != nullptr; },
+          kSlicedSeconds),
+      0);
+  shown = page();
+  EXPECT_TRUE(shown["progress"].is_null());
+  ASSERT_EQ(shown["lines"].size(), card.lines.size());
+  for (std::size_t i = 0; i < card.lines.size(); ++i) {
+    EXPECT_EQ(shown["lines"][i]["text"], std::to_string(i + 1) + ".  " + card.lines[i].name);
+  }
+  const int hand_line = engine::analysis::PlayByCard(card, hand).line;
+  EXPECT_EQ(shown["your_hand"], std::to_string(hand_line + 1) + ".  4 TO A FLUSH");
+  EXPECT_EQ(shown["your_hold"],
+            std::to_string(engine::analysis::LineOfHold(card, hand, 0b00011) + 1) + ".  LOW PAIR");
+  EXPECT_EQ(shown["return"], "PLAYED TO THE LETTER " + engine::analysis::Percent(card.played, 4) +
+                                 " %  \u00b7  PERFECT 98.3927 %  \u00b7  COST " + card.CostText(4) +
+                                 " %");
+
+  // ADVANCED: the longer card at once (both were derived in one pass), and remembered.
+  ASSERT_TRUE(w.Tap("StrategyAdvancedButton"));
+  w.RunFor(1);
+  shown = page();
+  EXPECT_EQ(shown["length"], "ADVANCED");
+  EXPECT_GT(shown["lines"].size(), card.lines.size());
+  EXPECT_LE(shown["lines"].size(), 45u);
+  EXPECT_EQ(w.prefs.values["OddsStrategyAdvanced"], "True");
+  // Closed, the table's hand is as it was.
+  ASSERT_TRUE(w.Tap("CloseButton"));
+  w.Frame();
+  EXPECT_TRUE(page().is_null());
+  EXPECT_EQ(game._state, play_state::kHolding);
 }
 
 TEST(HandAnalyserTest, RanksTheHoldsOfPickedCardsAsTheOddsToolDoes) {
