@@ -40,8 +40,14 @@ enum Kind : std::uint32_t {
   kHighCards = 12,     // the natural ranks (bit r), two or more, all high
   kSingle = 13,        // the rank of the one natural card held
   kWildOnly = 14,      // the wild cards alone, or nothing: every deal has it
+  kHighCount = 15,     // n natural cards, all high, whichever they are
+  kPaying = 16,        // whatever already pays: the hand held whole, the four or three of a
+                       // kind, two pair, a paying pair (of several, the higher cards: the most)
 };
 constexpr std::uint32_t kAny = 15;
+// In the details of a class that a hand may fit in several ways: of those, the hold of the
+// lower cards (without it, the higher).
+constexpr std::uint32_t kLowest = 1u << 19;
 
 constexpr StrategyClass Key(Kind kind, int wilds, std::uint32_t details) {
   return static_cast<StrategyClass>(kind) << 24 | static_cast<std::uint32_t>(wilds) << 20 | details;
@@ -149,6 +155,7 @@ class Classifier {
  public:
   explicit Classifier(const StrategyRules& rules) : rules_(rules), pay_(rules.types) {
     low_royal_ = std::find(rules.types.begin(), rules.types.end(), 6) != rules.types.end();
+    two_pair_pays_ = std::find(rules.types.begin(), rules.types.end(), 39) != rules.types.end();
   }
 
   // Wild cards in the hand.
@@ -167,6 +174,7 @@ class Classifier {
   const StrategyRules& rules_;
   PayLookup pay_;
   bool low_royal_ = false;
+  bool two_pair_pays_ = false;
 };
 
 // The runs a straight (or straight flush) can use: starts 1 (the wheel, the ace low) to 10
@@ -218,7 +226,10 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
     const int row = CheckHand(hand, pay_);
     if (row >= 0) {
       const int category = rules_.types[static_cast<std::size_t>(row)];
-      if (FiveCardCategory(category)) add(kMade, wilds, static_cast<std::uint32_t>(category));
+      if (FiveCardCategory(category)) {
+        add(kMade, wilds, static_cast<std::uint32_t>(category));
+        add(kPaying, wilds, 0);
+      }
     }
     return size;
   }
@@ -234,8 +245,10 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
       add(kOfAKind, wilds,
           static_cast<std::uint32_t>(of_a_kind) << 8 |
               static_cast<std::uint32_t>(GroupOf(rules_.kind_cuts, rank)));
+      add(kPaying, wilds, 0);
     } else {
       add(kPair, wilds, static_cast<std::uint32_t>(GroupOf(rules_.pair_cuts, rank)));
+      if (rules_.pair_from > 0 && rank >= rules_.pair_from) add(kPaying, wilds, 0);
     }
     return size;
   }
@@ -245,7 +258,10 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
       two_pair = two_pair && (count[static_cast<std::size_t>(rank)] == 0 ||
                               count[static_cast<std::size_t>(rank)] == 2);
     }
-    if (two_pair) add(kTwoPair, 0, 0);
+    if (two_pair) {
+      add(kTwoPair, 0, 0);
+      if (two_pair_pays_) add(kPaying, 0, 0);
+    }
     return size;
   }
   if (distinct < naturals) return size;  // a pair or more with a kicker
@@ -285,9 +301,11 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   if (any_highs && highs == naturals) {
     if (naturals == 1) {
       add(kSingle, wilds, static_cast<std::uint32_t>(std::countr_zero(ranks)));
+      if (wilds > 0) add(kPaying, wilds, 0);  // a wild card pairs it
     } else {
       add(kHighCards, wilds, ranks);
     }
+    if (naturals <= 3) add(kHighCount, wilds, static_cast<std::uint32_t>(naturals));
   }
   return size;
 }
@@ -311,6 +329,27 @@ std::uint32_t TieKey(std::span<const std::int32_t, 5> hand, HoldMask hold) {
   return key << (4 * (kHandCards - cards));
 }
 
+// The classes a hand often fits in several ways, which also come as the hold of the lower
+// cards: the coarse draws and the high cards counted.
+bool HasLowest(StrategyClass klass) {
+  const std::uint32_t details = klass & 0xFFFFF;
+  switch (KindOf(klass)) {
+    case kRoyal:
+      return details <= 3;
+    case kPaying:
+      return "ANY PAYING HAND";
+    case kHighCount:
+      return true;
+    case kStraightFlush:
+    case kStraight:
+      return (details & 0xFF) == (kAny << 4 | kAny);
+    case kFlush:
+      return (details & 0xF) == kAny;
+    default:
+      return false;
+  }
+}
+
 // Per class present in a hand, the hold the card takes for it.
 struct Candidate {
   StrategyClass klass;
@@ -327,16 +366,20 @@ void CandidatesOf(const Classifier& classifier, std::span<const std::int32_t, 5>
     const int size = classifier.Classes(hand, hold, classes);
     if (size == 0) continue;
     const std::uint32_t tie = TieKey(hand, hold);
-    for (int c = 0; c < size; ++c) {
-      const StrategyClass klass = classes[static_cast<std::size_t>(c)];
+    auto take = [&](StrategyClass klass, bool lowest) {
       auto at = std::find_if(out.begin(), out.end(),
                              [&](const Candidate& x) { return x.klass == klass; });
       if (at == out.end()) {
         out.push_back({klass, hold, tie});
-      } else if (tie > at->tie) {  // masks ascend: an equal tie keeps the lower mask
+      } else if (lowest ? tie < at->tie : tie > at->tie) {  // masks ascend: a tie keeps the lower
         at->hold = hold;
         at->tie = tie;
       }
+    };
+    for (int c = 0; c < size; ++c) {
+      const StrategyClass klass = classes[static_cast<std::size_t>(c)];
+      take(klass, false);
+      if (HasLowest(klass)) take(klass | kLowest, true);
     }
   }
 }
@@ -556,12 +599,15 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max() / 4;
 // The order of the classes and, per deal, the first and second class present on it.
 class Ordering {
  public:
-  explicit Ordering(const LossTable& table) : t_(table) {
+  // start: 0 orders the classes by their average loss where present, 1 by the average value
+  // of their hold (a made hand's pay first, as a player reads a pay table).
+  Ordering(const LossTable& table, int start) : t_(table) {
     const int classes = static_cast<int>(t_.classes.size());
     const int deals = static_cast<int>(t_.weight.size());
     entries_of_.assign(static_cast<std::size_t>(classes), {});
     std::vector<std::int64_t> loss(static_cast<std::size_t>(classes), 0);
     std::vector<std::int64_t> weight(static_cast<std::size_t>(classes), 0);
+    std::vector<std::int64_t> value(static_cast<std::size_t>(classes), 0);
     deal_of_.resize(t_.entry_class.size());
     for (int d = 0; d < deals; ++d) {
       for (std::uint32_t e = t_.offset[static_cast<std::size_t>(d)];
@@ -571,6 +617,7 @@ class Ordering {
         deal_of_[e] = d;
         loss[c] += t_.entry_loss[e];
         weight[c] += t_.weight[static_cast<std::size_t>(d)];
+        value[c] += t_.best[static_cast<std::size_t>(d)] - t_.entry_loss[e];
       }
     }
     // A first order: the classes that lose least on average where they are present go first.
@@ -578,6 +625,10 @@ class Ordering {
     std::iota(order_.begin(), order_.end(), 0);
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
       const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+      if (start == 1) {
+        return static_cast<Wide>(value[ua]) * weight[ub] >
+               static_cast<Wide>(value[ub]) * weight[ua];
+      }
       return static_cast<Wide>(loss[ua]) * weight[ub] < static_cast<Wide>(loss[ub]) * weight[ua];
     });
     on_card_.assign(static_cast<std::size_t>(classes), true);
@@ -603,11 +654,8 @@ class Ordering {
       for (int c = 0; c < static_cast<int>(order_.size()); ++c) {
         if (!on_card_[static_cast<std::size_t>(c)]) continue;
         int place = 0;
-        const std::int64_t gain = BestPlace(c, place);
-        if (gain > 0) {
-          const std::int64_t before = std::getenv("QDEBUG") ? Loss() : 0;
+        if (BestPlace(c, place) > 0) {
           MoveTo(c, place);
-          if (std::getenv("QDEBUG")) std::fprintf(stderr, "move %d to %d gain %lld actual %lld\n", c, place, (long long)gain, (long long)(before - Loss()));
           moved = true;
         }
       }
@@ -661,11 +709,11 @@ class Ordering {
 
   // Puts the off-card class that gains most on the card at its best place, if any gains more
   // than `threshold`; returns its gain (0: none).
-  std::int64_t InsertBest(std::int64_t threshold, int& inserted) {
+  std::int64_t InsertBest(std::int64_t threshold, const std::vector<bool>& tried, int& inserted) {
     std::int64_t best_gain = threshold;
     int best_class = -1, best_place = 0;
     for (int c = 0; c < static_cast<int>(order_.size()); ++c) {
-      if (on_card_[static_cast<std::size_t>(c)]) continue;
+      if (on_card_[static_cast<std::size_t>(c)] || tried[static_cast<std::size_t>(c)]) continue;
       int place = 0;
       const std::int64_t gain = BestPlace(c, place);
       if (gain > best_gain) {
@@ -699,8 +747,6 @@ class Ordering {
     for (int d = 0; d < static_cast<int>(first_.size()); ++d) Refresh(d);
   }
 
-  std::int64_t DebugPlace(int c, int& place) { return BestPlace(c, place); }
-  int DebugOwn(int c) const { return place_[c]; }
   bool OnCard(int c) const { return on_card_[static_cast<std::size_t>(c)]; }
   const std::vector<int>& Order() const { return order_; }
   std::uint32_t First(int d) const { return first_[static_cast<std::size_t>(d)]; }
@@ -750,13 +796,8 @@ class Ordering {
       const int o =
           place_[static_cast<std::size_t>(t_.entry_class[static_cast<std::size_t>(other)])];
       const int q = o - (o > own ? 1 : 0);
-      if (std::getenv("QCLASS") && std::atoi(std::getenv("QCLASS")) == c) std::fprintf(stderr, "   deal %d other class %d place %d own %d delta %lld\n", d, t_.entry_class[static_cast<std::size_t>(other)], o, own, (long long)(t_.entry_loss[e] - t_.entry_loss[static_cast<std::size_t>(other)]));
       bucket_[static_cast<std::size_t>(q)] +=
           t_.entry_loss[e] - t_.entry_loss[static_cast<std::size_t>(other)];
-    }
-    if (std::getenv("QCLASS") && std::atoi(std::getenv("QCLASS")) == c) {
-      std::fprintf(stderr, "class %d entries %zu\n", c, entries_of_[static_cast<std::size_t>(c)].size());
-      for (std::size_t q = 0; q < m; ++q) if (bucket_[q]) std::fprintf(stderr, "  q %zu bucket %lld\n", q, (long long)bucket_[q]);
     }
     // Placed at p, c is first where the other's place q >= p: loss change sum_{q >= p} bucket.
     std::int64_t suffix = 0;
@@ -819,34 +860,66 @@ ExactReturn Fraction(std::int64_t sum, const LossTable& t, int bet) {
   return value;
 }
 
-// Cuts the ordering to `lines` active lines and improves it: drop the cheapest line, improve
-// the places; then trade lines off and on while that gains.
-void CutTo(Ordering& ordering, int lines) {
+// Takes lines off, the cheapest first, until `lines` are left.
+void Cut(Ordering& ordering, int lines) {
   ordering.DropInactive();
   while (ordering.Active() > lines) {
     if (ordering.RemoveCheapest() >= kNever) break;
     ordering.DropInactive();
   }
-  ordering.Improve(20);
-  ordering.DropInactive();
-  for (int round = 0; round < 200; ++round) {
+}
+
+// Trades while that gains: the class off the card that gains most goes on at its best place,
+// the places are improved and the cheapest line comes off; kept if the card loses less (a few
+// candidates are tried before giving up).
+void Trade(Ordering& ordering, int lines, int classes) {
+  constexpr int kTries = 6;
+  std::vector<bool> tried(static_cast<std::size_t>(classes), false);
+  int failures = 0;
+  for (int round = 0; round < 400 && failures < kTries; ++round) {
     const std::int64_t before = ordering.Loss();
     const Ordering::Saved saved = ordering.Save();
     int inserted = -1;
-    if (ordering.InsertBest(0, inserted) == 0) break;
+    if (ordering.InsertBest(0, tried, inserted) == 0) break;
+    ordering.Improve(4);
+    Cut(ordering, lines);
     ordering.Improve(4);
     ordering.DropInactive();
-    while (ordering.Active() > lines) {
-      if (ordering.RemoveCheapest() >= kNever) break;
-      ordering.DropInactive();
-    }
-    ordering.Improve(4);
-    ordering.DropInactive();
-    if (ordering.Loss() >= before) {
-      ordering.Restore(saved);  // the trade gained nothing: keep the card as it was
-      break;
+    if (ordering.Loss() < before) {
+      std::fill(tried.begin(), tried.end(), false);
+      failures = 0;
+    } else {
+      ordering.Restore(saved);
+      tried[static_cast<std::size_t>(inserted)] = true;
+      ++failures;
     }
   }
+}
+
+// Backwards: from the whole vocabulary in its improved order, the cheapest lines dropped.
+void CutTo(Ordering& ordering, int lines, int classes) {
+  Cut(ordering, lines);
+  ordering.Improve(20);
+  ordering.DropInactive();
+  Trade(ordering, lines, classes);
+}
+
+// Forwards: from the lines every deal has (nothing but the wild cards held), the class that
+// gains most added at its best place, the places improved, until the card is full.
+void GrowTo(Ordering& ordering, const std::vector<bool>& fallbacks, int lines, int classes) {
+  Ordering::Saved start = ordering.Save();
+  start.on_card = fallbacks;
+  ordering.Restore(start);
+  const std::vector<bool> none(static_cast<std::size_t>(classes), false);
+  while (ordering.Active() < lines) {
+    int inserted = -1;
+    if (ordering.InsertBest(0, none, inserted) == 0) break;
+    ordering.Improve(4);
+    ordering.DropInactive();
+  }
+  ordering.Improve(20);
+  ordering.DropInactive();
+  Trade(ordering, lines, classes);
 }
 
 StrategyCard CardOf(const Ordering& ordering, const LossTable& t, const StrategyRules& rules,
@@ -1022,6 +1095,11 @@ std::vector<StrategyClass> ClassesOfHold(const StrategyRules& rules,
 }
 
 std::string ClassName(const StrategyRules& rules, StrategyClass klass) {
+  if (klass & kLowest) {
+    std::string text = ClassName(rules, klass & ~kLowest);
+    const std::size_t at = text.find(" (THE HIGHEST)");
+    return (at == std::string::npos ? text : text.substr(0, at)) + " (THE LOWEST)";
+  }
   const std::uint32_t details = klass & 0xFFFFF;
   const int wilds = WildsOf(klass);
   switch (KindOf(klass)) {
@@ -1070,6 +1148,11 @@ std::string ClassName(const StrategyRules& rules, StrategyClass klass) {
       return std::string(kRankWord[details]) + " ALONE";
     case kWildOnly:
       return WildOnlyName(rules, wilds);
+    case kPaying:
+      return "ANY PAYING HAND";
+    case kHighCount:
+      return (details == 1 ? std::string("1 HIGH CARD") : std::to_string(details) + " HIGH CARDS") +
+             " (THE HIGHEST)";
   }
   return "?";
 }
@@ -1083,20 +1166,40 @@ std::optional<std::vector<StrategyCard>> DeriveStrategies(const DrawTable& table
   const std::span<const std::int32_t> pays(pays_all.data(), variant.rows.size());
   LossTable losses;
   if (!CountLosses(table, rules, pays, threads, progress, 0.7, losses)) return std::nullopt;
-  Ordering ordering(losses);
-  if (std::getenv("QDEBUG")) std::fprintf(stderr, "initial loss %lld active %d classes %zu entries %zu\n", (long long)ordering.Loss(), ordering.Active(), losses.classes.size(), losses.entry_class.size());
-  ordering.Improve(30);
-  if (std::getenv("QDEBUG")) {
-    std::fprintf(stderr, "improved loss %lld active %d\n", (long long)ordering.Loss(), ordering.Active());
-    for (int c : ordering.Order()) { int place = 0; std::int64_t g = ordering.DebugPlace(c, place); std::fprintf(stderr, "  %d %s gain %lld place %d own %d\n", c, ClassName(rules, losses.classes[c]).c_str(), (long long)g, place, ordering.DebugOwn(c)); }
+  std::vector<bool> fallbacks(losses.classes.size(), false);
+  for (std::size_t c = 0; c < losses.classes.size(); ++c) {
+    fallbacks[c] = KindOf(losses.classes[c]) == kWildOnly;
   }
-  if (progress && !progress(0.8)) return std::nullopt;
+  const int classes = static_cast<int>(losses.classes.size());
+  // Each length from both first orders, backwards and forwards: the card that loses least is
+  // kept (the first found on a tie).
   std::vector<StrategyCard> cards(2);
-  CutTo(ordering, kAdvancedLines);
-  cards[1] = CardOf(ordering, losses, rules, bet, StrategyLength::kAdvanced);
-  if (progress && !progress(0.9)) return std::nullopt;
-  CutTo(ordering, kSimpleLines);
-  cards[0] = CardOf(ordering, losses, rules, bet, StrategyLength::kSimple);
+  std::array<std::int64_t, 2> least{kNever, kNever};
+  for (int start = 0; start < 2; ++start) {
+    Ordering ordering(losses, start);
+    ordering.Improve(30);
+    const Ordering::Saved full = ordering.Save();
+    for (const StrategyLength length : {StrategyLength::kAdvanced, StrategyLength::kSimple}) {
+      const int lines = MaxLines(length);
+      const auto at = static_cast<std::size_t>(length);
+      for (int way = 0; way < 2; ++way) {
+        ordering.Restore(full);
+        if (way == 0) {
+          CutTo(ordering, lines, classes);
+        } else {
+          GrowTo(ordering, fallbacks, lines, classes);
+        }
+        if (ordering.Loss() < least[at]) {
+          least[at] = ordering.Loss();
+          cards[at] = CardOf(ordering, losses, rules, bet, length);
+        }
+        if (progress &&
+            !progress(0.7 + 0.3 * (start * 4 + static_cast<int>(at) * 2 + way + 1) / 8)) {
+          return std::nullopt;
+        }
+      }
+    }
+  }
   const std::uint64_t fingerprint = PayTableFingerprint(variant);
   int game = -1;
   for (int g = 0; g < GAMES; ++g) {
