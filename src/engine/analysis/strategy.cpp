@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cstdio>
@@ -48,6 +49,9 @@ constexpr std::uint32_t kAny = 15;
 // In the details of a class that a hand may fit in several ways: of those, the hold of the
 // lower cards (without it, the higher).
 constexpr std::uint32_t kLowest = 1u << 19;
+// In the details of a royal draw of two or three cards: with the ten, or without it.
+constexpr std::uint32_t kWithTen = 1u << 4;
+constexpr std::uint32_t kNoTen = 2u << 4;
 
 constexpr StrategyClass Key(Kind kind, int wilds, std::uint32_t details) {
   return static_cast<StrategyClass>(kind) << 24 | static_cast<std::uint32_t>(wilds) << 20 | details;
@@ -153,7 +157,7 @@ std::string Count(int n, const char* one, const char* many) {
 // Everything classifying needs, compiled once per card.
 class Classifier {
  public:
-  explicit Classifier(const StrategyRules& rules) : rules_(rules), pay_(rules.types) {
+  explicit Classifier(const StrategyRules& rules) : rules_(rules) {
     low_royal_ = std::find(rules.types.begin(), rules.types.end(), 6) != rules.types.end();
     two_pair_pays_ = std::find(rules.types.begin(), rules.types.end(), 39) != rules.types.end();
   }
@@ -166,13 +170,12 @@ class Classifier {
   }
 
   // The classes of one hold, most specific first; at most kMaxClasses.
-  static constexpr int kMaxClasses = 12;
+  static constexpr int kMaxClasses = 24;  // 13 at most today (a suited KQJ)
   int Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
               std::array<StrategyClass, kMaxClasses>& out) const;
 
  private:
   const StrategyRules& rules_;
-  PayLookup pay_;
   bool low_royal_ = false;
   bool two_pair_pays_ = false;
 };
@@ -195,7 +198,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   int size = 0;
   auto add = [&](Kind kind, int wilds, std::uint32_t details) {
     assert(size < kMaxClasses);
-    out[static_cast<std::size_t>(size++)] = Key(kind, wilds, details);
+    if (size < kMaxClasses) out[static_cast<std::size_t>(size++)] = Key(kind, wilds, details);
   };
   int wilds = 0, held_wilds = 0, naturals = 0;
   std::uint32_t ranks = 0;
@@ -223,7 +226,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   if (held_wilds != wilds) return 0;
   const int held = naturals + wilds;
   if (held == kHandCards) {
-    const int row = CheckHand(hand, pay_);
+    const int row = CheckHand(hand, rules_.pay);
     if (row >= 0) {
       const int category = rules_.types[static_cast<std::size_t>(row)];
       if (FiveCardCategory(category)) {
@@ -272,6 +275,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   if (suited && held >= 2) {
     if ((ranks & ~(0x1Fu << 10)) == 0) {
       add(kRoyalRanks, wilds, n << 8 | ranks >> 10);
+      if (held <= 3) add(kRoyal, wilds, (ranks >> 10 & 1 ? kWithTen : kNoTen) | n);
       add(kRoyal, wilds, n);
     } else if (low_royal_ && (ranks & ~(0x1Fu << 2)) == 0) {
       add(kLowRoyalRanks, wilds, n << 8 | ranks >> 2);
@@ -335,9 +339,7 @@ bool HasLowest(StrategyClass klass) {
   const std::uint32_t details = klass & 0xFFFFF;
   switch (KindOf(klass)) {
     case kRoyal:
-      return details <= 3;
-    case kPaying:
-      return "ANY PAYING HAND";
+      return (details & 0xF) <= 3;
     case kHighCount:
       return true;
     case kStraightFlush:
@@ -873,7 +875,7 @@ void Cut(Ordering& ordering, int lines) {
 // the places are improved and the cheapest line comes off; kept if the card loses less (a few
 // candidates are tried before giving up).
 void Trade(Ordering& ordering, int lines, int classes) {
-  constexpr int kTries = 6;
+  constexpr int kTries = 12;
   std::vector<bool> tried(static_cast<std::size_t>(classes), false);
   int failures = 0;
   for (int round = 0; round < 400 && failures < kTries; ++round) {
@@ -904,12 +906,9 @@ void CutTo(Ordering& ordering, int lines, int classes) {
   Trade(ordering, lines, classes);
 }
 
-// Forwards: from the lines every deal has (nothing but the wild cards held), the class that
-// gains most added at its best place, the places improved, until the card is full.
-void GrowTo(Ordering& ordering, const std::vector<bool>& fallbacks, int lines, int classes) {
-  Ordering::Saved start = ordering.Save();
-  start.on_card = fallbacks;
-  ordering.Restore(start);
+// Forwards: the class that gains most added at its best place, the places improved, until the
+// card is full; then trades.
+void GrowFrom(Ordering& ordering, int lines, int classes) {
   const std::vector<bool> none(static_cast<std::size_t>(classes), false);
   while (ordering.Active() < lines) {
     int inserted = -1;
@@ -920,6 +919,14 @@ void GrowTo(Ordering& ordering, const std::vector<bool>& fallbacks, int lines, i
   ordering.Improve(20);
   ordering.DropInactive();
   Trade(ordering, lines, classes);
+}
+
+// Forwards from the lines every deal has (nothing but the wild cards held).
+void GrowTo(Ordering& ordering, const std::vector<bool>& fallbacks, int lines, int classes) {
+  Ordering::Saved start = ordering.Save();
+  start.on_card = fallbacks;
+  ordering.Restore(start);
+  GrowFrom(ordering, lines, classes);
 }
 
 StrategyCard CardOf(const Ordering& ordering, const LossTable& t, const StrategyRules& rules,
@@ -1045,6 +1052,7 @@ StrategyRules RulesOf(const Variant& variant) {
         break;
     }
   }
+  rules.pay = PayLookup(rules.types);
   rules.pair_cuts = rules.kind_cuts;
   if (rules.pair_from > 0)
     rules.pair_cuts = static_cast<std::uint16_t>(rules.pair_cuts | 1u << rules.pair_from);
@@ -1115,8 +1123,16 @@ std::string ClassName(const StrategyRules& rules, StrategyClass klass) {
       return PairName(rules, details);
     case kTwoPair:
       return "TWO PAIR";
-    case kRoyal:
-      return std::to_string(details) + " TO A ROYAL";
+    case kRoyal: {
+      const std::uint32_t n = details & 0xF;
+      if ((details & kNoTen) && n <= 3 && wilds == 0 && rules.pair_from == 11) {
+        return std::to_string(n) + " SUITED HIGH CARDS";
+      }
+      return std::to_string(n) + " TO A ROYAL" +
+             (details & kNoTen     ? ", NO TEN"
+              : details & kWithTen ? " WITH THE TEN"
+                                   : "");
+    }
     case kRoyalRanks: {
       const std::uint32_t n = details >> 8;
       const std::string ranks = Letters((details & 0x1F) << 10);
@@ -1171,34 +1187,60 @@ std::optional<std::vector<StrategyCard>> DeriveStrategies(const DrawTable& table
     fallbacks[c] = KindOf(losses.classes[c]) == kWildOnly;
   }
   const int classes = static_cast<int>(losses.classes.size());
-  // Each length from both first orders, backwards and forwards: the card that loses least is
-  // kept (the first found on a tie).
-  std::vector<StrategyCard> cards(2);
-  std::array<std::int64_t, 2> least{kNever, kNever};
-  for (int start = 0; start < 2; ++start) {
+  // Each length from both first orders, backwards and forwards, as four tasks: the card that
+  // loses least is kept (of equal ones, the first task's).
+  struct Found {
+    std::array<std::int64_t, 2> loss{kNever, kNever};
+    std::array<StrategyCard, 2> cards;
+  };
+  std::vector<Found> found(4);
+  std::atomic<bool> cancelled{false};
+  std::atomic<int> stages{0};
+  constexpr int kStages = 4 * 4;
+  RunTasks(4, threads, [&](int task, unsigned worker) {
+    auto stage = [&] {
+      const int done = ++stages;
+      // Only the calling thread (worker 0) may report.
+      if (worker == 0 && progress && !progress(0.7 + 0.3 * done / kStages)) cancelled = true;
+      return !cancelled;
+    };
+    const int start = task / 2, way = task % 2;
     Ordering ordering(losses, start);
     ordering.Improve(30);
+    if (!stage()) return;
     const Ordering::Saved full = ordering.Save();
+    Found& mine = found[static_cast<std::size_t>(task)];
+    auto keep = [&](StrategyLength length) {
+      const auto at = static_cast<std::size_t>(length);
+      if (ordering.Loss() < mine.loss[at]) {
+        mine.loss[at] = ordering.Loss();
+        mine.cards[at] = CardOf(ordering, losses, rules, bet, length);
+      }
+    };
     for (const StrategyLength length : {StrategyLength::kAdvanced, StrategyLength::kSimple}) {
       const int lines = MaxLines(length);
-      const auto at = static_cast<std::size_t>(length);
-      for (int way = 0; way < 2; ++way) {
-        ordering.Restore(full);
-        if (way == 0) {
-          CutTo(ordering, lines, classes);
-        } else {
-          GrowTo(ordering, fallbacks, lines, classes);
-        }
-        if (ordering.Loss() < least[at]) {
-          least[at] = ordering.Loss();
-          cards[at] = CardOf(ordering, losses, rules, bet, length);
-        }
-        if (progress &&
-            !progress(0.7 + 0.3 * (start * 4 + static_cast<int>(at) * 2 + way + 1) / 8)) {
-          return std::nullopt;
-        }
+      ordering.Restore(full);
+      if (way == 0) {
+        CutTo(ordering, lines, classes);
+      } else {
+        GrowTo(ordering, fallbacks, lines, classes);
       }
+      keep(length);
+      if (!stage()) return;
     }
+    // The simple card grown into an advanced one: its lines stay the backbone.
+    GrowFrom(ordering, kAdvancedLines, classes);
+    keep(StrategyLength::kAdvanced);
+    stage();
+  });
+  if (cancelled || (progress && !progress(1.0))) return std::nullopt;
+  std::vector<StrategyCard> cards(2);
+  for (std::size_t at = 0; at < 2; ++at) {
+    std::size_t best = 0;
+    for (std::size_t task = 1; task < found.size(); ++task) {
+      if (found[task].loss[at] < found[best].loss[at]) best = task;
+    }
+    cards[at] = std::move(found[best].cards[at]);
   }
   const std::uint64_t fingerprint = PayTableFingerprint(variant);
   int game = -1;
@@ -1209,7 +1251,6 @@ std::optional<std::vector<StrategyCard>> DeriveStrategies(const DrawTable& table
     card.fingerprint = fingerprint;
     card.game = game;
   }
-  if (progress && !progress(1.0)) return std::nullopt;
   return cards;
 }
 

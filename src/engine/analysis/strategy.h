@@ -16,6 +16,7 @@
 #include "engine/analysis/holds.h"
 #include "engine/analysis/optimal_return.h"
 #include "engine/catalogue.h"
+#include "engine/evaluator.h"
 
 namespace engine::analysis {
 
@@ -40,6 +41,7 @@ struct StrategyRules {
   std::uint16_t pair_cuts = 0;      // bit r: a new pair group starts at rank r (2 to 14)
   std::uint16_t kind_cuts = 0;      // bit r: a new three/four of a kind group starts at rank r
   std::vector<std::int32_t> types;  // the row categories, top row first
+  PayLookup pay;                    // types compiled, for the hands held whole
 };
 StrategyRules RulesOf(const Variant& variant);
 
