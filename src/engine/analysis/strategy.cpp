@@ -46,6 +46,7 @@ enum Kind : std::uint32_t {
                        // kind, two pair, a paying pair (of several, the higher cards: the most)
 };
 constexpr std::uint32_t kAny = 15;
+constexpr int kSections = 6;  // 0 to 5 wild cards dealt
 // In the details of a class that a hand may fit in several ways: of those, the hold of the
 // lower cards (without it, the higher).
 constexpr std::uint32_t kLowest = 1u << 19;
@@ -225,6 +226,8 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   // A wild card thrown away is never a line of a card.
   if (held_wilds != wilds) return 0;
   const int held = naturals + wilds;
+  // Every deal has this one (five wild cards too), so every deal has a line.
+  if (naturals == 0) add(kWildOnly, wilds, 0);
   if (held == kHandCards) {
     const int row = CheckHand(hand, rules_.pay);
     if (row >= 0) {
@@ -236,10 +239,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
     }
     return size;
   }
-  if (naturals == 0) {
-    add(kWildOnly, wilds, 0);
-    return size;
-  }
+  if (naturals == 0) return size;
   const int distinct = std::popcount(ranks);
   if (distinct == 1 && naturals >= 2) {
     const int rank = std::countr_zero(ranks);
@@ -283,7 +283,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
     }
     const int windows = Windows(ranks, 9);
     if (held >= 3 && windows > 0) {
-      const auto gaps = static_cast<std::uint32_t>(std::max(0, 6 - held - windows));
+      const auto gaps = static_cast<std::uint32_t>(std::max(0, 6 - naturals - windows));
       if (any_highs) add(kStraightFlush, wilds, n << 8 | gaps << 4 | h);
       add(kStraightFlush, wilds, n << 8 | gaps << 4 | kAny);
       add(kStraightFlush, wilds, n << 8 | kAny << 4 | kAny);
@@ -296,7 +296,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   if (held >= 3 && naturals >= 2) {
     const int windows = Windows(ranks, 10);
     if (windows > 0) {
-      const auto gaps = static_cast<std::uint32_t>(std::max(0, 6 - held - windows));
+      const auto gaps = static_cast<std::uint32_t>(std::max(0, 6 - naturals - windows));
       if (any_highs) add(kStraight, wilds, n << 8 | gaps << 4 | h);
       add(kStraight, wilds, n << 8 | gaps << 4 | kAny);
       add(kStraight, wilds, n << 8 | kAny << 4 | kAny);
@@ -668,28 +668,38 @@ class Ordering {
   }
 
   // Lines that are the first present for some deal.
-  int Active() const {
+  // Lines that are the first present for some deal, per section (wild cards dealt).
+  std::array<int, kSections> Active() const {
     std::vector<bool> seen(order_.size(), false);
-    int active = 0;
+    std::array<int, kSections> active{};
     for (const std::uint32_t e : first_) {
       const auto c = static_cast<std::size_t>(t_.entry_class[e]);
-      if (!seen[c]) ++active;
+      if (!seen[c]) ++active[static_cast<std::size_t>(WildsOf(t_.classes[c]))];
       seen[c] = true;
     }
     return active;
+  }
+
+  // Whether a section has more than `lines` lines.
+  bool Over(int lines) const {
+    const auto active = Active();
+    return std::any_of(active.begin(), active.end(), [&](int n) { return n > lines; });
   }
 
   // Takes every line off the card that is first for no deal.
   void DropInactive() {
     std::vector<bool> seen(order_.size(), false);
     for (const std::uint32_t e : first_) seen[static_cast<std::size_t>(t_.entry_class[e])] = true;
+    // Through Remove: such a line may still be the second on some deals.
     for (std::size_t c = 0; c < order_.size(); ++c) {
-      if (!seen[c]) on_card_[c] = false;
+      if (!seen[c] && on_card_[c]) Remove(static_cast<int>(c));
     }
   }
 
   // Removes the line whose removal costs least; kNever if none can go (every deal needs one).
-  std::int64_t RemoveCheapest() {
+  // Of the sections with more than `lines` lines.
+  std::int64_t RemoveCheapest(int lines) {
+    const auto active = Active();
     std::vector<std::int64_t> cost(order_.size(), 0);
     for (std::size_t d = 0; d < first_.size(); ++d) {
       const auto c = static_cast<std::size_t>(t_.entry_class[first_[d]]);
@@ -701,6 +711,7 @@ class Ordering {
     int cheapest = -1;
     for (std::size_t c = 0; c < order_.size(); ++c) {
       if (!on_card_[c] || cost[c] >= kNever) continue;
+      if (active[static_cast<std::size_t>(WildsOf(t_.classes[c]))] <= lines) continue;
       if (cheapest < 0 || cost[c] < cost[static_cast<std::size_t>(cheapest)])
         cheapest = static_cast<int>(c);
     }
@@ -710,12 +721,19 @@ class Ordering {
   }
 
   // Puts the off-card class that gains most on the card at its best place, if any gains more
-  // than `threshold`; returns its gain (0: none).
-  std::int64_t InsertBest(std::int64_t threshold, const std::vector<bool>& tried, int& inserted) {
+  // than `threshold`, of a section with fewer than `room` lines (any for room < 0); returns
+  // its gain (0: none).
+  std::int64_t InsertBest(std::int64_t threshold, const std::vector<bool>& tried, int room,
+                          int& inserted) {
+    const auto active = Active();
     std::int64_t best_gain = threshold;
     int best_class = -1, best_place = 0;
     for (int c = 0; c < static_cast<int>(order_.size()); ++c) {
       if (on_card_[static_cast<std::size_t>(c)] || tried[static_cast<std::size_t>(c)]) continue;
+      if (room >= 0 &&
+          active[static_cast<std::size_t>(WildsOf(t_.classes[static_cast<std::size_t>(c)]))] >=
+              room)
+        continue;
       int place = 0;
       const std::int64_t gain = BestPlace(c, place);
       if (gain > best_gain) {
@@ -865,8 +883,8 @@ ExactReturn Fraction(std::int64_t sum, const LossTable& t, int bet) {
 // Takes lines off, the cheapest first, until `lines` are left.
 void Cut(Ordering& ordering, int lines) {
   ordering.DropInactive();
-  while (ordering.Active() > lines) {
-    if (ordering.RemoveCheapest() >= kNever) break;
+  while (ordering.Over(lines)) {
+    if (ordering.RemoveCheapest(lines) >= kNever) break;
     ordering.DropInactive();
   }
 }
@@ -882,7 +900,7 @@ void Trade(Ordering& ordering, int lines, int classes) {
     const std::int64_t before = ordering.Loss();
     const Ordering::Saved saved = ordering.Save();
     int inserted = -1;
-    if (ordering.InsertBest(0, tried, inserted) == 0) break;
+    if (ordering.InsertBest(0, tried, -1, inserted) == 0) break;
     ordering.Improve(4);
     Cut(ordering, lines);
     ordering.Improve(4);
@@ -910,9 +928,9 @@ void CutTo(Ordering& ordering, int lines, int classes) {
 // card is full; then trades.
 void GrowFrom(Ordering& ordering, int lines, int classes) {
   const std::vector<bool> none(static_cast<std::size_t>(classes), false);
-  while (ordering.Active() < lines) {
+  while (true) {
     int inserted = -1;
-    if (ordering.InsertBest(0, none, inserted) == 0) break;
+    if (ordering.InsertBest(0, none, lines, inserted) == 0) break;
     ordering.Improve(4);
     ordering.DropInactive();
   }

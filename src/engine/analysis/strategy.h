@@ -22,8 +22,10 @@ namespace engine::analysis {
 
 // The player's choice of card length.
 enum class StrategyLength : std::int32_t { kSimple = 0, kAdvanced = 1 };
-inline constexpr int kSimpleLines = 20;    // at most, every section of a wild deck together
-inline constexpr int kAdvancedLines = 45;  // likewise
+// Lines at most. A wild deck has a card per number of wild cards dealt (its sections), as
+// players learn them; each of those is within the length.
+inline constexpr int kSimpleLines = 20;
+inline constexpr int kAdvancedLines = 45;
 int MaxLines(StrategyLength length);
 // "SIMPLE", "ADVANCED".
 const char* LengthName(StrategyLength length);
