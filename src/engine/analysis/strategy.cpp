@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cstdio>
@@ -40,8 +41,18 @@ enum Kind : std::uint32_t {
   kHighCards = 12,     // the natural ranks (bit r), two or more, all high
   kSingle = 13,        // the rank of the one natural card held
   kWildOnly = 14,      // the wild cards alone, or nothing: every deal has it
+  kHighCount = 15,     // n natural cards, all high, whichever they are
+  kPaying = 16,        // whatever already pays: the hand held whole, the four or three of a
+                       // kind, two pair, a paying pair (of several, the higher cards: the most)
 };
 constexpr std::uint32_t kAny = 15;
+constexpr int kSections = 6;  // 0 to 5 wild cards dealt
+// In the details of a class that a hand may fit in several ways: of those, the hold of the
+// lower cards (without it, the higher).
+constexpr std::uint32_t kLowest = 1u << 19;
+// In the details of a royal draw of two or three cards: with the ten, or without it.
+constexpr std::uint32_t kWithTen = 1u << 4;
+constexpr std::uint32_t kNoTen = 2u << 4;
 
 constexpr StrategyClass Key(Kind kind, int wilds, std::uint32_t details) {
   return static_cast<StrategyClass>(kind) << 24 | static_cast<std::uint32_t>(wilds) << 20 | details;
@@ -147,8 +158,9 @@ std::string Count(int n, const char* one, const char* many) {
 // Everything classifying needs, compiled once per card.
 class Classifier {
  public:
-  explicit Classifier(const StrategyRules& rules) : rules_(rules), pay_(rules.types) {
+  explicit Classifier(const StrategyRules& rules) : rules_(rules) {
     low_royal_ = std::find(rules.types.begin(), rules.types.end(), 6) != rules.types.end();
+    two_pair_pays_ = std::find(rules.types.begin(), rules.types.end(), 39) != rules.types.end();
   }
 
   // Wild cards in the hand.
@@ -159,14 +171,14 @@ class Classifier {
   }
 
   // The classes of one hold, most specific first; at most kMaxClasses.
-  static constexpr int kMaxClasses = 12;
+  static constexpr int kMaxClasses = 24;  // 13 at most today (a suited KQJ)
   int Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
               std::array<StrategyClass, kMaxClasses>& out) const;
 
  private:
   const StrategyRules& rules_;
-  PayLookup pay_;
   bool low_royal_ = false;
+  bool two_pair_pays_ = false;
 };
 
 // The runs a straight (or straight flush) can use: starts 1 (the wheel, the ace low) to 10
@@ -187,7 +199,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   int size = 0;
   auto add = [&](Kind kind, int wilds, std::uint32_t details) {
     assert(size < kMaxClasses);
-    out[static_cast<std::size_t>(size++)] = Key(kind, wilds, details);
+    if (size < kMaxClasses) out[static_cast<std::size_t>(size++)] = Key(kind, wilds, details);
   };
   int wilds = 0, held_wilds = 0, naturals = 0;
   std::uint32_t ranks = 0;
@@ -214,18 +226,20 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   // A wild card thrown away is never a line of a card.
   if (held_wilds != wilds) return 0;
   const int held = naturals + wilds;
+  // Every deal has this one (five wild cards too), so every deal has a line.
+  if (naturals == 0) add(kWildOnly, wilds, 0);
   if (held == kHandCards) {
-    const int row = CheckHand(hand, pay_);
+    const int row = CheckHand(hand, rules_.pay);
     if (row >= 0) {
       const int category = rules_.types[static_cast<std::size_t>(row)];
-      if (FiveCardCategory(category)) add(kMade, wilds, static_cast<std::uint32_t>(category));
+      if (FiveCardCategory(category)) {
+        add(kMade, wilds, static_cast<std::uint32_t>(category));
+        add(kPaying, wilds, 0);
+      }
     }
     return size;
   }
-  if (naturals == 0) {
-    add(kWildOnly, wilds, 0);
-    return size;
-  }
+  if (naturals == 0) return size;
   const int distinct = std::popcount(ranks);
   if (distinct == 1 && naturals >= 2) {
     const int rank = std::countr_zero(ranks);
@@ -234,8 +248,10 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
       add(kOfAKind, wilds,
           static_cast<std::uint32_t>(of_a_kind) << 8 |
               static_cast<std::uint32_t>(GroupOf(rules_.kind_cuts, rank)));
+      add(kPaying, wilds, 0);
     } else {
       add(kPair, wilds, static_cast<std::uint32_t>(GroupOf(rules_.pair_cuts, rank)));
+      if (rules_.pair_from > 0 && rank >= rules_.pair_from) add(kPaying, wilds, 0);
     }
     return size;
   }
@@ -245,7 +261,10 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
       two_pair = two_pair && (count[static_cast<std::size_t>(rank)] == 0 ||
                               count[static_cast<std::size_t>(rank)] == 2);
     }
-    if (two_pair) add(kTwoPair, 0, 0);
+    if (two_pair) {
+      add(kTwoPair, 0, 0);
+      if (two_pair_pays_) add(kPaying, 0, 0);
+    }
     return size;
   }
   if (distinct < naturals) return size;  // a pair or more with a kicker
@@ -256,6 +275,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   if (suited && held >= 2) {
     if ((ranks & ~(0x1Fu << 10)) == 0) {
       add(kRoyalRanks, wilds, n << 8 | ranks >> 10);
+      if (held <= 3) add(kRoyal, wilds, (ranks >> 10 & 1 ? kWithTen : kNoTen) | n);
       add(kRoyal, wilds, n);
     } else if (low_royal_ && (ranks & ~(0x1Fu << 2)) == 0) {
       add(kLowRoyalRanks, wilds, n << 8 | ranks >> 2);
@@ -263,7 +283,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
     }
     const int windows = Windows(ranks, 9);
     if (held >= 3 && windows > 0) {
-      const auto gaps = static_cast<std::uint32_t>(std::max(0, 6 - held - windows));
+      const auto gaps = static_cast<std::uint32_t>(std::max(0, 6 - naturals - windows));
       if (any_highs) add(kStraightFlush, wilds, n << 8 | gaps << 4 | h);
       add(kStraightFlush, wilds, n << 8 | gaps << 4 | kAny);
       add(kStraightFlush, wilds, n << 8 | kAny << 4 | kAny);
@@ -276,7 +296,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   if (held >= 3 && naturals >= 2) {
     const int windows = Windows(ranks, 10);
     if (windows > 0) {
-      const auto gaps = static_cast<std::uint32_t>(std::max(0, 6 - held - windows));
+      const auto gaps = static_cast<std::uint32_t>(std::max(0, 6 - naturals - windows));
       if (any_highs) add(kStraight, wilds, n << 8 | gaps << 4 | h);
       add(kStraight, wilds, n << 8 | gaps << 4 | kAny);
       add(kStraight, wilds, n << 8 | kAny << 4 | kAny);
@@ -285,9 +305,11 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   if (any_highs && highs == naturals) {
     if (naturals == 1) {
       add(kSingle, wilds, static_cast<std::uint32_t>(std::countr_zero(ranks)));
+      if (wilds > 0) add(kPaying, wilds, 0);  // a wild card pairs it
     } else {
       add(kHighCards, wilds, ranks);
     }
+    if (naturals <= 3) add(kHighCount, wilds, static_cast<std::uint32_t>(naturals));
   }
   return size;
 }
@@ -311,6 +333,25 @@ std::uint32_t TieKey(std::span<const std::int32_t, 5> hand, HoldMask hold) {
   return key << (4 * (kHandCards - cards));
 }
 
+// The classes a hand often fits in several ways, which also come as the hold of the lower
+// cards: the coarse draws and the high cards counted.
+bool HasLowest(StrategyClass klass) {
+  const std::uint32_t details = klass & 0xFFFFF;
+  switch (KindOf(klass)) {
+    case kRoyal:
+      return (details & 0xF) <= 3;
+    case kHighCount:
+      return true;
+    case kStraightFlush:
+    case kStraight:
+      return (details & 0xFF) == (kAny << 4 | kAny);
+    case kFlush:
+      return (details & 0xF) == kAny;
+    default:
+      return false;
+  }
+}
+
 // Per class present in a hand, the hold the card takes for it.
 struct Candidate {
   StrategyClass klass;
@@ -327,16 +368,20 @@ void CandidatesOf(const Classifier& classifier, std::span<const std::int32_t, 5>
     const int size = classifier.Classes(hand, hold, classes);
     if (size == 0) continue;
     const std::uint32_t tie = TieKey(hand, hold);
-    for (int c = 0; c < size; ++c) {
-      const StrategyClass klass = classes[static_cast<std::size_t>(c)];
+    auto take = [&](StrategyClass klass, bool lowest) {
       auto at = std::find_if(out.begin(), out.end(),
                              [&](const Candidate& x) { return x.klass == klass; });
       if (at == out.end()) {
         out.push_back({klass, hold, tie});
-      } else if (tie > at->tie) {  // masks ascend: an equal tie keeps the lower mask
+      } else if (lowest ? tie < at->tie : tie > at->tie) {  // masks ascend: a tie keeps the lower
         at->hold = hold;
         at->tie = tie;
       }
+    };
+    for (int c = 0; c < size; ++c) {
+      const StrategyClass klass = classes[static_cast<std::size_t>(c)];
+      take(klass, false);
+      if (HasLowest(klass)) take(klass | kLowest, true);
     }
   }
 }
@@ -556,12 +601,15 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max() / 4;
 // The order of the classes and, per deal, the first and second class present on it.
 class Ordering {
  public:
-  explicit Ordering(const LossTable& table) : t_(table) {
+  // start: 0 orders the classes by their average loss where present, 1 by the average value
+  // of their hold (a made hand's pay first, as a player reads a pay table).
+  Ordering(const LossTable& table, int start) : t_(table) {
     const int classes = static_cast<int>(t_.classes.size());
     const int deals = static_cast<int>(t_.weight.size());
     entries_of_.assign(static_cast<std::size_t>(classes), {});
     std::vector<std::int64_t> loss(static_cast<std::size_t>(classes), 0);
     std::vector<std::int64_t> weight(static_cast<std::size_t>(classes), 0);
+    std::vector<std::int64_t> value(static_cast<std::size_t>(classes), 0);
     deal_of_.resize(t_.entry_class.size());
     for (int d = 0; d < deals; ++d) {
       for (std::uint32_t e = t_.offset[static_cast<std::size_t>(d)];
@@ -571,6 +619,7 @@ class Ordering {
         deal_of_[e] = d;
         loss[c] += t_.entry_loss[e];
         weight[c] += t_.weight[static_cast<std::size_t>(d)];
+        value[c] += t_.best[static_cast<std::size_t>(d)] - t_.entry_loss[e];
       }
     }
     // A first order: the classes that lose least on average where they are present go first.
@@ -578,6 +627,10 @@ class Ordering {
     std::iota(order_.begin(), order_.end(), 0);
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
       const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+      if (start == 1) {
+        return static_cast<Wide>(value[ua]) * weight[ub] >
+               static_cast<Wide>(value[ub]) * weight[ua];
+      }
       return static_cast<Wide>(loss[ua]) * weight[ub] < static_cast<Wide>(loss[ub]) * weight[ua];
     });
     on_card_.assign(static_cast<std::size_t>(classes), true);
@@ -603,11 +656,8 @@ class Ordering {
       for (int c = 0; c < static_cast<int>(order_.size()); ++c) {
         if (!on_card_[static_cast<std::size_t>(c)]) continue;
         int place = 0;
-        const std::int64_t gain = BestPlace(c, place);
-        if (gain > 0) {
-          const std::int64_t before = std::getenv("QDEBUG") ? Loss() : 0;
+        if (BestPlace(c, place) > 0) {
           MoveTo(c, place);
-          if (std::getenv("QDEBUG")) std::fprintf(stderr, "move %d to %d gain %lld actual %lld\n", c, place, (long long)gain, (long long)(before - Loss()));
           moved = true;
         }
       }
@@ -618,28 +668,38 @@ class Ordering {
   }
 
   // Lines that are the first present for some deal.
-  int Active() const {
+  // Lines that are the first present for some deal, per section (wild cards dealt).
+  std::array<int, kSections> Active() const {
     std::vector<bool> seen(order_.size(), false);
-    int active = 0;
+    std::array<int, kSections> active{};
     for (const std::uint32_t e : first_) {
       const auto c = static_cast<std::size_t>(t_.entry_class[e]);
-      if (!seen[c]) ++active;
+      if (!seen[c]) ++active[static_cast<std::size_t>(WildsOf(t_.classes[c]))];
       seen[c] = true;
     }
     return active;
+  }
+
+  // Whether a section has more than `lines` lines.
+  bool Over(int lines) const {
+    const auto active = Active();
+    return std::any_of(active.begin(), active.end(), [&](int n) { return n > lines; });
   }
 
   // Takes every line off the card that is first for no deal.
   void DropInactive() {
     std::vector<bool> seen(order_.size(), false);
     for (const std::uint32_t e : first_) seen[static_cast<std::size_t>(t_.entry_class[e])] = true;
+    // Through Remove: such a line may still be the second on some deals.
     for (std::size_t c = 0; c < order_.size(); ++c) {
-      if (!seen[c]) on_card_[c] = false;
+      if (!seen[c] && on_card_[c]) Remove(static_cast<int>(c));
     }
   }
 
   // Removes the line whose removal costs least; kNever if none can go (every deal needs one).
-  std::int64_t RemoveCheapest() {
+  // Of the sections with more than `lines` lines.
+  std::int64_t RemoveCheapest(int lines) {
+    const auto active = Active();
     std::vector<std::int64_t> cost(order_.size(), 0);
     for (std::size_t d = 0; d < first_.size(); ++d) {
       const auto c = static_cast<std::size_t>(t_.entry_class[first_[d]]);
@@ -651,6 +711,7 @@ class Ordering {
     int cheapest = -1;
     for (std::size_t c = 0; c < order_.size(); ++c) {
       if (!on_card_[c] || cost[c] >= kNever) continue;
+      if (active[static_cast<std::size_t>(WildsOf(t_.classes[c]))] <= lines) continue;
       if (cheapest < 0 || cost[c] < cost[static_cast<std::size_t>(cheapest)])
         cheapest = static_cast<int>(c);
     }
@@ -660,12 +721,19 @@ class Ordering {
   }
 
   // Puts the off-card class that gains most on the card at its best place, if any gains more
-  // than `threshold`; returns its gain (0: none).
-  std::int64_t InsertBest(std::int64_t threshold, int& inserted) {
+  // than `threshold`, of a section with fewer than `room` lines (any for room < 0); returns
+  // its gain (0: none).
+  std::int64_t InsertBest(std::int64_t threshold, const std::vector<bool>& tried, int room,
+                          int& inserted) {
+    const auto active = Active();
     std::int64_t best_gain = threshold;
     int best_class = -1, best_place = 0;
     for (int c = 0; c < static_cast<int>(order_.size()); ++c) {
-      if (on_card_[static_cast<std::size_t>(c)]) continue;
+      if (on_card_[static_cast<std::size_t>(c)] || tried[static_cast<std::size_t>(c)]) continue;
+      if (room >= 0 &&
+          active[static_cast<std::size_t>(WildsOf(t_.classes[static_cast<std::size_t>(c)]))] >=
+              room)
+        continue;
       int place = 0;
       const std::int64_t gain = BestPlace(c, place);
       if (gain > best_gain) {
@@ -699,8 +767,6 @@ class Ordering {
     for (int d = 0; d < static_cast<int>(first_.size()); ++d) Refresh(d);
   }
 
-  std::int64_t DebugPlace(int c, int& place) { return BestPlace(c, place); }
-  int DebugOwn(int c) const { return place_[c]; }
   bool OnCard(int c) const { return on_card_[static_cast<std::size_t>(c)]; }
   const std::vector<int>& Order() const { return order_; }
   std::uint32_t First(int d) const { return first_[static_cast<std::size_t>(d)]; }
@@ -750,13 +816,8 @@ class Ordering {
       const int o =
           place_[static_cast<std::size_t>(t_.entry_class[static_cast<std::size_t>(other)])];
       const int q = o - (o > own ? 1 : 0);
-      if (std::getenv("QCLASS") && std::atoi(std::getenv("QCLASS")) == c) std::fprintf(stderr, "   deal %d other class %d place %d own %d delta %lld\n", d, t_.entry_class[static_cast<std::size_t>(other)], o, own, (long long)(t_.entry_loss[e] - t_.entry_loss[static_cast<std::size_t>(other)]));
       bucket_[static_cast<std::size_t>(q)] +=
           t_.entry_loss[e] - t_.entry_loss[static_cast<std::size_t>(other)];
-    }
-    if (std::getenv("QCLASS") && std::atoi(std::getenv("QCLASS")) == c) {
-      std::fprintf(stderr, "class %d entries %zu\n", c, entries_of_[static_cast<std::size_t>(c)].size());
-      for (std::size_t q = 0; q < m; ++q) if (bucket_[q]) std::fprintf(stderr, "  q %zu bucket %lld\n", q, (long long)bucket_[q]);
     }
     // Placed at p, c is first where the other's place q >= p: loss change sum_{q >= p} bucket.
     std::int64_t suffix = 0;
@@ -819,34 +880,71 @@ ExactReturn Fraction(std::int64_t sum, const LossTable& t, int bet) {
   return value;
 }
 
-// Cuts the ordering to `lines` active lines and improves it: drop the cheapest line, improve
-// the places; then trade lines off and on while that gains.
-void CutTo(Ordering& ordering, int lines) {
+// Takes lines off, the cheapest first, until `lines` are left.
+void Cut(Ordering& ordering, int lines) {
   ordering.DropInactive();
-  while (ordering.Active() > lines) {
-    if (ordering.RemoveCheapest() >= kNever) break;
+  while (ordering.Over(lines)) {
+    if (ordering.RemoveCheapest(lines) >= kNever) break;
+    ordering.DropInactive();
+  }
+}
+
+// Trades while that gains: the class off the card that gains most goes on at its best place,
+// the places are improved and the cheapest line comes off; kept if the card loses less (a few
+// candidates are tried before giving up).
+void Trade(Ordering& ordering, int lines, int classes) {
+  constexpr int kTries = 12;
+  std::vector<bool> tried(static_cast<std::size_t>(classes), false);
+  int failures = 0;
+  for (int round = 0; round < 400 && failures < kTries; ++round) {
+    const std::int64_t before = ordering.Loss();
+    const Ordering::Saved saved = ordering.Save();
+    int inserted = -1;
+    if (ordering.InsertBest(0, tried, -1, inserted) == 0) break;
+    ordering.Improve(4);
+    Cut(ordering, lines);
+    ordering.Improve(4);
+    ordering.DropInactive();
+    if (ordering.Loss() < before) {
+      std::fill(tried.begin(), tried.end(), false);
+      failures = 0;
+    } else {
+      ordering.Restore(saved);
+      tried[static_cast<std::size_t>(inserted)] = true;
+      ++failures;
+    }
+  }
+}
+
+// Backwards: from the whole vocabulary in its improved order, the cheapest lines dropped.
+void CutTo(Ordering& ordering, int lines, int classes) {
+  Cut(ordering, lines);
+  ordering.Improve(20);
+  ordering.DropInactive();
+  Trade(ordering, lines, classes);
+}
+
+// Forwards: the class that gains most added at its best place, the places improved, until the
+// card is full; then trades.
+void GrowFrom(Ordering& ordering, int lines, int classes) {
+  const std::vector<bool> none(static_cast<std::size_t>(classes), false);
+  while (true) {
+    int inserted = -1;
+    if (ordering.InsertBest(0, none, lines, inserted) == 0) break;
+    ordering.Improve(4);
     ordering.DropInactive();
   }
   ordering.Improve(20);
   ordering.DropInactive();
-  for (int round = 0; round < 200; ++round) {
-    const std::int64_t before = ordering.Loss();
-    const Ordering::Saved saved = ordering.Save();
-    int inserted = -1;
-    if (ordering.InsertBest(0, inserted) == 0) break;
-    ordering.Improve(4);
-    ordering.DropInactive();
-    while (ordering.Active() > lines) {
-      if (ordering.RemoveCheapest() >= kNever) break;
-      ordering.DropInactive();
-    }
-    ordering.Improve(4);
-    ordering.DropInactive();
-    if (ordering.Loss() >= before) {
-      ordering.Restore(saved);  // the trade gained nothing: keep the card as it was
-      break;
-    }
-  }
+  Trade(ordering, lines, classes);
+}
+
+// Forwards from the lines every deal has (nothing but the wild cards held).
+void GrowTo(Ordering& ordering, const std::vector<bool>& fallbacks, int lines, int classes) {
+  Ordering::Saved start = ordering.Save();
+  start.on_card = fallbacks;
+  ordering.Restore(start);
+  GrowFrom(ordering, lines, classes);
 }
 
 StrategyCard CardOf(const Ordering& ordering, const LossTable& t, const StrategyRules& rules,
@@ -972,6 +1070,7 @@ StrategyRules RulesOf(const Variant& variant) {
         break;
     }
   }
+  rules.pay = PayLookup(rules.types);
   rules.pair_cuts = rules.kind_cuts;
   if (rules.pair_from > 0)
     rules.pair_cuts = static_cast<std::uint16_t>(rules.pair_cuts | 1u << rules.pair_from);
@@ -1022,6 +1121,11 @@ std::vector<StrategyClass> ClassesOfHold(const StrategyRules& rules,
 }
 
 std::string ClassName(const StrategyRules& rules, StrategyClass klass) {
+  if (klass & kLowest) {
+    std::string text = ClassName(rules, klass & ~kLowest);
+    const std::size_t at = text.find(" (THE HIGHEST)");
+    return (at == std::string::npos ? text : text.substr(0, at)) + " (THE LOWEST)";
+  }
   const std::uint32_t details = klass & 0xFFFFF;
   const int wilds = WildsOf(klass);
   switch (KindOf(klass)) {
@@ -1037,8 +1141,16 @@ std::string ClassName(const StrategyRules& rules, StrategyClass klass) {
       return PairName(rules, details);
     case kTwoPair:
       return "TWO PAIR";
-    case kRoyal:
-      return std::to_string(details) + " TO A ROYAL";
+    case kRoyal: {
+      const std::uint32_t n = details & 0xF;
+      if ((details & kNoTen) && n <= 3 && wilds == 0 && rules.pair_from == 11) {
+        return std::to_string(n) + " SUITED HIGH CARDS";
+      }
+      return std::to_string(n) + " TO A ROYAL" +
+             (details & kNoTen     ? ", NO TEN"
+              : details & kWithTen ? " WITH THE TEN"
+                                   : "");
+    }
     case kRoyalRanks: {
       const std::uint32_t n = details >> 8;
       const std::string ranks = Letters((details & 0x1F) << 10);
@@ -1070,6 +1182,11 @@ std::string ClassName(const StrategyRules& rules, StrategyClass klass) {
       return std::string(kRankWord[details]) + " ALONE";
     case kWildOnly:
       return WildOnlyName(rules, wilds);
+    case kPaying:
+      return "ANY PAYING HAND";
+    case kHighCount:
+      return (details == 1 ? std::string("1 HIGH CARD") : std::to_string(details) + " HIGH CARDS") +
+             " (THE HIGHEST)";
   }
   return "?";
 }
@@ -1083,20 +1200,66 @@ std::optional<std::vector<StrategyCard>> DeriveStrategies(const DrawTable& table
   const std::span<const std::int32_t> pays(pays_all.data(), variant.rows.size());
   LossTable losses;
   if (!CountLosses(table, rules, pays, threads, progress, 0.7, losses)) return std::nullopt;
-  Ordering ordering(losses);
-  if (std::getenv("QDEBUG")) std::fprintf(stderr, "initial loss %lld active %d classes %zu entries %zu\n", (long long)ordering.Loss(), ordering.Active(), losses.classes.size(), losses.entry_class.size());
-  ordering.Improve(30);
-  if (std::getenv("QDEBUG")) {
-    std::fprintf(stderr, "improved loss %lld active %d\n", (long long)ordering.Loss(), ordering.Active());
-    for (int c : ordering.Order()) { int place = 0; std::int64_t g = ordering.DebugPlace(c, place); std::fprintf(stderr, "  %d %s gain %lld place %d own %d\n", c, ClassName(rules, losses.classes[c]).c_str(), (long long)g, place, ordering.DebugOwn(c)); }
+  std::vector<bool> fallbacks(losses.classes.size(), false);
+  for (std::size_t c = 0; c < losses.classes.size(); ++c) {
+    fallbacks[c] = KindOf(losses.classes[c]) == kWildOnly;
   }
-  if (progress && !progress(0.8)) return std::nullopt;
+  const int classes = static_cast<int>(losses.classes.size());
+  // Each length from both first orders, backwards and forwards, as four tasks: the card that
+  // loses least is kept (of equal ones, the first task's).
+  struct Found {
+    std::array<std::int64_t, 2> loss{kNever, kNever};
+    std::array<StrategyCard, 2> cards;
+  };
+  std::vector<Found> found(4);
+  std::atomic<bool> cancelled{false};
+  std::atomic<int> stages{0};
+  constexpr int kStages = 4 * 4;
+  RunTasks(4, threads, [&](int task, unsigned worker) {
+    auto stage = [&] {
+      const int done = ++stages;
+      // Only the calling thread (worker 0) may report.
+      if (worker == 0 && progress && !progress(0.7 + 0.3 * done / kStages)) cancelled = true;
+      return !cancelled;
+    };
+    const int start = task / 2, way = task % 2;
+    Ordering ordering(losses, start);
+    ordering.Improve(30);
+    if (!stage()) return;
+    const Ordering::Saved full = ordering.Save();
+    Found& mine = found[static_cast<std::size_t>(task)];
+    auto keep = [&](StrategyLength length) {
+      const auto at = static_cast<std::size_t>(length);
+      if (ordering.Loss() < mine.loss[at]) {
+        mine.loss[at] = ordering.Loss();
+        mine.cards[at] = CardOf(ordering, losses, rules, bet, length);
+      }
+    };
+    for (const StrategyLength length : {StrategyLength::kAdvanced, StrategyLength::kSimple}) {
+      const int lines = MaxLines(length);
+      ordering.Restore(full);
+      if (way == 0) {
+        CutTo(ordering, lines, classes);
+      } else {
+        GrowTo(ordering, fallbacks, lines, classes);
+      }
+      keep(length);
+      if (!stage()) return;
+    }
+    // The simple card grown into an advanced one: its lines stay the backbone.
+    GrowFrom(ordering, kAdvancedLines, classes);
+    keep(StrategyLength::kAdvanced);
+    stage();
+  });
+  if (cancelled || (progress && !progress(1.0))) return std::nullopt;
   std::vector<StrategyCard> cards(2);
-  CutTo(ordering, kAdvancedLines);
-  cards[1] = CardOf(ordering, losses, rules, bet, StrategyLength::kAdvanced);
-  if (progress && !progress(0.9)) return std::nullopt;
-  CutTo(ordering, kSimpleLines);
-  cards[0] = CardOf(ordering, losses, rules, bet, StrategyLength::kSimple);
+  for (std::size_t at = 0; at < 2; ++at) {
+    std::size_t best = 0;
+    for (std::size_t task = 1; task < found.size(); ++task) {
+      if (found[task].loss[at] < found[best].loss[at]) best = task;
+    }
+    cards[at] = std::move(found[best].cards[at]);
+  }
   const std::uint64_t fingerprint = PayTableFingerprint(variant);
   int game = -1;
   for (int g = 0; g < GAMES; ++g) {
@@ -1106,7 +1269,6 @@ std::optional<std::vector<StrategyCard>> DeriveStrategies(const DrawTable& table
     card.fingerprint = fingerprint;
     card.game = game;
   }
-  if (progress && !progress(1.0)) return std::nullopt;
   return cards;
 }
 

@@ -16,13 +16,16 @@
 #include "engine/analysis/holds.h"
 #include "engine/analysis/optimal_return.h"
 #include "engine/catalogue.h"
+#include "engine/evaluator.h"
 
 namespace engine::analysis {
 
 // The player's choice of card length.
 enum class StrategyLength : std::int32_t { kSimple = 0, kAdvanced = 1 };
-inline constexpr int kSimpleLines = 20;    // at most, every section of a wild deck together
-inline constexpr int kAdvancedLines = 45;  // likewise
+// Lines at most. A wild deck has a card per number of wild cards dealt (its sections), as
+// players learn them; each of those is within the length.
+inline constexpr int kSimpleLines = 20;
+inline constexpr int kAdvancedLines = 45;
 int MaxLines(StrategyLength length);
 // "SIMPLE", "ADVANCED".
 const char* LengthName(StrategyLength length);
@@ -40,6 +43,7 @@ struct StrategyRules {
   std::uint16_t pair_cuts = 0;      // bit r: a new pair group starts at rank r (2 to 14)
   std::uint16_t kind_cuts = 0;      // bit r: a new three/four of a kind group starts at rank r
   std::vector<std::int32_t> types;  // the row categories, top row first
+  PayLookup pay;                    // types compiled, for the hands held whole
 };
 StrategyRules RulesOf(const Variant& variant);
 
