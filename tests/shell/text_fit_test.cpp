@@ -293,15 +293,6 @@ TEST_F(TextFitTest, EveryScreenAtEveryShapeAndVariant) {
           game.onBet();
           CheckTree(*game.gameView, table + " bet " + std::to_string(game._bet));
         }
-        if (!classic) {  // the page is the same in both displays
-          CheckStrategyPage(
-              world,
-              [&](const toolkit::Element& root, const std::string& where) {
-                CheckTree(root, where);
-              },
-              variant, table);
-          game.odds->stats.history.push_back(WidestPlay(variant));
-        }
         // The idle board cycles through its four prompts, sized to each.
         for (int prompt = 0; prompt < 4; ++prompt) {
           const std::string before = game.idleBoard->FirstTextElement()->text->text;
@@ -314,16 +305,6 @@ TEST_F(TextFitTest, EveryScreenAtEveryShapeAndVariant) {
         }
       }
 
-      if (!classic) {  // every variant's widest play in the HISTORY list
-        game.ShowHistory(game.gameView);
-        ASSERT_GE(world.RunUntil([&] {
-          return game.gameView->Find("HistoryRow" + std::to_string(engine::GAMES)) != nullptr;
-        }),
-                  0);
-        CheckTree(*game.gameView->Find("HistoryPanel"), at + "history");
-        game.gameView->Find("HistoryPanel")->Destroy();
-        world.Frame();
-      }
       // The selectors and dialogs of the table, on the last variant.
       game.ShowDenom();
       world.Frame();
@@ -380,6 +361,34 @@ TEST_F(TextFitTest, EveryScreenAtEveryShapeAndVariant) {
               << seen.height << " on " << seen.screens.size() << " screens, e.g. "
               << *seen.screens.begin() << "\n";
   }
+}
+
+// The STRATEGY page of every variant at both lengths, and the HISTORY list with every
+// variant's widest play, at every shape (the same in both displays). Apart from the screens
+// above, so that the cards' derivation (a second or two each) runs beside them.
+TEST_F(TextFitTest, StrategyPagesAndHistoryAtEveryShapeAndVariant) {
+  for (const Shape& shape : kShapes) {
+    WorldOptions options;
+    options.screen = shape.metrics;
+    World world(options);
+    quintaro::Game& game = world.game();
+    for (int variant = 0; variant < engine::GAMES; ++variant) {
+      game.onGame(variant);
+      world.Frame();
+      CheckStrategyPage(
+          world,
+          [&](const toolkit::Element& root, const std::string& where) { CheckTree(root, where); },
+          variant, std::string(shape.name) + " " + std::string(engine::GameName(variant)));
+      game.odds->stats.history.push_back(WidestPlay(variant));
+    }
+    game.ShowHistory(game.gameView);
+    ASSERT_GE(world.RunUntil([&] {
+      return game.gameView->Find("HistoryRow" + std::to_string(engine::GAMES)) != nullptr;
+    }),
+              0);
+    CheckTree(*game.gameView->Find("HistoryPanel"), std::string(shape.name) + " history");
+  }
+  EXPECT_GT(measured_, 1000) << "the walk reached the pages' texts";
 }
 
 // A long name shrinks to end before its pay, whatever the bet, in both columns of every table.
