@@ -31,7 +31,7 @@ constexpr float kCellPitch = 44;
 constexpr float kListRow = 36;            // a hold of the ranked list
 constexpr std::size_t kRowsPerFrame = 3;  // of the ranked list (4 new texts each)
 constexpr float kDetailHeight = 345;      // 15 lines: the longest pay table and no win
-constexpr float kLinesHeight = 30;        // the strategy card's lines of the hold tapped
+constexpr float kLinesHeight = 50;        // the strategy card's lines of the hold tapped: two lines
 constexpr int kValueDecimals = 4;         // credits per hand
 constexpr float kMaxHeight = 1100;        // on taller screens the pop-up keeps this height
 constexpr toolkit::Color kRowTint{1, 1, 1, 0.06f};
@@ -439,7 +439,7 @@ void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
                                 palette::kClear, "HoldList");
   a.ranking = &a.list->AddBehaviour<StagedBuild>();
   y -= list_height + 6;
-  toolkit::TextStyle lines = Style(NARROW_FONT, 21, palette::kGold);
+  toolkit::TextStyle lines = Style(NARROW_FONT, 22, palette::kGold);
   lines.best_fit = true;
   a.lines = &toolkit::Text(backdrop, "", lines, {0, y - kLinesHeight / 2},
                            {size.x - 60, kLinesHeight}, "HoldLines");
