@@ -601,6 +601,21 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max() / 4;
 // The order of the classes and, per deal, the first and second class present on it.
 class Ordering {
  public:
+  // A class's presence on a deal.
+  struct Entry {
+    std::int32_t deal;
+    std::uint32_t entry;
+    std::int64_t loss;
+  };
+  // Per deal, its first and second on-card classes, with their losses, together so the search
+  // of a class's best place reads one place per deal.
+  struct DealState {
+    std::int32_t first_class = -1;
+    std::int32_t second_class = -1;
+    std::int64_t first_loss = 0;
+    std::int64_t second_loss = 0;
+  };
+
   // start: 0 orders the classes by their average loss where present, 1 by the average value
   // of their hold (a made hand's pay first, as a player reads a pay table).
   Ordering(const LossTable& table, int start) : t_(table) {
@@ -610,13 +625,11 @@ class Ordering {
     std::vector<std::int64_t> loss(static_cast<std::size_t>(classes), 0);
     std::vector<std::int64_t> weight(static_cast<std::size_t>(classes), 0);
     std::vector<std::int64_t> value(static_cast<std::size_t>(classes), 0);
-    deal_of_.resize(t_.entry_class.size());
     for (int d = 0; d < deals; ++d) {
       for (std::uint32_t e = t_.offset[static_cast<std::size_t>(d)];
            e < t_.offset[static_cast<std::size_t>(d) + 1]; ++e) {
         const auto c = static_cast<std::size_t>(t_.entry_class[e]);
-        entries_of_[c].push_back(e);
-        deal_of_[e] = d;
+        entries_of_[c].push_back({d, e, t_.entry_loss[e]});
         loss[c] += t_.entry_loss[e];
         weight[c] += t_.weight[static_cast<std::size_t>(d)];
         value[c] += t_.best[static_cast<std::size_t>(d)] - t_.entry_loss[e];
@@ -635,8 +648,9 @@ class Ordering {
     });
     on_card_.assign(static_cast<std::size_t>(classes), true);
     Renumber();
-    first_.assign(static_cast<std::size_t>(deals), -1);
+    first_.assign(static_cast<std::size_t>(deals), 0);
     second_.assign(static_cast<std::size_t>(deals), -1);
+    state_.assign(static_cast<std::size_t>(deals), {});
     for (int d = 0; d < deals; ++d) Refresh(d);
   }
 
@@ -751,19 +765,33 @@ class Ordering {
 
   void Remove(int c) {
     on_card_[static_cast<std::size_t>(c)] = false;
-    for (const std::uint32_t e : entries_of_[static_cast<std::size_t>(c)]) Refresh(deal_of_[e]);
+    // Only the deals where c was first or second play otherwise.
+    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+      const DealState& state = state_[static_cast<std::size_t>(x.deal)];
+      if (state.first_class == c || state.second_class == c) Refresh(x.deal);
+    }
   }
 
-  // The order and the lines on the card, to go back to.
+  // The order, the lines on the card and what each deal plays, to go back to.
   struct Saved {
     std::vector<int> order;
     std::vector<bool> on_card;
+    std::vector<std::uint32_t> first;
+    std::vector<std::int64_t> second;
+    std::vector<DealState> state;
   };
-  Saved Save() const { return {order_, on_card_}; }
+  Saved Save() const { return {order_, on_card_, first_, second_, state_}; }
   void Restore(const Saved& saved) {
     order_ = saved.order;
     on_card_ = saved.on_card;
+    first_ = saved.first;
+    second_ = saved.second;
+    state_ = saved.state;
     Renumber();
+  }
+  // Only these lines on the card, in the present order.
+  void Keep(const std::vector<bool>& on_card) {
+    on_card_ = on_card;
     for (int d = 0; d < static_cast<int>(first_.size()); ++d) Refresh(d);
   }
 
@@ -800,6 +828,11 @@ class Ordering {
     assert(first >= 0);
     first_[static_cast<std::size_t>(d)] = static_cast<std::uint32_t>(first);
     second_[static_cast<std::size_t>(d)] = second;
+    DealState& state = state_[static_cast<std::size_t>(d)];
+    state.first_class = t_.entry_class[static_cast<std::size_t>(first)];
+    state.first_loss = t_.entry_loss[static_cast<std::size_t>(first)];
+    state.second_class = second < 0 ? -1 : t_.entry_class[static_cast<std::size_t>(second)];
+    state.second_loss = second < 0 ? 0 : t_.entry_loss[static_cast<std::size_t>(second)];
   }
 
   // The gain of putting class c at its best place (given the other on-card classes), and the
@@ -808,16 +841,15 @@ class Ordering {
     const std::size_t m = order_.size();
     bucket_.assign(m, 0);
     const int own = place_[static_cast<std::size_t>(c)];
-    for (const std::uint32_t e : entries_of_[static_cast<std::size_t>(c)]) {
-      const int d = deal_of_[e];
-      std::int64_t other = first_[static_cast<std::size_t>(d)];
-      if (static_cast<std::uint32_t>(other) == e) other = second_[static_cast<std::size_t>(d)];
+    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+      const DealState& state = state_[static_cast<std::size_t>(x.deal)];
+      const bool first = state.first_class == c;
+      const std::int32_t other = first ? state.second_class : state.first_class;
       if (other < 0) continue;  // c is alone on d: its loss there is the same at every place
-      const int o =
-          place_[static_cast<std::size_t>(t_.entry_class[static_cast<std::size_t>(other)])];
+      const int o = place_[static_cast<std::size_t>(other)];
       const int q = o - (o > own ? 1 : 0);
       bucket_[static_cast<std::size_t>(q)] +=
-          t_.entry_loss[e] - t_.entry_loss[static_cast<std::size_t>(other)];
+          x.loss - (first ? state.second_loss : state.first_loss);
     }
     // Placed at p, c is first where the other's place q >= p: loss change sum_{q >= p} bucket.
     std::int64_t suffix = 0;
@@ -853,12 +885,20 @@ class Ordering {
     order_.erase(order_.begin() + place_[static_cast<std::size_t>(c)]);
     order_.insert(order_.begin() + place, c);
     Renumber();
-    for (const std::uint32_t e : entries_of_[static_cast<std::size_t>(c)]) Refresh(deal_of_[e]);
+    // A deal changes only where c was first or second, or now comes before its second.
+    const int now = place_[static_cast<std::size_t>(c)];
+    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+      const DealState& state = state_[static_cast<std::size_t>(x.deal)];
+      if (state.first_class == c || state.second_class == c || state.second_class < 0 ||
+          now < place_[static_cast<std::size_t>(state.second_class)]) {
+        Refresh(x.deal);
+      }
+    }
   }
 
   const LossTable& t_;
-  std::vector<std::vector<std::uint32_t>> entries_of_;
-  std::vector<int> deal_of_;
+  std::vector<std::vector<Entry>> entries_of_;
+  std::vector<DealState> state_;
   std::vector<int> order_;
   std::vector<int> place_;
   std::vector<bool> on_card_;
@@ -941,9 +981,7 @@ void GrowFrom(Ordering& ordering, int lines, int classes) {
 
 // Forwards from the lines every deal has (nothing but the wild cards held).
 void GrowTo(Ordering& ordering, const std::vector<bool>& fallbacks, int lines, int classes) {
-  Ordering::Saved start = ordering.Save();
-  start.on_card = fallbacks;
-  ordering.Restore(start);
+  ordering.Keep(fallbacks);
   GrowFrom(ordering, lines, classes);
 }
 
