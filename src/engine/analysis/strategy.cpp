@@ -50,6 +50,9 @@ constexpr int kSections = 6;  // 0 to 5 wild cards dealt
 // In the details of a class that a hand may fit in several ways: of those, the hold of the
 // lower cards (without it, the higher).
 constexpr std::uint32_t kLowest = 1u << 19;
+// In the details of a draw: the hold is in the class only without that penalty card.
+constexpr std::uint32_t kNoFlushPenalty = 1u << 18;
+constexpr std::uint32_t kNoStraightPenalty = 1u << 17;
 // In the details of a royal draw of two or three cards: with the ten, or without it.
 constexpr std::uint32_t kWithTen = 1u << 4;
 constexpr std::uint32_t kNoTen = 2u << 4;
@@ -282,7 +285,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
       add(kLowRoyal, wilds, n);
     }
     const int windows = Windows(ranks, 9);
-    if (held >= 3 && windows > 0) {
+    if ((held >= 3 || (held == 2 && wilds == 0)) && windows > 0) {
       const auto gaps = static_cast<std::uint32_t>(std::max(0, 6 - naturals - windows));
       if (any_highs) add(kStraightFlush, wilds, n << 8 | gaps << 4 | h);
       add(kStraightFlush, wilds, n << 8 | gaps << 4 | kAny);
@@ -302,6 +305,9 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
       add(kStraight, wilds, n << 8 | kAny << 4 | kAny);
     }
   }
+  // Where no pair pays alone, any one card may be worth keeping for what it can become.
+  if (!any_highs && naturals == 1)
+    add(kSingle, wilds, static_cast<std::uint32_t>(std::countr_zero(ranks)));
   if (any_highs && highs == naturals) {
     if (naturals == 1) {
       add(kSingle, wilds, static_cast<std::uint32_t>(std::countr_zero(ranks)));
@@ -359,16 +365,79 @@ struct Candidate {
   std::uint32_t tie;
 };
 
+// A penalty card: a card thrown away that the held cards could have used. Of its suit (a flush
+// penalty) or of a rank that makes a straight with them (a straight penalty).
+struct Penalties {
+  bool flush = false;
+  bool straight = false;
+};
+
+Penalties PenaltiesOf(std::span<const std::int32_t, 5> hand, HoldMask hold) {
+  std::uint32_t suits = 0, ranks = 0;
+  for (int i = 0; i < kHandCards; ++i) {
+    const HeldCard card = Decode(hand[static_cast<std::size_t>(i)]);
+    if (card.rank == 0 || !(hold >> i & 1)) continue;
+    suits |= 1u << card.suit;
+    ranks |= 1u << card.rank;
+  }
+  Penalties penalties;
+  for (int i = 0; i < kHandCards; ++i) {
+    const HeldCard card = Decode(hand[static_cast<std::size_t>(i)]);
+    if (card.rank == 0 || (hold >> i & 1)) continue;
+    penalties.flush = penalties.flush || (suits >> card.suit & 1);
+    const std::uint32_t with = ranks | 1u << card.rank;
+    penalties.straight = penalties.straight || (with != ranks && Windows(with, 10) > 0);
+  }
+  return penalties;
+}
+
+// The draws whose value a penalty card changes most: they come also as "unless a penalty".
+bool HasPenaltyForms(StrategyClass klass) {
+  switch (KindOf(klass)) {
+    case kRoyal:
+    case kRoyalRanks:
+    case kStraightFlush:
+    case kHighCards:
+    case kHighCount:
+    case kSingle:
+    case kStraight:
+    case kLowRoyal:
+    case kLowRoyalRanks:
+      return true;
+    case kFlush:
+      return (klass >> 8 & 0xF) == 3;
+    default:
+      return false;
+  }
+}
+
+// The classes of one hold with their forms: the lower-cards form, and the forms that hold
+// only without a flush or a straight penalty.
+template <class Take>
+void ForEachForm(const Classifier& classifier, std::span<const std::int32_t, 5> hand, HoldMask hold,
+                 Take&& take) {
+  std::array<StrategyClass, Classifier::kMaxClasses> classes{};
+  const int size = classifier.Classes(hand, hold, classes);
+  if (size == 0) return;
+  const Penalties penalties = PenaltiesOf(hand, hold);
+  for (int c = 0; c < size; ++c) {
+    const StrategyClass klass = classes[static_cast<std::size_t>(c)];
+    take(klass, false);
+    if (HasLowest(klass)) take(klass | kLowest, true);
+    if (HasPenaltyForms(klass)) {
+      if (!penalties.flush) take(klass | kNoFlushPenalty, false);
+      if (!penalties.straight) take(klass | kNoStraightPenalty, false);
+    }
+  }
+}
+
 void CandidatesOf(const Classifier& classifier, std::span<const std::int32_t, 5> hand,
                   std::vector<Candidate>& out) {
   out.clear();
-  std::array<StrategyClass, Classifier::kMaxClasses> classes{};
   for (int mask = 0; mask < kHolds; ++mask) {
     const auto hold = static_cast<HoldMask>(mask);
-    const int size = classifier.Classes(hand, hold, classes);
-    if (size == 0) continue;
     const std::uint32_t tie = TieKey(hand, hold);
-    auto take = [&](StrategyClass klass, bool lowest) {
+    ForEachForm(classifier, hand, hold, [&](StrategyClass klass, bool lowest) {
       auto at = std::find_if(out.begin(), out.end(),
                              [&](const Candidate& x) { return x.klass == klass; });
       if (at == out.end()) {
@@ -377,12 +446,7 @@ void CandidatesOf(const Classifier& classifier, std::span<const std::int32_t, 5>
         at->hold = hold;
         at->tie = tie;
       }
-    };
-    for (int c = 0; c < size; ++c) {
-      const StrategyClass klass = classes[static_cast<std::size_t>(c)];
-      take(klass, false);
-      if (HasLowest(klass)) take(klass | kLowest, true);
-    }
+    });
   }
 }
 
@@ -1021,6 +1085,7 @@ StrategyCard CardOf(const Ordering& ordering, const LossTable& t, const Strategy
     line.wilds = WildsOf(line.klass);
     line.section = SectionName(rules, line.wilds);
     line.name = ClassName(rules, line.klass);
+    line.exception = ExceptionOf(line.klass);
     line.deals = deals[i];
     line.cost = static_cast<double>(loss[i]) * scale;
     card.lines.push_back(line);
@@ -1153,12 +1218,21 @@ std::string StrategyCard::CostText(int decimals) const {
 std::vector<StrategyClass> ClassesOfHold(const StrategyRules& rules,
                                          std::span<const std::int32_t, 5> hand, HoldMask hold) {
   const Classifier classifier(rules);
-  std::array<StrategyClass, Classifier::kMaxClasses> classes{};
-  const int size = classifier.Classes(hand, hold, classes);
-  return {classes.begin(), classes.begin() + size};
+  std::vector<StrategyClass> classes;
+  ForEachForm(classifier, hand, hold, [&](StrategyClass klass, bool) { classes.push_back(klass); });
+  return classes;
+}
+
+std::string ExceptionOf(StrategyClass klass) {
+  if (klass & kNoFlushPenalty) return "NOT WITH A CARD OF ITS SUIT THROWN";
+  if (klass & kNoStraightPenalty) return "NOT WITH A CARD THROWN THAT FITS ITS STRAIGHT";
+  return "";
 }
 
 std::string ClassName(const StrategyRules& rules, StrategyClass klass) {
+  if (klass & (kNoFlushPenalty | kNoStraightPenalty)) {
+    return ClassName(rules, klass & ~(kNoFlushPenalty | kNoStraightPenalty));
+  }
   if (klass & kLowest) {
     std::string text = ClassName(rules, klass & ~kLowest);
     const std::size_t at = text.find(" (THE HIGHEST)");

@@ -114,6 +114,21 @@ TEST(StrategyClassesTest, HoldsAreNamedAsPlayersNameThem) {
     SCOPED_TRACE(std::string(GameName(c.game)) + ": " + c.name);
     EXPECT_TRUE(HasClassNamed(VariantOf(c.game), c.hand, c.hold, c.name));
   }
+  // The forms that exclude a penalty card: QJ suited with a heart thrown has no form "not with
+  // a card of its suit thrown"; with no heart thrown it has. A nine thrown fits its straight.
+  auto has_exception = [](const Hand& hand, HoldMask hold, const std::string& exception) {
+    const StrategyRules rules = RulesOf(VariantOf(jacks_or_better));
+    for (const StrategyClass klass : ClassesOfHold(rules, hand, hold)) {
+      if (ExceptionOf(klass) == exception) return true;
+    }
+    return false;
+  };
+  const std::string flush = "NOT WITH A CARD OF ITS SUIT THROWN";
+  const std::string straight = "NOT WITH A CARD THROWN THAT FITS ITS STRAIGHT";
+  EXPECT_FALSE(has_exception(Cards("Qh", "Jh", "4h", "8c", "2d"), 0b00011, flush));
+  EXPECT_TRUE(has_exception(Cards("Qh", "Jh", "4s", "8c", "2d"), 0b00011, flush));
+  EXPECT_FALSE(has_exception(Cards("Qh", "Jh", "9s", "8c", "2d"), 0b00011, straight));
+  EXPECT_TRUE(has_exception(Cards("Qh", "Jh", "4s", "5c", "2d"), 0b00011, straight));
   // A wild card thrown away, and a kicker kept with a pair, are in no class.
   const StrategyRules deuces = RulesOf(VariantOf(deuces_wild));
   EXPECT_TRUE(ClassesOfHold(deuces, Cards("2c", "5h", "6h", "7h", "8h", true), 0b11110).empty());
