@@ -185,11 +185,13 @@ class Classifier {
 };
 
 // The runs a straight (or straight flush) can use: starts 1 (the wheel, the ace low) to 10
-// (ten to ace); a straight flush stops at 9, the ten-to-ace run being the royal's.
-int Windows(std::uint32_t ranks, int last_start) {
+// (ten to ace); a straight flush stops at 9, the ten-to-ace run being the royal's. Where the
+// deuces are wild no natural deuce exists, so the runs through the 2 (starts 1 and 2) are no
+// ways for the natural cards: only a wild card could fill them.
+int Windows(std::uint32_t ranks, int last_start, bool deuces_wild = false) {
   int windows = 0;
   const std::uint32_t low_ace = ranks >> 14 & 1 ? (ranks & ~(1u << 14)) | 2u : ranks;
-  for (int start = 1; start <= last_start; ++start) {
+  for (int start = deuces_wild ? 3 : 1; start <= last_start; ++start) {
     const std::uint32_t window = 0x1Fu << start;
     const std::uint32_t set = start == 1 ? low_ace : ranks;
     if ((set & ~window) == 0) ++windows;
@@ -284,7 +286,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
       add(kLowRoyalRanks, wilds, n << 8 | ranks >> 2);
       add(kLowRoyal, wilds, n);
     }
-    const int windows = Windows(ranks, 9);
+    const int windows = Windows(ranks, 9, rules_.deuces);
     if ((held >= 3 || (held == 2 && wilds == 0)) && windows > 0) {
       const auto gaps = static_cast<std::uint32_t>(std::max(0, 6 - naturals - windows));
       if (any_highs) add(kStraightFlush, wilds, n << 8 | gaps << 4 | h);
@@ -297,7 +299,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
     }
   }
   if (held >= 3 && naturals >= 2) {
-    const int windows = Windows(ranks, 10);
+    const int windows = Windows(ranks, 10, rules_.deuces);
     if (windows > 0) {
       const auto gaps = static_cast<std::uint32_t>(std::max(0, 6 - naturals - windows));
       if (any_highs) add(kStraight, wilds, n << 8 | gaps << 4 | h);
