@@ -47,6 +47,9 @@ enum Kind : std::uint32_t {
 };
 constexpr std::uint32_t kAny = 15;
 constexpr int kSections = 6;  // 0 to 5 wild cards dealt
+// In the details of a pair or of three or four of a kind: any rank group (for a pair, of the
+// paying ranks with bit 0 set, of the others without).
+constexpr std::uint32_t kAnyGroup = 0x80;
 // In the details of a class that a hand may fit in several ways: of those, the hold of the
 // lower cards (without it, the higher).
 constexpr std::uint32_t kLowest = 1u << 19;
@@ -249,14 +252,17 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   if (distinct == 1 && naturals >= 2) {
     const int rank = std::countr_zero(ranks);
     const int of_a_kind = naturals + wilds;
+    // By rank group, and (where the table has several groups) whatever the rank.
     if (of_a_kind >= 3) {
-      add(kOfAKind, wilds,
-          static_cast<std::uint32_t>(of_a_kind) << 8 |
-              static_cast<std::uint32_t>(GroupOf(rules_.kind_cuts, rank)));
+      const auto count = static_cast<std::uint32_t>(of_a_kind) << 8;
+      add(kOfAKind, wilds, count | static_cast<std::uint32_t>(GroupOf(rules_.kind_cuts, rank)));
+      if (rules_.kind_cuts != 0) add(kOfAKind, wilds, count | kAnyGroup);
       add(kPaying, wilds, 0);
     } else {
+      const bool pays = rules_.pair_from > 0 && rank >= rules_.pair_from;
       add(kPair, wilds, static_cast<std::uint32_t>(GroupOf(rules_.pair_cuts, rank)));
-      if (rules_.pair_from > 0 && rank >= rules_.pair_from) add(kPaying, wilds, 0);
+      if (rules_.kind_cuts != 0) add(kPair, wilds, kAnyGroup | (pays ? 1u : 0u));
+      if (pays) add(kPaying, wilds, 0);
     }
     return size;
   }
@@ -1248,10 +1254,13 @@ std::string ClassName(const StrategyRules& rules, StrategyClass klass) {
     case kOfAKind: {
       const int groups = GroupOf(rules.kind_cuts, 14) + 1;
       const std::string count = (details >> 8) == 4 ? "FOUR " : "THREE ";
-      if (groups == 1) return count + "OF A KIND";
+      if (groups == 1 || (details & kAnyGroup)) return count + "OF A KIND";
       return count + GroupLabel(rules.kind_cuts, static_cast<int>(details & 0xFF));
     }
     case kPair:
+      if (details & kAnyGroup) {
+        return rules.pair_from == 0 ? "PAIR" : details & 1 ? "HIGH PAIR" : "LOW PAIR";
+      }
       return PairName(rules, details);
     case kTwoPair:
       return "TWO PAIR";
@@ -1359,6 +1368,11 @@ std::optional<std::vector<StrategyCard>> DeriveStrategies(const DrawTable& table
       }
       keep(length);
       if (!stage()) return;
+      if (length == StrategyLength::kAdvanced) {
+        // The advanced card cut down to a simple one.
+        CutTo(ordering, kSimpleLines, classes);
+        keep(StrategyLength::kSimple);
+      }
     }
     // The simple card grown into an advanced one: its lines stay the backbone.
     GrowFrom(ordering, kAdvancedLines, classes);
