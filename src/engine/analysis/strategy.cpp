@@ -806,6 +806,30 @@ class Ordering {
     return cost[static_cast<std::size_t>(cheapest)];
   }
 
+  // Whether putting off-card class c at its best place leaves some line of the card first for
+  // no deal (c covers all of them), so that line's place is free; `place` is set to it.
+  bool Frees(int c, int& place) {
+    BestPlace(c, place);
+    std::vector<std::int64_t> firsts(order_.size(), 0), covered(order_.size(), 0);
+    for (const DealState& state : state_) ++firsts[static_cast<std::size_t>(state.first_class)];
+    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+      const DealState& state = state_[static_cast<std::size_t>(x.deal)];
+      const int o = place_[static_cast<std::size_t>(state.first_class)];
+      const int q = o - (o > place_[static_cast<std::size_t>(c)] ? 1 : 0);
+      if (place <= q) ++covered[static_cast<std::size_t>(state.first_class)];
+    }
+    for (std::size_t x = 0; x < order_.size(); ++x) {
+      if (firsts[x] > 0 && covered[x] == firsts[x]) return true;
+    }
+    return false;
+  }
+
+  // Puts off-card class c on the card at `place` (from Frees or BestPlace).
+  void Insert(int c, int place) {
+    on_card_[static_cast<std::size_t>(c)] = true;
+    MoveTo(c, place);
+  }
+
   // Puts the off-card class that gains most on the card at its best place, if any gains more
   // than `threshold`, of a section with fewer than `room` lines (any for room < 0); returns
   // its gain (0: none).
@@ -1025,6 +1049,32 @@ void Trade(Ordering& ordering, int lines, int classes) {
       tried[static_cast<std::size_t>(inserted)] = true;
       ++failures;
     }
+  }
+}
+
+// Merges: a class off the card that makes some of its lines needless (it covers every deal they
+// play, at no loss) goes on, they come off, and the places freed are filled with the lines that
+// gain most; kept if the card then loses less.
+void Merge(Ordering& ordering, int lines, int classes) {
+  for (int c = 0; c < classes; ++c) {
+    if (ordering.OnCard(c)) continue;
+    int place = 0;
+    if (!ordering.Frees(c, place)) continue;
+    const std::int64_t before = ordering.Loss();
+    const Ordering::Saved saved = ordering.Save();
+    ordering.Insert(c, place);
+    ordering.Improve(2);
+    ordering.DropInactive();
+    const std::vector<bool> none(static_cast<std::size_t>(classes), false);
+    int inserted = -1;
+    while (ordering.InsertBest(0, none, lines, inserted) > 0) {
+      ordering.Improve(2);
+      ordering.DropInactive();
+    }
+    Cut(ordering, lines);
+    ordering.Improve(4);
+    ordering.DropInactive();
+    if (ordering.Loss() >= before) ordering.Restore(saved);
   }
 }
 
@@ -1366,11 +1416,13 @@ std::optional<std::vector<StrategyCard>> DeriveStrategies(const DrawTable& table
       } else {
         GrowTo(ordering, fallbacks, lines, classes);
       }
+      if (length == StrategyLength::kSimple) Merge(ordering, lines, classes);
       keep(length);
       if (!stage()) return;
       if (length == StrategyLength::kAdvanced) {
         // The advanced card cut down to a simple one.
         CutTo(ordering, kSimpleLines, classes);
+        Merge(ordering, kSimpleLines, classes);
         keep(StrategyLength::kSimple);
       }
     }
