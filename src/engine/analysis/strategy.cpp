@@ -47,9 +47,15 @@ enum Kind : std::uint32_t {
 };
 constexpr std::uint32_t kAny = 15;
 constexpr int kSections = 6;  // 0 to 5 wild cards dealt
+// In the details of a pair or of three or four of a kind: any rank group (for a pair, of the
+// paying ranks with bit 0 set, of the others without).
+constexpr std::uint32_t kAnyGroup = 0x80;
 // In the details of a class that a hand may fit in several ways: of those, the hold of the
 // lower cards (without it, the higher).
 constexpr std::uint32_t kLowest = 1u << 19;
+// In the details of a draw: the hold is in the class only without that penalty card.
+constexpr std::uint32_t kNoFlushPenalty = 1u << 18;
+constexpr std::uint32_t kNoStraightPenalty = 1u << 17;
 // In the details of a royal draw of two or three cards: with the ten, or without it.
 constexpr std::uint32_t kWithTen = 1u << 4;
 constexpr std::uint32_t kNoTen = 2u << 4;
@@ -182,11 +188,13 @@ class Classifier {
 };
 
 // The runs a straight (or straight flush) can use: starts 1 (the wheel, the ace low) to 10
-// (ten to ace); a straight flush stops at 9, the ten-to-ace run being the royal's.
-int Windows(std::uint32_t ranks, int last_start) {
+// (ten to ace); a straight flush stops at 9, the ten-to-ace run being the royal's. Where the
+// deuces are wild no natural deuce exists, so the runs through the 2 (starts 1 and 2) are no
+// ways for the natural cards: only a wild card could fill them.
+int Windows(std::uint32_t ranks, int last_start, bool deuces_wild = false) {
   int windows = 0;
   const std::uint32_t low_ace = ranks >> 14 & 1 ? (ranks & ~(1u << 14)) | 2u : ranks;
-  for (int start = 1; start <= last_start; ++start) {
+  for (int start = deuces_wild ? 3 : 1; start <= last_start; ++start) {
     const std::uint32_t window = 0x1Fu << start;
     const std::uint32_t set = start == 1 ? low_ace : ranks;
     if ((set & ~window) == 0) ++windows;
@@ -244,14 +252,17 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   if (distinct == 1 && naturals >= 2) {
     const int rank = std::countr_zero(ranks);
     const int of_a_kind = naturals + wilds;
+    // By rank group, and (where the table has several groups) whatever the rank.
     if (of_a_kind >= 3) {
-      add(kOfAKind, wilds,
-          static_cast<std::uint32_t>(of_a_kind) << 8 |
-              static_cast<std::uint32_t>(GroupOf(rules_.kind_cuts, rank)));
+      const auto count = static_cast<std::uint32_t>(of_a_kind) << 8;
+      add(kOfAKind, wilds, count | static_cast<std::uint32_t>(GroupOf(rules_.kind_cuts, rank)));
+      if (rules_.kind_cuts != 0) add(kOfAKind, wilds, count | kAnyGroup);
       add(kPaying, wilds, 0);
     } else {
+      const bool pays = rules_.pair_from > 0 && rank >= rules_.pair_from;
       add(kPair, wilds, static_cast<std::uint32_t>(GroupOf(rules_.pair_cuts, rank)));
-      if (rules_.pair_from > 0 && rank >= rules_.pair_from) add(kPaying, wilds, 0);
+      if (rules_.kind_cuts != 0) add(kPair, wilds, kAnyGroup | (pays ? 1u : 0u));
+      if (pays) add(kPaying, wilds, 0);
     }
     return size;
   }
@@ -281,8 +292,8 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
       add(kLowRoyalRanks, wilds, n << 8 | ranks >> 2);
       add(kLowRoyal, wilds, n);
     }
-    const int windows = Windows(ranks, 9);
-    if (held >= 3 && windows > 0) {
+    const int windows = Windows(ranks, 9, rules_.deuces);
+    if ((held >= 3 || (held == 2 && wilds == 0)) && windows > 0) {
       const auto gaps = static_cast<std::uint32_t>(std::max(0, 6 - naturals - windows));
       if (any_highs) add(kStraightFlush, wilds, n << 8 | gaps << 4 | h);
       add(kStraightFlush, wilds, n << 8 | gaps << 4 | kAny);
@@ -294,7 +305,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
     }
   }
   if (held >= 3 && naturals >= 2) {
-    const int windows = Windows(ranks, 10);
+    const int windows = Windows(ranks, 10, rules_.deuces);
     if (windows > 0) {
       const auto gaps = static_cast<std::uint32_t>(std::max(0, 6 - naturals - windows));
       if (any_highs) add(kStraight, wilds, n << 8 | gaps << 4 | h);
@@ -302,6 +313,9 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
       add(kStraight, wilds, n << 8 | kAny << 4 | kAny);
     }
   }
+  // Where no pair pays alone, any one card may be worth keeping for what it can become.
+  if (!any_highs && naturals == 1)
+    add(kSingle, wilds, static_cast<std::uint32_t>(std::countr_zero(ranks)));
   if (any_highs && highs == naturals) {
     if (naturals == 1) {
       add(kSingle, wilds, static_cast<std::uint32_t>(std::countr_zero(ranks)));
@@ -359,16 +373,79 @@ struct Candidate {
   std::uint32_t tie;
 };
 
+// A penalty card: a card thrown away that the held cards could have used. Of its suit (a flush
+// penalty) or of a rank that makes a straight with them (a straight penalty).
+struct Penalties {
+  bool flush = false;
+  bool straight = false;
+};
+
+Penalties PenaltiesOf(std::span<const std::int32_t, 5> hand, HoldMask hold) {
+  std::uint32_t suits = 0, ranks = 0;
+  for (int i = 0; i < kHandCards; ++i) {
+    const HeldCard card = Decode(hand[static_cast<std::size_t>(i)]);
+    if (card.rank == 0 || !(hold >> i & 1)) continue;
+    suits |= 1u << card.suit;
+    ranks |= 1u << card.rank;
+  }
+  Penalties penalties;
+  for (int i = 0; i < kHandCards; ++i) {
+    const HeldCard card = Decode(hand[static_cast<std::size_t>(i)]);
+    if (card.rank == 0 || (hold >> i & 1)) continue;
+    penalties.flush = penalties.flush || (suits >> card.suit & 1);
+    const std::uint32_t with = ranks | 1u << card.rank;
+    penalties.straight = penalties.straight || (with != ranks && Windows(with, 10) > 0);
+  }
+  return penalties;
+}
+
+// The draws whose value a penalty card changes most: they come also as "unless a penalty".
+bool HasPenaltyForms(StrategyClass klass) {
+  switch (KindOf(klass)) {
+    case kRoyal:
+    case kRoyalRanks:
+    case kStraightFlush:
+    case kHighCards:
+    case kHighCount:
+    case kSingle:
+    case kStraight:
+    case kLowRoyal:
+    case kLowRoyalRanks:
+      return true;
+    case kFlush:
+      return (klass >> 8 & 0xF) == 3;
+    default:
+      return false;
+  }
+}
+
+// The classes of one hold with their forms: the lower-cards form, and the forms that hold
+// only without a flush or a straight penalty.
+template <class Take>
+void ForEachForm(const Classifier& classifier, std::span<const std::int32_t, 5> hand, HoldMask hold,
+                 Take&& take) {
+  std::array<StrategyClass, Classifier::kMaxClasses> classes{};
+  const int size = classifier.Classes(hand, hold, classes);
+  if (size == 0) return;
+  const Penalties penalties = PenaltiesOf(hand, hold);
+  for (int c = 0; c < size; ++c) {
+    const StrategyClass klass = classes[static_cast<std::size_t>(c)];
+    take(klass, false);
+    if (HasLowest(klass)) take(klass | kLowest, true);
+    if (HasPenaltyForms(klass)) {
+      if (!penalties.flush) take(klass | kNoFlushPenalty, false);
+      if (!penalties.straight) take(klass | kNoStraightPenalty, false);
+    }
+  }
+}
+
 void CandidatesOf(const Classifier& classifier, std::span<const std::int32_t, 5> hand,
                   std::vector<Candidate>& out) {
   out.clear();
-  std::array<StrategyClass, Classifier::kMaxClasses> classes{};
   for (int mask = 0; mask < kHolds; ++mask) {
     const auto hold = static_cast<HoldMask>(mask);
-    const int size = classifier.Classes(hand, hold, classes);
-    if (size == 0) continue;
     const std::uint32_t tie = TieKey(hand, hold);
-    auto take = [&](StrategyClass klass, bool lowest) {
+    ForEachForm(classifier, hand, hold, [&](StrategyClass klass, bool lowest) {
       auto at = std::find_if(out.begin(), out.end(),
                              [&](const Candidate& x) { return x.klass == klass; });
       if (at == out.end()) {
@@ -377,12 +454,7 @@ void CandidatesOf(const Classifier& classifier, std::span<const std::int32_t, 5>
         at->hold = hold;
         at->tie = tie;
       }
-    };
-    for (int c = 0; c < size; ++c) {
-      const StrategyClass klass = classes[static_cast<std::size_t>(c)];
-      take(klass, false);
-      if (HasLowest(klass)) take(klass | kLowest, true);
-    }
+    });
   }
 }
 
@@ -601,6 +673,21 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max() / 4;
 // The order of the classes and, per deal, the first and second class present on it.
 class Ordering {
  public:
+  // A class's presence on a deal.
+  struct Entry {
+    std::int32_t deal;
+    std::uint32_t entry;
+    std::int64_t loss;
+  };
+  // Per deal, its first and second on-card classes, with their losses, together so the search
+  // of a class's best place reads one place per deal.
+  struct DealState {
+    std::int32_t first_class = -1;
+    std::int32_t second_class = -1;
+    std::int64_t first_loss = 0;
+    std::int64_t second_loss = 0;
+  };
+
   // start: 0 orders the classes by their average loss where present, 1 by the average value
   // of their hold (a made hand's pay first, as a player reads a pay table).
   Ordering(const LossTable& table, int start) : t_(table) {
@@ -610,13 +697,11 @@ class Ordering {
     std::vector<std::int64_t> loss(static_cast<std::size_t>(classes), 0);
     std::vector<std::int64_t> weight(static_cast<std::size_t>(classes), 0);
     std::vector<std::int64_t> value(static_cast<std::size_t>(classes), 0);
-    deal_of_.resize(t_.entry_class.size());
     for (int d = 0; d < deals; ++d) {
       for (std::uint32_t e = t_.offset[static_cast<std::size_t>(d)];
            e < t_.offset[static_cast<std::size_t>(d) + 1]; ++e) {
         const auto c = static_cast<std::size_t>(t_.entry_class[e]);
-        entries_of_[c].push_back(e);
-        deal_of_[e] = d;
+        entries_of_[c].push_back({d, e, t_.entry_loss[e]});
         loss[c] += t_.entry_loss[e];
         weight[c] += t_.weight[static_cast<std::size_t>(d)];
         value[c] += t_.best[static_cast<std::size_t>(d)] - t_.entry_loss[e];
@@ -635,8 +720,9 @@ class Ordering {
     });
     on_card_.assign(static_cast<std::size_t>(classes), true);
     Renumber();
-    first_.assign(static_cast<std::size_t>(deals), -1);
+    first_.assign(static_cast<std::size_t>(deals), 0);
     second_.assign(static_cast<std::size_t>(deals), -1);
+    state_.assign(static_cast<std::size_t>(deals), {});
     for (int d = 0; d < deals; ++d) Refresh(d);
   }
 
@@ -720,6 +806,30 @@ class Ordering {
     return cost[static_cast<std::size_t>(cheapest)];
   }
 
+  // Whether putting off-card class c at its best place leaves some line of the card first for
+  // no deal (c covers all of them), so that line's place is free; `place` is set to it.
+  bool Frees(int c, int& place) {
+    BestPlace(c, place);
+    std::vector<std::int64_t> firsts(order_.size(), 0), covered(order_.size(), 0);
+    for (const DealState& state : state_) ++firsts[static_cast<std::size_t>(state.first_class)];
+    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+      const DealState& state = state_[static_cast<std::size_t>(x.deal)];
+      const int o = place_[static_cast<std::size_t>(state.first_class)];
+      const int q = o - (o > place_[static_cast<std::size_t>(c)] ? 1 : 0);
+      if (place <= q) ++covered[static_cast<std::size_t>(state.first_class)];
+    }
+    for (std::size_t x = 0; x < order_.size(); ++x) {
+      if (firsts[x] > 0 && covered[x] == firsts[x]) return true;
+    }
+    return false;
+  }
+
+  // Puts off-card class c on the card at `place` (from Frees or BestPlace).
+  void Insert(int c, int place) {
+    on_card_[static_cast<std::size_t>(c)] = true;
+    MoveTo(c, place);
+  }
+
   // Puts the off-card class that gains most on the card at its best place, if any gains more
   // than `threshold`, of a section with fewer than `room` lines (any for room < 0); returns
   // its gain (0: none).
@@ -751,19 +861,33 @@ class Ordering {
 
   void Remove(int c) {
     on_card_[static_cast<std::size_t>(c)] = false;
-    for (const std::uint32_t e : entries_of_[static_cast<std::size_t>(c)]) Refresh(deal_of_[e]);
+    // Only the deals where c was first or second play otherwise.
+    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+      const DealState& state = state_[static_cast<std::size_t>(x.deal)];
+      if (state.first_class == c || state.second_class == c) Refresh(x.deal);
+    }
   }
 
-  // The order and the lines on the card, to go back to.
+  // The order, the lines on the card and what each deal plays, to go back to.
   struct Saved {
     std::vector<int> order;
     std::vector<bool> on_card;
+    std::vector<std::uint32_t> first;
+    std::vector<std::int64_t> second;
+    std::vector<DealState> state;
   };
-  Saved Save() const { return {order_, on_card_}; }
+  Saved Save() const { return {order_, on_card_, first_, second_, state_}; }
   void Restore(const Saved& saved) {
     order_ = saved.order;
     on_card_ = saved.on_card;
+    first_ = saved.first;
+    second_ = saved.second;
+    state_ = saved.state;
     Renumber();
+  }
+  // Only these lines on the card, in the present order.
+  void Keep(const std::vector<bool>& on_card) {
+    on_card_ = on_card;
     for (int d = 0; d < static_cast<int>(first_.size()); ++d) Refresh(d);
   }
 
@@ -800,6 +924,11 @@ class Ordering {
     assert(first >= 0);
     first_[static_cast<std::size_t>(d)] = static_cast<std::uint32_t>(first);
     second_[static_cast<std::size_t>(d)] = second;
+    DealState& state = state_[static_cast<std::size_t>(d)];
+    state.first_class = t_.entry_class[static_cast<std::size_t>(first)];
+    state.first_loss = t_.entry_loss[static_cast<std::size_t>(first)];
+    state.second_class = second < 0 ? -1 : t_.entry_class[static_cast<std::size_t>(second)];
+    state.second_loss = second < 0 ? 0 : t_.entry_loss[static_cast<std::size_t>(second)];
   }
 
   // The gain of putting class c at its best place (given the other on-card classes), and the
@@ -808,16 +937,15 @@ class Ordering {
     const std::size_t m = order_.size();
     bucket_.assign(m, 0);
     const int own = place_[static_cast<std::size_t>(c)];
-    for (const std::uint32_t e : entries_of_[static_cast<std::size_t>(c)]) {
-      const int d = deal_of_[e];
-      std::int64_t other = first_[static_cast<std::size_t>(d)];
-      if (static_cast<std::uint32_t>(other) == e) other = second_[static_cast<std::size_t>(d)];
+    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+      const DealState& state = state_[static_cast<std::size_t>(x.deal)];
+      const bool first = state.first_class == c;
+      const std::int32_t other = first ? state.second_class : state.first_class;
       if (other < 0) continue;  // c is alone on d: its loss there is the same at every place
-      const int o =
-          place_[static_cast<std::size_t>(t_.entry_class[static_cast<std::size_t>(other)])];
+      const int o = place_[static_cast<std::size_t>(other)];
       const int q = o - (o > own ? 1 : 0);
       bucket_[static_cast<std::size_t>(q)] +=
-          t_.entry_loss[e] - t_.entry_loss[static_cast<std::size_t>(other)];
+          x.loss - (first ? state.second_loss : state.first_loss);
     }
     // Placed at p, c is first where the other's place q >= p: loss change sum_{q >= p} bucket.
     std::int64_t suffix = 0;
@@ -853,12 +981,20 @@ class Ordering {
     order_.erase(order_.begin() + place_[static_cast<std::size_t>(c)]);
     order_.insert(order_.begin() + place, c);
     Renumber();
-    for (const std::uint32_t e : entries_of_[static_cast<std::size_t>(c)]) Refresh(deal_of_[e]);
+    // A deal changes only where c was first or second, or now comes before its second.
+    const int now = place_[static_cast<std::size_t>(c)];
+    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+      const DealState& state = state_[static_cast<std::size_t>(x.deal)];
+      if (state.first_class == c || state.second_class == c || state.second_class < 0 ||
+          now < place_[static_cast<std::size_t>(state.second_class)]) {
+        Refresh(x.deal);
+      }
+    }
   }
 
   const LossTable& t_;
-  std::vector<std::vector<std::uint32_t>> entries_of_;
-  std::vector<int> deal_of_;
+  std::vector<std::vector<Entry>> entries_of_;
+  std::vector<DealState> state_;
   std::vector<int> order_;
   std::vector<int> place_;
   std::vector<bool> on_card_;
@@ -916,6 +1052,32 @@ void Trade(Ordering& ordering, int lines, int classes) {
   }
 }
 
+// Merges: a class off the card that makes some of its lines needless (it covers every deal they
+// play, at no loss) goes on, they come off, and the places freed are filled with the lines that
+// gain most; kept if the card then loses less.
+void Merge(Ordering& ordering, int lines, int classes) {
+  for (int c = 0; c < classes; ++c) {
+    if (ordering.OnCard(c)) continue;
+    int place = 0;
+    if (!ordering.Frees(c, place)) continue;
+    const std::int64_t before = ordering.Loss();
+    const Ordering::Saved saved = ordering.Save();
+    ordering.Insert(c, place);
+    ordering.Improve(2);
+    ordering.DropInactive();
+    const std::vector<bool> none(static_cast<std::size_t>(classes), false);
+    int inserted = -1;
+    while (ordering.InsertBest(0, none, lines, inserted) > 0) {
+      ordering.Improve(2);
+      ordering.DropInactive();
+    }
+    Cut(ordering, lines);
+    ordering.Improve(4);
+    ordering.DropInactive();
+    if (ordering.Loss() >= before) ordering.Restore(saved);
+  }
+}
+
 // Backwards: from the whole vocabulary in its improved order, the cheapest lines dropped.
 void CutTo(Ordering& ordering, int lines, int classes) {
   Cut(ordering, lines);
@@ -941,9 +1103,7 @@ void GrowFrom(Ordering& ordering, int lines, int classes) {
 
 // Forwards from the lines every deal has (nothing but the wild cards held).
 void GrowTo(Ordering& ordering, const std::vector<bool>& fallbacks, int lines, int classes) {
-  Ordering::Saved start = ordering.Save();
-  start.on_card = fallbacks;
-  ordering.Restore(start);
+  ordering.Keep(fallbacks);
   GrowFrom(ordering, lines, classes);
 }
 
@@ -983,6 +1143,7 @@ StrategyCard CardOf(const Ordering& ordering, const LossTable& t, const Strategy
     line.wilds = WildsOf(line.klass);
     line.section = SectionName(rules, line.wilds);
     line.name = ClassName(rules, line.klass);
+    line.exception = ExceptionOf(line.klass);
     line.deals = deals[i];
     line.cost = static_cast<double>(loss[i]) * scale;
     card.lines.push_back(line);
@@ -1115,12 +1276,21 @@ std::string StrategyCard::CostText(int decimals) const {
 std::vector<StrategyClass> ClassesOfHold(const StrategyRules& rules,
                                          std::span<const std::int32_t, 5> hand, HoldMask hold) {
   const Classifier classifier(rules);
-  std::array<StrategyClass, Classifier::kMaxClasses> classes{};
-  const int size = classifier.Classes(hand, hold, classes);
-  return {classes.begin(), classes.begin() + size};
+  std::vector<StrategyClass> classes;
+  ForEachForm(classifier, hand, hold, [&](StrategyClass klass, bool) { classes.push_back(klass); });
+  return classes;
+}
+
+std::string ExceptionOf(StrategyClass klass) {
+  if (klass & kNoFlushPenalty) return "NOT WITH A CARD OF ITS SUIT THROWN";
+  if (klass & kNoStraightPenalty) return "NOT WITH A CARD THROWN THAT FITS ITS STRAIGHT";
+  return "";
 }
 
 std::string ClassName(const StrategyRules& rules, StrategyClass klass) {
+  if (klass & (kNoFlushPenalty | kNoStraightPenalty)) {
+    return ClassName(rules, klass & ~(kNoFlushPenalty | kNoStraightPenalty));
+  }
   if (klass & kLowest) {
     std::string text = ClassName(rules, klass & ~kLowest);
     const std::size_t at = text.find(" (THE HIGHEST)");
@@ -1134,10 +1304,13 @@ std::string ClassName(const StrategyRules& rules, StrategyClass klass) {
     case kOfAKind: {
       const int groups = GroupOf(rules.kind_cuts, 14) + 1;
       const std::string count = (details >> 8) == 4 ? "FOUR " : "THREE ";
-      if (groups == 1) return count + "OF A KIND";
+      if (groups == 1 || (details & kAnyGroup)) return count + "OF A KIND";
       return count + GroupLabel(rules.kind_cuts, static_cast<int>(details & 0xFF));
     }
     case kPair:
+      if (details & kAnyGroup) {
+        return rules.pair_from == 0 ? "PAIR" : details & 1 ? "HIGH PAIR" : "LOW PAIR";
+      }
       return PairName(rules, details);
     case kTwoPair:
       return "TWO PAIR";
@@ -1243,8 +1416,15 @@ std::optional<std::vector<StrategyCard>> DeriveStrategies(const DrawTable& table
       } else {
         GrowTo(ordering, fallbacks, lines, classes);
       }
+      if (length == StrategyLength::kSimple) Merge(ordering, lines, classes);
       keep(length);
       if (!stage()) return;
+      if (length == StrategyLength::kAdvanced) {
+        // The advanced card cut down to a simple one.
+        CutTo(ordering, kSimpleLines, classes);
+        Merge(ordering, kSimpleLines, classes);
+        keep(StrategyLength::kSimple);
+      }
     }
     // The simple card grown into an advanced one: its lines stay the backbone.
     GrowFrom(ordering, kAdvancedLines, classes);

@@ -111,11 +111,13 @@ StrategyPlay PlayByCard(const StrategyCard& card, std::span<const std::int32_t, 
 // against the line of the best hold. A few microseconds.
 int LineOfHold(const StrategyCard& card, std::span<const std::int32_t, 5> hand, HoldMask hold);
 
-// The classes one hold belongs to, most specific first, and a class's display name (for tests,
-// the odds tool and the trainer).
+// The classes one hold belongs to, most specific first (with their forms: the lower-cards one,
+// and those that exclude a penalty card thrown), a class's display name and the condition it
+// carries ("" for none); for tests, the odds tool and the trainer.
 std::vector<StrategyClass> ClassesOfHold(const StrategyRules& rules,
                                          std::span<const std::int32_t, 5> hand, HoldMask hold);
 std::string ClassName(const StrategyRules& rules, StrategyClass klass);
+std::string ExceptionOf(StrategyClass klass);
 
 // The card as text, a line per row ("12. 4 TO A FLUSH"), the section titles between, and its
 // return and cost at the end: what `quintaro-odds strategy` prints.
