@@ -75,7 +75,8 @@ std::string HistoryDetail(const wallet::PlayRecord& play, std::int64_t scale) {
   std::string text =
       result + dot +
       (play.held == 0 ? "DREW FIVE NEW" : "HELD " + HoldSymbols(play.dealt, play.held));
-  if (play.held == play.best) return text + dot + "BEST";
+  // A hold worth exactly the best is as good as it (the trainer lets it pass too).
+  if (play.held == play.best || play.cost == 0) return text + dot + "BEST";
   char cost[32];
   std::snprintf(cost, sizeof cost, "%.2f",
                 scale > 0 ? static_cast<double>(play.cost) / static_cast<double>(scale) : 0.0);

@@ -19,9 +19,9 @@ std::string SignedMoney(std::int64_t cents);
 std::string HistoryHeadline(const wallet::PlayRecord& play);
 
 // "FLUSH · HELD A♠ K♠ Q♠ J♠ 3♠ · BEST A♠ K♠ Q♠ J♠, COST 0.63" (or "DREW FIVE NEW", "· BEST"
-// alone): the main hand's result, the hold drawn and, when it was not the best, the best one
-// and what the hold drawn cost in credits per hand (`scale`: the variant's 1 / scale credit
-// unit of the cost).
+// alone): the main hand's result, the hold drawn and, when it was worth less than the best, the
+// best one and what the hold drawn cost in credits per hand (`scale`: the variant's 1 / scale
+// credit unit of the cost).
 std::string HistoryDetail(const wallet::PlayRecord& play, std::int64_t scale);
 
 }  // namespace quintaro
