@@ -226,8 +226,6 @@ void Game::StartVariantAnalysis(int game) {
 
   // The table goes first: a deal's hold analysis needs it, and so does a return still to count.
   if (OddsTableWanted() || !odds->return_low || !odds->return_full) PostOddsTable();
-  // The trainer names the card's lines at its stops: the card after the table.
-  if (isTrainer) RequestStrategy(game, _bet);
 
   // The bet on the table first: its line shows as soon as it is known, the other one after.
   const bool full_first = _bet >= MAXBET;
@@ -453,8 +451,9 @@ bool Game::TrainerCheck(OddsPlay& play) {
       text->text->best_fit = true;  // with the lines of the card, a long one may need it
     }
   }
-  // The lines of the strategy card the two holds fall under, once the card is in (derived now
-  // if it is not: the stop is read for a while, and the next stop has it at once).
+  // The lines of the strategy card the two holds fall under, once the card is in. Derived at
+  // the first stop, not as the table is entered: the derivation is one long step of the worker,
+  // and the first deals' analyses would wait for it; the stop is read for a while meanwhile.
   const engine::Hand hand = play.hand;
   const int game = play.game;
   const int bet = play.bet;

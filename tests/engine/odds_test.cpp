@@ -632,7 +632,7 @@ TEST(TrainerTest, StopsAWorseDrawBeforeTheCardsAndLetsTheBestOneThrough) {
                                  (best.hold == 0 ? std::string("DRAW FIVE NEW CARDS")
                                                  : "HOLD " + HoldCards(test.hand, best.hold)) +
                                  " \u2014 YOURS COSTS " + cost + " CREDITS/HAND";
-    // Under it, the lines of the card (derived when the trainer's table was entered) that the
+    // Under it, once the card asked for by this first stop is in, the lines of the card that the
     // two holds fall under.
     const engine::Variant& variant = engine::VariantOf(test.game);
     const auto card =
