@@ -808,10 +808,11 @@ class Ordering {
 
   // Whether putting off-card class c at its best place leaves some line of the card first for
   // no deal (c covers all of them), so that line's place is free; `place` is set to it.
-  bool Frees(int c, int& place) {
+  // firsts: per class, the deals it is first for (Firsts()).
+  bool Frees(int c, const std::vector<std::int64_t>& firsts, int& place) {
     BestPlace(c, place);
-    std::vector<std::int64_t> firsts(order_.size(), 0), covered(order_.size(), 0);
-    for (const DealState& state : state_) ++firsts[static_cast<std::size_t>(state.first_class)];
+    std::vector<std::int64_t>& covered = bucket_;
+    covered.assign(order_.size(), 0);
     for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
       const DealState& state = state_[static_cast<std::size_t>(x.deal)];
       const int o = place_[static_cast<std::size_t>(state.first_class)];
@@ -822,6 +823,12 @@ class Ordering {
       if (firsts[x] > 0 && covered[x] == firsts[x]) return true;
     }
     return false;
+  }
+
+  std::vector<std::int64_t> Firsts() const {
+    std::vector<std::int64_t> firsts(order_.size(), 0);
+    for (const DealState& state : state_) ++firsts[static_cast<std::size_t>(state.first_class)];
+    return firsts;
   }
 
   // Puts off-card class c on the card at `place` (from Frees or BestPlace).
@@ -1029,7 +1036,7 @@ void Cut(Ordering& ordering, int lines) {
 // the places are improved and the cheapest line comes off; kept if the card loses less (a few
 // candidates are tried before giving up).
 void Trade(Ordering& ordering, int lines, int classes) {
-  constexpr int kTries = 12;
+  constexpr int kTries = 6;
   std::vector<bool> tried(static_cast<std::size_t>(classes), false);
   int failures = 0;
   for (int round = 0; round < 400 && failures < kTries; ++round) {
@@ -1056,10 +1063,11 @@ void Trade(Ordering& ordering, int lines, int classes) {
 // play, at no loss) goes on, they come off, and the places freed are filled with the lines that
 // gain most; kept if the card then loses less.
 void Merge(Ordering& ordering, int lines, int classes) {
+  std::vector<std::int64_t> firsts = ordering.Firsts();
   for (int c = 0; c < classes; ++c) {
     if (ordering.OnCard(c)) continue;
     int place = 0;
-    if (!ordering.Frees(c, place)) continue;
+    if (!ordering.Frees(c, firsts, place)) continue;
     const std::int64_t before = ordering.Loss();
     const Ordering::Saved saved = ordering.Save();
     ordering.Insert(c, place);
@@ -1074,7 +1082,11 @@ void Merge(Ordering& ordering, int lines, int classes) {
     Cut(ordering, lines);
     ordering.Improve(4);
     ordering.DropInactive();
-    if (ordering.Loss() >= before) ordering.Restore(saved);
+    if (ordering.Loss() >= before) {
+      ordering.Restore(saved);
+    } else {
+      firsts = ordering.Firsts();
+    }
   }
 }
 
