@@ -1,5 +1,5 @@
 // The strategy cards the game shows and quotes: derived on the odds worker from the variant's
-// table (both lengths in one pass, a second or so of one core), kept for the run, and the
+// table (both lengths in one pass, some 5 s of one core), kept for the run, and the
 // comparison of two holds' lines that the trainer's stop and the analyser print.
 #include <memory>
 #include <string>
@@ -68,8 +68,9 @@ std::shared_ptr<StrategyJob> Game::RequestStrategy(int game, int bet, std::funct
   }
   odds->strategy_jobs[key] = job;
   const engine::Variant* variant = &engine::VariantOf(game);
+  const unsigned threads = oddsWorker->StepThreads();
   oddsWorker->Post(
-      [job, variant] {
+      [job, variant, threads] {
         // The table's variant was left before its table was complete: this job builds its own.
         if (job->source->cancelled && !job->source->table) {
           job->source = std::make_shared<OddsShared>();
@@ -77,9 +78,9 @@ std::shared_ptr<StrategyJob> Game::RequestStrategy(int game, int bet, std::funct
         }
         if (!BuildTableStep(*job->source, *variant)) return false;
         if (!job->source->table) return true;
-        // One thread: a host without threads runs this on its main loop; the result does not
-        // depend on the threads.
-        job->cards = analysis::DeriveStrategies(*job->source->table, *variant, job->bet, 1,
+        // On the threads the worker offers (one where it runs on the main loop); the cards do
+        // not depend on them. One long step: the worker's other jobs wait for it.
+        job->cards = analysis::DeriveStrategies(*job->source->table, *variant, job->bet, threads,
                                                 [&job = *job](double fraction) {
                                                   job.progress = fraction;
                                                   return true;
