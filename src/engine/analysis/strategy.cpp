@@ -585,6 +585,14 @@ struct LossTable {
   std::vector<std::int32_t> entry_class;  // dense class index
   std::vector<std::int64_t> entry_loss;
   std::vector<StrategyClass> classes;  // dense index -> key, ascending
+  // The entries again by class (deal order within each): class c's are by_class[class_offset[c]]
+  // to by_class[class_offset[c + 1] - 1]. One copy, read by every ordering.
+  struct ClassEntry {
+    std::int32_t deal;
+    std::uint32_t entry;
+  };
+  std::vector<std::uint32_t> class_offset;
+  std::vector<ClassEntry> by_class;
   std::int64_t lcm = 1;
   std::int64_t deals = 0;
 };
@@ -644,14 +652,19 @@ bool CountLosses(const DrawTable& table, const StrategyRules& rules,
   }
   // The dictionary of classes, then the entries with dense indices.
   std::vector<StrategyClass> keys;
-  for (const Part& part : parts) keys.insert(keys.end(), part.klass.begin(), part.klass.end());
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  for (const Part& part : parts) {
+    std::vector<StrategyClass> some(part.klass);
+    std::sort(some.begin(), some.end());
+    some.erase(std::unique(some.begin(), some.end()), some.end());
+    keys.insert(keys.end(), some.begin(), some.end());
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  }
   out.classes = keys;
   out.deals = Choose(n, kHandCards);
   out.offset.assign(1, 0);
   std::size_t d = 0;
-  for (const Part& part : parts) {
+  for (Part& part : parts) {
     std::size_t e = 0;
     for (std::size_t i = 0; i < part.sizes.size(); ++i, ++d) {
       const std::int64_t w = deals[d].weight;
@@ -664,6 +677,19 @@ bool CountLosses(const DrawTable& table, const StrategyRules& rules,
       }
       out.offset.push_back(static_cast<std::uint32_t>(out.entry_class.size()));
     }
+    part = Part{};  // its entries are in the table now
+  }
+  // The index by class: counted, then filled in deal order.
+  out.class_offset.assign(out.classes.size() + 1, 0);
+  for (const std::int32_t c : out.entry_class) ++out.class_offset[static_cast<std::size_t>(c) + 1];
+  std::partial_sum(out.class_offset.begin(), out.class_offset.end(), out.class_offset.begin());
+  out.by_class.resize(out.entry_class.size());
+  std::vector<std::uint32_t> next(out.class_offset.begin(), out.class_offset.end() - 1);
+  for (std::size_t deal = 0; deal + 1 < out.offset.size(); ++deal) {
+    for (std::uint32_t e = out.offset[deal]; e < out.offset[deal + 1]; ++e) {
+      out.by_class[next[static_cast<std::size_t>(out.entry_class[e])]++] = {
+          static_cast<std::int32_t>(deal), e};
+    }
   }
   return true;
 }
@@ -673,12 +699,6 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max() / 4;
 // The order of the classes and, per deal, the first and second class present on it.
 class Ordering {
  public:
-  // A class's presence on a deal.
-  struct Entry {
-    std::int32_t deal;
-    std::uint32_t entry;
-    std::int64_t loss;
-  };
   // Per deal, its first and second on-card classes, with their losses, together so the search
   // of a class's best place reads one place per deal.
   struct DealState {
@@ -693,7 +713,6 @@ class Ordering {
   Ordering(const LossTable& table, int start) : t_(table) {
     const int classes = static_cast<int>(t_.classes.size());
     const int deals = static_cast<int>(t_.weight.size());
-    entries_of_.assign(static_cast<std::size_t>(classes), {});
     std::vector<std::int64_t> loss(static_cast<std::size_t>(classes), 0);
     std::vector<std::int64_t> weight(static_cast<std::size_t>(classes), 0);
     std::vector<std::int64_t> value(static_cast<std::size_t>(classes), 0);
@@ -701,7 +720,6 @@ class Ordering {
       for (std::uint32_t e = t_.offset[static_cast<std::size_t>(d)];
            e < t_.offset[static_cast<std::size_t>(d) + 1]; ++e) {
         const auto c = static_cast<std::size_t>(t_.entry_class[e]);
-        entries_of_[c].push_back({d, e, t_.entry_loss[e]});
         loss[c] += t_.entry_loss[e];
         weight[c] += t_.weight[static_cast<std::size_t>(d)];
         value[c] += t_.best[static_cast<std::size_t>(d)] - t_.entry_loss[e];
@@ -813,7 +831,7 @@ class Ordering {
     BestPlace(c, place);
     std::vector<std::int64_t>& covered = bucket_;
     covered.assign(order_.size(), 0);
-    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+    for (const LossTable::ClassEntry& x : EntriesOf(c)) {
       const DealState& state = state_[static_cast<std::size_t>(x.deal)];
       const int o = place_[static_cast<std::size_t>(state.first_class)];
       const int q = o - (o > place_[static_cast<std::size_t>(c)] ? 1 : 0);
@@ -869,7 +887,7 @@ class Ordering {
   void Remove(int c) {
     on_card_[static_cast<std::size_t>(c)] = false;
     // Only the deals where c was first or second play otherwise.
-    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+    for (const LossTable::ClassEntry& x : EntriesOf(c)) {
       const DealState& state = state_[static_cast<std::size_t>(x.deal)];
       if (state.first_class == c || state.second_class == c) Refresh(x.deal);
     }
@@ -944,7 +962,7 @@ class Ordering {
     const std::size_t m = order_.size();
     bucket_.assign(m, 0);
     const int own = place_[static_cast<std::size_t>(c)];
-    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+    for (const LossTable::ClassEntry& x : EntriesOf(c)) {
       const DealState& state = state_[static_cast<std::size_t>(x.deal)];
       const bool first = state.first_class == c;
       const std::int32_t other = first ? state.second_class : state.first_class;
@@ -952,7 +970,7 @@ class Ordering {
       const int o = place_[static_cast<std::size_t>(other)];
       const int q = o - (o > own ? 1 : 0);
       bucket_[static_cast<std::size_t>(q)] +=
-          x.loss - (first ? state.second_loss : state.first_loss);
+          t_.entry_loss[x.entry] - (first ? state.second_loss : state.first_loss);
     }
     // Placed at p, c is first where the other's place q >= p: loss change sum_{q >= p} bucket.
     std::int64_t suffix = 0;
@@ -990,7 +1008,7 @@ class Ordering {
     Renumber();
     // A deal changes only where c was first or second, or now comes before its second.
     const int now = place_[static_cast<std::size_t>(c)];
-    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+    for (const LossTable::ClassEntry& x : EntriesOf(c)) {
       const DealState& state = state_[static_cast<std::size_t>(x.deal)];
       if (state.first_class == c || state.second_class == c || state.second_class < 0 ||
           now < place_[static_cast<std::size_t>(state.second_class)]) {
@@ -999,8 +1017,13 @@ class Ordering {
     }
   }
 
+  std::span<const LossTable::ClassEntry> EntriesOf(int c) const {
+    const auto at = static_cast<std::size_t>(c);
+    return {t_.by_class.data() + t_.class_offset[at],
+            t_.class_offset[at + 1] - t_.class_offset[at]};
+  }
+
   const LossTable& t_;
-  std::vector<std::vector<Entry>> entries_of_;
   std::vector<DealState> state_;
   std::vector<int> order_;
   std::vector<int> place_;
