@@ -50,6 +50,8 @@ constexpr int kSections = 6;  // 0 to 5 wild cards dealt
 // In the details of a pair or of three or four of a kind: any rank group (for a pair, of the
 // paying ranks with bit 0 set, of the others without).
 constexpr std::uint32_t kAnyGroup = 0x80;
+// In the details of three of a kind: held with one more card, its rank from bit 12.
+constexpr std::uint32_t kWithKicker = 0x40;
 // In the details of a class that a hand may fit in several ways: of those, the hold of the
 // lower cards (without it, the higher).
 constexpr std::uint32_t kLowest = 1u << 19;
@@ -167,6 +169,10 @@ class Classifier {
   explicit Classifier(const StrategyRules& rules) : rules_(rules) {
     low_royal_ = std::find(rules.types.begin(), rules.types.end(), 6) != rules.types.end();
     two_pair_pays_ = std::find(rules.types.begin(), rules.types.end(), 39) != rules.types.end();
+    for (const std::int32_t type : rules.types) {
+      kicker_rows_ = kicker_rows_ || type == 15 || type == 16 || type == 20 || type == 21 ||
+                     type == 23 || type == 26 || type == 29 || type == 31;
+    }
   }
 
   // Wild cards in the hand.
@@ -185,6 +191,7 @@ class Classifier {
   const StrategyRules& rules_;
   bool low_royal_ = false;
   bool two_pair_pays_ = false;
+  bool kicker_rows_ = false;  // some four of a kind pays more with a given fifth card
 };
 
 // The runs a straight (or straight flush) can use: starts 1 (the wheel, the ace low) to 10
@@ -212,6 +219,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   int wilds = 0, held_wilds = 0, naturals = 0;
   std::uint32_t ranks = 0;
   std::array<int, 15> count{};
+  std::array<int, 15> dealt{};  // of each rank in the hand, held or not
   int suit = -1;
   bool suited = true;
   int highs = 0;
@@ -223,6 +231,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
       held_wilds += held;
       continue;
     }
+    ++dealt[static_cast<std::size_t>(card.rank)];
     if (!held) continue;
     ++naturals;
     ranks |= 1u << card.rank;
@@ -249,6 +258,14 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   }
   if (naturals == 0) return size;
   const int distinct = std::popcount(ranks);
+  // A pair or more is named for what the hand has: a pair broken out of three of a kind, or
+  // two pair out of a full house, is no line.
+  if (distinct < naturals) {
+    for (int rank = 2; rank <= 14; ++rank) {
+      const int held_of_rank = count[static_cast<std::size_t>(rank)];
+      if (held_of_rank >= 2 && held_of_rank != dealt[static_cast<std::size_t>(rank)]) return size;
+    }
+  }
   if (distinct == 1 && naturals >= 2) {
     const int rank = std::countr_zero(ranks);
     const int of_a_kind = naturals + wilds;
@@ -275,6 +292,16 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
     if (two_pair) {
       add(kTwoPair, 0, 0);
       if (two_pair_pays_) add(kPaying, 0, 0);
+    } else if (kicker_rows_) {
+      // Three of a kind with the kicker a four of a kind would pay more with.
+      int trips = 0, kicker = 0;
+      for (int rank = 2; rank <= 14; ++rank) {
+        if (count[static_cast<std::size_t>(rank)] == 3) trips = rank;
+        if (count[static_cast<std::size_t>(rank)] == 1) kicker = rank;
+      }
+      add(kOfAKind, 0,
+          3u << 8 | static_cast<std::uint32_t>(GroupOf(rules_.kind_cuts, trips)) | kWithKicker |
+              static_cast<std::uint32_t>(kicker) << 12);
     }
     return size;
   }
@@ -1338,7 +1365,14 @@ std::string ClassName(const StrategyRules& rules, StrategyClass klass) {
       return std::string(TYPES[details]);
     case kOfAKind: {
       const int groups = GroupOf(rules.kind_cuts, 14) + 1;
-      const std::string count = (details >> 8) == 4 ? "FOUR " : "THREE ";
+      const std::string count = (details >> 8 & 0xF) == 4 ? "FOUR " : "THREE ";
+      if (details & kWithKicker) {
+        const auto kicker = static_cast<int>(details >> 12 & 0xF);
+        return count + GroupLabel(rules.kind_cuts, static_cast<int>(details & 0xF)) + " WITH " +
+               (kicker == 2    ? std::string("A DEUCE")
+                : kicker == 14 ? std::string("AN ACE")
+                               : std::string("A ") + kRankWord[kicker]);
+      }
       if (groups == 1 || (details & kAnyGroup)) return count + "OF A KIND";
       return count + GroupLabel(rules.kind_cuts, static_cast<int>(details & 0xFF));
     }
