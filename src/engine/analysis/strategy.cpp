@@ -50,6 +50,8 @@ constexpr int kSections = 6;  // 0 to 5 wild cards dealt
 // In the details of a pair or of three or four of a kind: any rank group (for a pair, of the
 // paying ranks with bit 0 set, of the others without).
 constexpr std::uint32_t kAnyGroup = 0x80;
+// In the details of three of a kind: held with one more card, its rank from bit 12.
+constexpr std::uint32_t kWithKicker = 0x40;
 // In the details of a class that a hand may fit in several ways: of those, the hold of the
 // lower cards (without it, the higher).
 constexpr std::uint32_t kLowest = 1u << 19;
@@ -167,6 +169,10 @@ class Classifier {
   explicit Classifier(const StrategyRules& rules) : rules_(rules) {
     low_royal_ = std::find(rules.types.begin(), rules.types.end(), 6) != rules.types.end();
     two_pair_pays_ = std::find(rules.types.begin(), rules.types.end(), 39) != rules.types.end();
+    for (const std::int32_t type : rules.types) {
+      kicker_rows_ = kicker_rows_ || type == 15 || type == 16 || type == 20 || type == 21 ||
+                     type == 23 || type == 26 || type == 29 || type == 31;
+    }
   }
 
   // Wild cards in the hand.
@@ -185,6 +191,7 @@ class Classifier {
   const StrategyRules& rules_;
   bool low_royal_ = false;
   bool two_pair_pays_ = false;
+  bool kicker_rows_ = false;  // some four of a kind pays more with a given fifth card
 };
 
 // The runs a straight (or straight flush) can use: starts 1 (the wheel, the ace low) to 10
@@ -212,6 +219,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   int wilds = 0, held_wilds = 0, naturals = 0;
   std::uint32_t ranks = 0;
   std::array<int, 15> count{};
+  std::array<int, 15> dealt{};  // of each rank in the hand, held or not
   int suit = -1;
   bool suited = true;
   int highs = 0;
@@ -223,6 +231,7 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
       held_wilds += held;
       continue;
     }
+    ++dealt[static_cast<std::size_t>(card.rank)];
     if (!held) continue;
     ++naturals;
     ranks |= 1u << card.rank;
@@ -249,6 +258,14 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
   }
   if (naturals == 0) return size;
   const int distinct = std::popcount(ranks);
+  // A pair or more is named for what the hand has: a pair broken out of three of a kind, or
+  // two pair out of a full house, is no line.
+  if (distinct < naturals) {
+    for (int rank = 2; rank <= 14; ++rank) {
+      const int held_of_rank = count[static_cast<std::size_t>(rank)];
+      if (held_of_rank >= 2 && held_of_rank != dealt[static_cast<std::size_t>(rank)]) return size;
+    }
+  }
   if (distinct == 1 && naturals >= 2) {
     const int rank = std::countr_zero(ranks);
     const int of_a_kind = naturals + wilds;
@@ -275,6 +292,16 @@ int Classifier::Classes(std::span<const std::int32_t, 5> hand, HoldMask hold,
     if (two_pair) {
       add(kTwoPair, 0, 0);
       if (two_pair_pays_) add(kPaying, 0, 0);
+    } else if (kicker_rows_) {
+      // Three of a kind with the kicker a four of a kind would pay more with.
+      int trips = 0, kicker = 0;
+      for (int rank = 2; rank <= 14; ++rank) {
+        if (count[static_cast<std::size_t>(rank)] == 3) trips = rank;
+        if (count[static_cast<std::size_t>(rank)] == 1) kicker = rank;
+      }
+      add(kOfAKind, 0,
+          3u << 8 | static_cast<std::uint32_t>(GroupOf(rules_.kind_cuts, trips)) | kWithKicker |
+              static_cast<std::uint32_t>(kicker) << 12);
     }
     return size;
   }
@@ -585,6 +612,14 @@ struct LossTable {
   std::vector<std::int32_t> entry_class;  // dense class index
   std::vector<std::int64_t> entry_loss;
   std::vector<StrategyClass> classes;  // dense index -> key, ascending
+  // The entries again by class (deal order within each): class c's are by_class[class_offset[c]]
+  // to by_class[class_offset[c + 1] - 1]. One copy, read by every ordering.
+  struct ClassEntry {
+    std::int32_t deal;
+    std::uint32_t entry;
+  };
+  std::vector<std::uint32_t> class_offset;
+  std::vector<ClassEntry> by_class;
   std::int64_t lcm = 1;
   std::int64_t deals = 0;
 };
@@ -644,14 +679,19 @@ bool CountLosses(const DrawTable& table, const StrategyRules& rules,
   }
   // The dictionary of classes, then the entries with dense indices.
   std::vector<StrategyClass> keys;
-  for (const Part& part : parts) keys.insert(keys.end(), part.klass.begin(), part.klass.end());
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  for (const Part& part : parts) {
+    std::vector<StrategyClass> some(part.klass);
+    std::sort(some.begin(), some.end());
+    some.erase(std::unique(some.begin(), some.end()), some.end());
+    keys.insert(keys.end(), some.begin(), some.end());
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  }
   out.classes = keys;
   out.deals = Choose(n, kHandCards);
   out.offset.assign(1, 0);
   std::size_t d = 0;
-  for (const Part& part : parts) {
+  for (Part& part : parts) {
     std::size_t e = 0;
     for (std::size_t i = 0; i < part.sizes.size(); ++i, ++d) {
       const std::int64_t w = deals[d].weight;
@@ -664,6 +704,19 @@ bool CountLosses(const DrawTable& table, const StrategyRules& rules,
       }
       out.offset.push_back(static_cast<std::uint32_t>(out.entry_class.size()));
     }
+    part = Part{};  // its entries are in the table now
+  }
+  // The index by class: counted, then filled in deal order.
+  out.class_offset.assign(out.classes.size() + 1, 0);
+  for (const std::int32_t c : out.entry_class) ++out.class_offset[static_cast<std::size_t>(c) + 1];
+  std::partial_sum(out.class_offset.begin(), out.class_offset.end(), out.class_offset.begin());
+  out.by_class.resize(out.entry_class.size());
+  std::vector<std::uint32_t> next(out.class_offset.begin(), out.class_offset.end() - 1);
+  for (std::size_t deal = 0; deal + 1 < out.offset.size(); ++deal) {
+    for (std::uint32_t e = out.offset[deal]; e < out.offset[deal + 1]; ++e) {
+      out.by_class[next[static_cast<std::size_t>(out.entry_class[e])]++] = {
+          static_cast<std::int32_t>(deal), e};
+    }
   }
   return true;
 }
@@ -673,12 +726,6 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max() / 4;
 // The order of the classes and, per deal, the first and second class present on it.
 class Ordering {
  public:
-  // A class's presence on a deal.
-  struct Entry {
-    std::int32_t deal;
-    std::uint32_t entry;
-    std::int64_t loss;
-  };
   // Per deal, its first and second on-card classes, with their losses, together so the search
   // of a class's best place reads one place per deal.
   struct DealState {
@@ -693,7 +740,6 @@ class Ordering {
   Ordering(const LossTable& table, int start) : t_(table) {
     const int classes = static_cast<int>(t_.classes.size());
     const int deals = static_cast<int>(t_.weight.size());
-    entries_of_.assign(static_cast<std::size_t>(classes), {});
     std::vector<std::int64_t> loss(static_cast<std::size_t>(classes), 0);
     std::vector<std::int64_t> weight(static_cast<std::size_t>(classes), 0);
     std::vector<std::int64_t> value(static_cast<std::size_t>(classes), 0);
@@ -701,7 +747,6 @@ class Ordering {
       for (std::uint32_t e = t_.offset[static_cast<std::size_t>(d)];
            e < t_.offset[static_cast<std::size_t>(d) + 1]; ++e) {
         const auto c = static_cast<std::size_t>(t_.entry_class[e]);
-        entries_of_[c].push_back({d, e, t_.entry_loss[e]});
         loss[c] += t_.entry_loss[e];
         weight[c] += t_.weight[static_cast<std::size_t>(d)];
         value[c] += t_.best[static_cast<std::size_t>(d)] - t_.entry_loss[e];
@@ -813,7 +858,7 @@ class Ordering {
     BestPlace(c, place);
     std::vector<std::int64_t>& covered = bucket_;
     covered.assign(order_.size(), 0);
-    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+    for (const LossTable::ClassEntry& x : EntriesOf(c)) {
       const DealState& state = state_[static_cast<std::size_t>(x.deal)];
       const int o = place_[static_cast<std::size_t>(state.first_class)];
       const int q = o - (o > place_[static_cast<std::size_t>(c)] ? 1 : 0);
@@ -869,7 +914,7 @@ class Ordering {
   void Remove(int c) {
     on_card_[static_cast<std::size_t>(c)] = false;
     // Only the deals where c was first or second play otherwise.
-    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+    for (const LossTable::ClassEntry& x : EntriesOf(c)) {
       const DealState& state = state_[static_cast<std::size_t>(x.deal)];
       if (state.first_class == c || state.second_class == c) Refresh(x.deal);
     }
@@ -944,7 +989,7 @@ class Ordering {
     const std::size_t m = order_.size();
     bucket_.assign(m, 0);
     const int own = place_[static_cast<std::size_t>(c)];
-    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+    for (const LossTable::ClassEntry& x : EntriesOf(c)) {
       const DealState& state = state_[static_cast<std::size_t>(x.deal)];
       const bool first = state.first_class == c;
       const std::int32_t other = first ? state.second_class : state.first_class;
@@ -952,7 +997,7 @@ class Ordering {
       const int o = place_[static_cast<std::size_t>(other)];
       const int q = o - (o > own ? 1 : 0);
       bucket_[static_cast<std::size_t>(q)] +=
-          x.loss - (first ? state.second_loss : state.first_loss);
+          t_.entry_loss[x.entry] - (first ? state.second_loss : state.first_loss);
     }
     // Placed at p, c is first where the other's place q >= p: loss change sum_{q >= p} bucket.
     std::int64_t suffix = 0;
@@ -990,7 +1035,7 @@ class Ordering {
     Renumber();
     // A deal changes only where c was first or second, or now comes before its second.
     const int now = place_[static_cast<std::size_t>(c)];
-    for (const Entry& x : entries_of_[static_cast<std::size_t>(c)]) {
+    for (const LossTable::ClassEntry& x : EntriesOf(c)) {
       const DealState& state = state_[static_cast<std::size_t>(x.deal)];
       if (state.first_class == c || state.second_class == c || state.second_class < 0 ||
           now < place_[static_cast<std::size_t>(state.second_class)]) {
@@ -999,8 +1044,13 @@ class Ordering {
     }
   }
 
+  std::span<const LossTable::ClassEntry> EntriesOf(int c) const {
+    const auto at = static_cast<std::size_t>(c);
+    return {t_.by_class.data() + t_.class_offset[at],
+            t_.class_offset[at + 1] - t_.class_offset[at]};
+  }
+
   const LossTable& t_;
-  std::vector<std::vector<Entry>> entries_of_;
   std::vector<DealState> state_;
   std::vector<int> order_;
   std::vector<int> place_;
@@ -1315,7 +1365,14 @@ std::string ClassName(const StrategyRules& rules, StrategyClass klass) {
       return std::string(TYPES[details]);
     case kOfAKind: {
       const int groups = GroupOf(rules.kind_cuts, 14) + 1;
-      const std::string count = (details >> 8) == 4 ? "FOUR " : "THREE ";
+      const std::string count = (details >> 8 & 0xF) == 4 ? "FOUR " : "THREE ";
+      if (details & kWithKicker) {
+        const auto kicker = static_cast<int>(details >> 12 & 0xF);
+        return count + GroupLabel(rules.kind_cuts, static_cast<int>(details & 0xF)) + " WITH " +
+               (kicker == 2    ? std::string("A DEUCE")
+                : kicker == 14 ? std::string("AN ACE")
+                               : std::string("A ") + kRankWord[kicker]);
+      }
       if (groups == 1 || (details & kAnyGroup)) return count + "OF A KIND";
       return count + GroupLabel(rules.kind_cuts, static_cast<int>(details & 0xFF));
     }

@@ -81,14 +81,16 @@ using StrategyProgress = std::function<bool(double fraction)>;
 
 // Derives the card of one length. threads = 0: one per hardware thread (RunTasks); the card does
 // not depend on the threads. Nothing when cancelled. Cost: one pass over the suit-pattern
-// classes of the deals (the 32 holds of each counted from the table: 134,459 classes for 52
-// cards, about 150,000 for the joker decks), then the ordering, which is a fraction of it; about
-// a second on one core here (BM_DeriveStrategy), tens of megabytes while it runs.
+// classes of the deals (the 32 holds of each counted from the table and classified: 134,459
+// classes for 52 cards, more for the joker decks), then four orderings run side by side, which
+// take most of the time: for jacks or better about 3 s on this machine's cores and 7.5 s on one
+// (BM_DeriveStrategy), and about 170 MB at the peak besides the table. Both lengths come from
+// the same work, so DeriveStrategies costs the same.
 std::optional<StrategyCard> DeriveStrategy(const DrawTable& table, const Variant& variant, int bet,
                                            StrategyLength length, unsigned threads = 0,
                                            const StrategyProgress& progress = {});
 
-// Both lengths from one pass over the deals (index by StrategyLength): little more than one.
+// Both lengths from the same work (index by StrategyLength).
 std::optional<std::vector<StrategyCard>> DeriveStrategies(const DrawTable& table,
                                                           const Variant& variant, int bet,
                                                           unsigned threads = 0,

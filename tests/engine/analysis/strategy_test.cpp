@@ -134,6 +134,11 @@ TEST(StrategyClassesTest, HoldsAreNamedAsPlayersNameThem) {
   EXPECT_TRUE(ClassesOfHold(deuces, Cards("2c", "5h", "6h", "7h", "8h", true), 0b11110).empty());
   const StrategyRules jacks = RulesOf(VariantOf(jacks_or_better));
   EXPECT_TRUE(ClassesOfHold(jacks, Cards("Jc", "Jd", "4s", "8h", "Kc"), 0b10011).empty());
+  // A pair broken out of three of a kind is not "HIGH PAIR": the line names what was dealt.
+  EXPECT_TRUE(ClassesOfHold(jacks, Cards("Jc", "Jd", "Js", "8h", "Kc"), 0b00011).empty());
+  // Three of a kind with the kicker a four of a kind pays more with, where a table has one.
+  EXPECT_TRUE(HasClassNamed(VariantOf(ace_n_deuce_bonus_poker), Cards("2c", "2d", "2s", "Ah", "9c"),
+                            0b01111, "THREE DEUCES WITH AN ACE"));
 }
 
 // The card's perfect return is the analysis's optimal return (the suit-pattern classes
@@ -320,7 +325,8 @@ TEST(StrategyCardTest, AWildDeckHasACardPerWildCount) {
 
 TEST(StrategyCardTest, ACancelledDerivationGivesNothing) {
   int calls = 0;
-  const auto card = DeriveStrategy(*Jacks().table, VariantOf(jacks_or_better), kMaxBet,
+  const DrawTable table(VariantOf(jacks_or_better));
+  const auto card = DeriveStrategy(table, VariantOf(jacks_or_better), kMaxBet,
                                    StrategyLength::kSimple, 0, [&](double fraction) {
                                      EXPECT_GE(fraction, 0.0);
                                      EXPECT_LE(fraction, 1.0);
