@@ -1,6 +1,6 @@
 // The statistics file: any bytes decoded directly and as "stats.json" through LoadStats, which
 // must take exactly what decodes or move the file aside and start again; the luck reading of
-// whatever was taken must not fail.
+// whatever was taken must not fail, nor its history exceed the plays kept.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (decoded ? (loaded != *decoded || kept_aside) : (!loaded.variants.empty() || !kept_aside)) {
     fuzzing::Fail();
   }
+  if (loaded.history.size() > wallet::kHistoryPlays) fuzzing::Fail();
   for (const auto& [variant, stats] : loaded.variants) {
     const wallet::Fairness fairness = wallet::AssessFairness(stats);
     if (fairness.enough && !(fairness.p_value >= 0 && fairness.p_value <= 1.0 + 1e-9)) {

@@ -1,10 +1,12 @@
-// What the trainer, the hand analyser and the statistics panel add to the frames a player sees,
-// drawn by the desktop renderer on a software target at 640 x 1136 from cold text caches: each
-// frame timed from the frame loop's step to the end of drawing (the budget is 8 ms a frame). The
-// analysis itself runs on a worker thread, waited for between frames as a device has the time
-// between frames for it. Each figure is the median over the iterations of that iteration's
-// worst frame of its part. The renderer's fit of the pop-up frame to a new size is shown apart
-// (popup_fit_frame_ms): it is the renderer's, the same for any pop-up of that size.
+// What the trainer, the hand analyser, the statistics panel, the STRATEGY page and the HISTORY
+// list add to the frames a player sees, drawn by the desktop renderer on a software target at
+// 640 x 1136 from cold text caches: each frame timed from the frame loop's step to the end of
+// drawing (the budget is 8 ms a frame). The analysis itself runs on a worker thread, waited for
+// between frames as a device has the time between frames for it; the strategy card's derivation
+// (a second or so) is not waited for: the page's frames go on while it runs. Each figure is the
+// median over the iterations of that iteration's worst frame of its part. The renderer's fit of the
+// pop-up frame to a new size is shown apart (popup_fit_frame_ms): it is the renderer's, the same
+// for any pop-up of that size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -253,6 +255,101 @@ void BM_StatsPanelFrame(benchmark::State& state) {
   figures.Report(state);
 }
 BENCHMARK(BM_StatsPanelFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kIterations);
+
+// The STRATEGY page opened from the table while a hand is held, its card not yet derived: the
+// frame it opens on, the worst frame while the worker derives the card (the frames go on; the
+// derivation is not waited for), the frames its lines arrive on (a few a frame), and the frame
+// the other length is shown on. Each figure is the worst frame of its part.
+void BM_StrategyPageFrames(benchmark::State& state) {
+  Figures figures;
+  for (auto _ : state) {
+    Screen screen(engine::jacks_or_better, 10, false);
+    Game& g = screen.game();
+    figures.Add("popup_fit_frame_ms",
+                screen.FitPopup({600, std::min(g.W_HEIGHT - g.BANNER_HEIGHT - 60, 1100.0f)}));
+    screen.world().ScriptDeal({C(5, 2), C(5, 1), C(8, 2), C(11, 2), C(3, 2)});
+    screen.Tap("DealButton");
+    screen.FramesUntil([&] { return g._state == 1; });
+    screen.WaitForAnalysis();
+    screen.Frames(10);
+    const double open = screen.Tap("TableStrategyButton");
+    if (g.gameView->Find("StrategyPage") == nullptr) {
+      state.SkipWithError("no page");
+      break;
+    }
+    // While the card is derived: every frame until its first line is built.
+    double deriving = 0;
+    int deriving_frames = 0;
+    const auto began = std::chrono::steady_clock::now();
+    while (g.gameView->Find("StrategyLine1") == nullptr &&
+           std::chrono::steady_clock::now() - began < std::chrono::seconds(120)) {
+      deriving = std::max(deriving, screen.Frame());
+      ++deriving_frames;
+    }
+    if (g.gameView->Find("StrategyLine1") == nullptr) {
+      state.SkipWithError("no card");
+      break;
+    }
+    figures.Add("deriving_s",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    double lines = 0;
+    for (int step = 0; step < 12; ++step) lines = std::max(lines, screen.Frame());
+    const double advanced = screen.Tap("StrategyAdvancedButton");
+    double advanced_lines = 0;
+    for (int step = 0; step < 20; ++step) advanced_lines = std::max(advanced_lines, screen.Frame());
+    figures.Add("open_frame_ms", open);
+    figures.Add("deriving_worst_frame_ms", deriving);
+    figures.Add("deriving_frames", deriving_frames);
+    figures.Add("lines_frame_ms", lines);
+    figures.Add("advanced_frame_ms", std::max(advanced, advanced_lines));
+    figures.Add("worst_ms", screen.Worst());
+    state.SetIterationTime(open / 1000);
+  }
+  figures.Report(state);
+}
+BENCHMARK(BM_StrategyPageFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kIterations);
+
+// The HISTORY list with its 200 plays: the frame it opens on and the worst of the frames its
+// rows arrive on.
+void BM_HistoryListFrames(benchmark::State& state) {
+  Figures figures;
+  for (auto _ : state) {
+    Screen screen(engine::jacks_or_better, 5, false);
+    Game& g = screen.game();
+    figures.Add("popup_fit_frame_ms",
+                screen.FitPopup({600, std::min(g.W_HEIGHT - g.BANNER_HEIGHT - 60, 1100.0f)}));
+    for (int play = 0; play < static_cast<int>(wallet::kHistoryPlays); ++play) {
+      wallet::AddToHistory(g.odds->stats, {.game = play % engine::GAMES,
+                                           .bet = 5,
+                                           .hands = 50,
+                                           .dealt = {210, 310, 410, 110, 113},
+                                           .held = 0b00111,
+                                           .best = 0b01111,
+                                           .cost = 1234567,
+                                           .result = 0,
+                                           .net = -12345});
+    }
+    const double open = screen.Frame([&] { g.ShowHistory(g.gameView); });
+    double rows = 0;
+    for (int step = 0; step < 40; ++step) rows = std::max(rows, screen.Frame());
+    if (g.gameView->Find("HistoryRow200") == nullptr) {
+      state.SkipWithError("rows missing");
+      break;
+    }
+    figures.Add("open_frame_ms", open);
+    figures.Add("rows_frame_ms", rows);
+    figures.Add("worst_ms", screen.Worst());
+    state.SetIterationTime(open / 1000);
+  }
+  figures.Report(state);
+}
+BENCHMARK(BM_HistoryListFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kIterations);

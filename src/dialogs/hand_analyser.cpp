@@ -31,6 +31,7 @@ constexpr float kCellPitch = 44;
 constexpr float kListRow = 36;            // a hold of the ranked list
 constexpr std::size_t kRowsPerFrame = 3;  // of the ranked list (4 new texts each)
 constexpr float kDetailHeight = 345;      // 15 lines: the longest pay table and no win
+constexpr float kLinesHeight = 50;        // the strategy card's lines of the hold tapped: two lines
 constexpr int kValueDecimals = 4;         // credits per hand
 constexpr float kMaxHeight = 1100;        // on taller screens the pop-up keeps this height
 constexpr toolkit::Color kRowTint{1, 1, 1, 0.06f};
@@ -59,6 +60,8 @@ struct Analyser {
   toolkit::Element* list = nullptr;  // the scroll list's content
   StagedBuild* ranking = nullptr;    // on the list: its rows a few a frame
   std::vector<toolkit::Element*> rows;
+  // The strategy card's lines of the hold tapped and of the best one.
+  toolkit::Element* lines = nullptr;
   // The chances of the hold tapped: a block of row names and one of their chances.
   toolkit::Element* detail_names = nullptr;
   toolkit::Element* detail_chances = nullptr;
@@ -107,6 +110,17 @@ void ShowDetail(Analyser& a) {
     }
     lines.emplace_back("NO WIN", Chance(hold.draws - winning, hold.draws));
   }
+  std::string verdict;
+  if (a.counts && a.selected >= 0) {
+    if (const analysis::StrategyCard* card = a.game->StrategyCardOf(a.variant, a.bet)) {
+      verdict = LinesVerdict(*card, a.hand, a.ranked[0].hold,
+                             a.ranked[static_cast<std::size_t>(a.selected)].hold);
+      if (!verdict.empty()) {
+        verdict = std::string(analysis::LengthName(card->length)) + " CARD: " + verdict;
+      }
+    }
+  }
+  Game::SetText(a.lines, verdict);
   std::string names, chances;
   for (const auto& [name, chance] : lines) {
     names += (names.empty() ? "" : "\n") + name;
@@ -183,6 +197,10 @@ void ShowRanking(const std::shared_ptr<Analyser>& shared) {
   Game::SetText(a.status, "EXACT CREDITS PER HAND AT BET " + std::to_string(a.bet) +
                               ", THEN THE CHANCE OF A WIN  \xC2\xB7  TAP A HOLD FOR EACH ROW");
   std::weak_ptr<Analyser> weak = shared;
+  // The card's lines come with it; derived now when they are not known yet.
+  a.game->RequestStrategy(a.variant, a.bet, [weak] {
+    if (auto live = weak.lock(); live && live->counts) ShowDetail(*live);
+  });
   const long long request = a.request;
   for (std::size_t first = 0; first < a.ranked.size(); first += kRowsPerFrame) {
     a.ranking->Then([weak, request, first] {
@@ -338,7 +356,8 @@ void Game::ReviewLastHand(toolkit::Element* view) {
 }
 
 void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
-                            const std::array<std::int32_t, 5>* hand, int hold) {
+                            const std::array<std::int32_t, 5>* hand, int hold,
+                            const std::string& heading) {
   if (view == nullptr || !engine::IsGame(game)) return;
   if (!odds) LoadOdds();
   playSound(buttonSound, 1, 0);
@@ -369,8 +388,10 @@ void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
   float y = size.y / 2 - 50;
   toolkit::TextStyle title = styles::kTitle;
   title.best_fit = true;
-  toolkit::Text(backdrop, (hand != nullptr ? "LAST HAND: " : "ANALYSE: ") + engine::GameTitle(game),
-                title, {0, y}, {480, 56}, "Title");
+  const std::string start = !heading.empty()  ? heading
+                            : hand != nullptr ? "LAST HAND: "
+                                              : "ANALYSE: ";
+  toolkit::Text(backdrop, start + engine::GameTitle(game), title, {0, y}, {480, 56}, "Title");
   y -= 48;
   toolkit::TextStyle line = Style(COMMON_FONT, 30, palette::kWhite, toolkit::Align::kLeft);
   line.best_fit = true;
@@ -408,14 +429,21 @@ void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
   y -= 18;
   // The list takes what the chances leave, in whole rows.
   const float list_height =
-      kListRow * std::clamp(std::floor((y - (-size.y / 2 + 24) - kDetailHeight - 12) / kListRow),
-                            5.0f, static_cast<float>(analysis::kHolds));
+      kListRow *
+      std::clamp(
+          std::floor((y - (-size.y / 2 + 24) - kDetailHeight - kLinesHeight - 12) / kListRow), 5.0f,
+          static_cast<float>(analysis::kHolds));
   a.list = &toolkit::ScrollView(backdrop, {0, y - list_height / 2}, {size.x - 40, list_height},
                                 {size.x - 40, analysis::kHolds * kListRow},
                                 {0, -(analysis::kHolds * kListRow - list_height) / 2},
                                 palette::kClear, "HoldList");
   a.ranking = &a.list->AddBehaviour<StagedBuild>();
-  y -= list_height + 12;
+  y -= list_height + 6;
+  toolkit::TextStyle lines = Style(NARROW_FONT, 22, palette::kGold);
+  lines.best_fit = true;
+  a.lines = &toolkit::Text(backdrop, "", lines, {0, y - kLinesHeight / 2},
+                           {size.x - 60, kLinesHeight}, "HoldLines");
+  y -= kLinesHeight + 6;
 
   toolkit::TextStyle detail{.font = Game::NARROW_FONT,
                             .size = 19,

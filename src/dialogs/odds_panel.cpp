@@ -184,6 +184,17 @@ void BuildStatsVerdict(toolkit::Element& backdrop, const wallet::VariantStats& s
   toolkit::Text(backdrop, reading, detail, {0, y}, {kStatsTextWidth, 26}, "StatsDetail");
 }
 
+// HISTORY, at the right end of the line of plays (the money line under it can run long).
+void BuildHistoryButton(Game& game, toolkit::Element& backdrop, toolkit::Element* view, float y) {
+  toolkit::TextStyle label = styles::kSmallButtonLabel;
+  label.size = 22;
+  label.best_fit = true;
+  toolkit::Element& history = toolkit::Button(
+      backdrop, sprites::kGreen, {kStatsTextWidth / 2 - 70, y + 2}, {140, 36},
+      [&game, view] { game.ShowHistory(view); }, "HistoryButton");
+  toolkit::Label(history, "HISTORY", label, {130, 36});
+}
+
 // The analyser on this variant, and the last dealt hand.
 void BuildStatsButtons(Game& game, toolkit::Element& backdrop, toolkit::Element* view, int variant,
                        float y) {
@@ -249,16 +260,19 @@ void Game::ShowOddsPanel(toolkit::Element* view) {
   const int game = StatsGame(*this);
   const int bet = _bet >= 1 ? _bet : MAXBET;
   const std::pair<const char*, const char*> kButtons[] = {{"VIEW STATS", "ViewStatsButton"},
+                                                          {"STRATEGY", "StrategyButton"},
                                                           {"ANALYSE A HAND", "AnalyseHandButton"},
                                                           {"REVIEW LAST HAND", "ReviewHandButton"}};
-  y -= 20;
+  y -= 16;
   for (const auto& [text, name] : kButtons) {
     const std::string_view which = name;
     toolkit::Element& button = toolkit::Button(
-        backdrop, sprites::kGreen, {0, y}, {360, 60},
+        backdrop, sprites::kGreen, {0, y}, {360, 54},
         [this, view, which, game, bet] {
           if (which == "ViewStatsButton") {
             ShowStats(view);
+          } else if (which == "StrategyButton") {
+            ShowStrategy(view, game);
           } else if (which == "AnalyseHandButton") {
             ShowHandAnalyser(view, game, bet);
           } else {
@@ -266,11 +280,11 @@ void Game::ShowOddsPanel(toolkit::Element* view) {
           }
         },
         name);
-    toolkit::Label(button, text, label, {340, 60});
-    y -= 72;
+    toolkit::Label(button, text, label, {340, 54});
+    y -= 62;
   }
   toolkit::Text(backdrop, "Exact values for the pay table at your bet.",
-                Style(COMMON_FONT, 22, palette::kWhite), {0, y + 20}, {480, 40}, "OddsNote");
+                Style(COMMON_FONT, 22, palette::kWhite), {0, y + 18}, {480, 36}, "OddsNote");
 }
 
 void Game::ShowStats(toolkit::Element* view) {
@@ -303,7 +317,10 @@ void Game::ShowStatsOf(toolkit::Element* view, int game) {
   float y = size.y / 2 - 105;
   // The title and its arrows at once, so that the next variant's is a tap away at any moment.
   BuildStatsHeader(*this, backdrop, view, game, size);
-  stages.Then([frame, stats, y]() mutable { BuildStatsTotals(*frame, stats, y); });
+  stages.Then([this, frame, view, stats, y]() mutable {
+    BuildHistoryButton(*this, *frame, view, y);
+    BuildStatsTotals(*frame, stats, y);
+  });
   y -= kStatsTotalsHeight;
   stages.Then([frame, stats, y]() mutable { BuildStatsBalance(*frame, stats, y); });
   y -= kStatsBalanceHeight;

@@ -1,6 +1,7 @@
 // The controller's state as one line of JSON, for scripted runs and tools.
 #include <nlohmann/json.hpp>
 
+#include "dialogs/odds_dump.h"
 #include "engine/catalogue.h"
 #include "engine/game.h"
 #include "services/services_dump.h"
@@ -70,6 +71,7 @@ std::string Game::DumpState() const {
   texts["lobby_bonus"] = Shown(bonusText_main);
   out["texts"] = texts;
   DumpServices(*this, out);
+  DumpOddsScreens(*this, out);
   return out.dump();
 }
 

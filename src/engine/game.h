@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/strategy.h"
 #include "engine/catalogue.h"
 #include "engine/evaluator.h"
 #include "engine/play_state.h"
@@ -24,7 +25,8 @@
 
 namespace wallet {
 class PurchaseLedger;
-}
+struct PlayRecord;
+}  // namespace wallet
 
 namespace quintaro {
 
@@ -37,6 +39,7 @@ class Utilities;
 struct OddsShared;
 struct OddsState;
 struct OddsPlay;
+struct StrategyJob;
 
 class Game {
  public:
@@ -410,6 +413,21 @@ class Game {
   // given (the last dealt hand, its hold marked), and all 32 holds ranked at `bet`.
   void ShowHandAnalyser(toolkit::Element* view, int game, int bet);
   void ReviewLastHand(toolkit::Element* view);
+  // The HISTORY list (dialogs/history_panel.cpp): the plays kept in the statistics file, newest
+  // first; a play tapped opens the analyser on its hand (ReviewPlay).
+  void ShowHistory(toolkit::Element* view);
+  void ReviewPlay(toolkit::Element* view, const wallet::PlayRecord& play);
+
+  // ---- Strategy cards (engine/strategy_cards.cpp; the page in dialogs/strategy_page.cpp) ----
+  bool isStrategyAdvanced = false;  // the STRATEGY page's length: ADVANCED, else SIMPLE
+  // The card of `game` at `bet` of the chosen length, when it has been derived; else null.
+  const engine::analysis::StrategyCard* StrategyCardOf(int game, int bet) const;
+  // Derives the cards of `game` at `bet` on the odds worker unless they are known or under
+  // way; `done` runs on the main thread once they are in (at once when they are known). The
+  // job, for its progress; null when the cards are known.
+  std::shared_ptr<StrategyJob> RequestStrategy(int game, int bet, std::function<void()> done = {});
+  // The STRATEGY page of `game` at the table's bet (the maximum bet in the lobby).
+  void ShowStrategy(toolkit::Element* view, int game);
 
   // ---- Keys (screens/keys.cpp) ----
   void onKey(toolkit::Key key);                     // the key's control is clicked
@@ -467,8 +485,11 @@ class Game {
   bool TrainerCheck(OddsPlay& play);  // false: a worse hold, the stop is shown
   void UseHold(int hold);             // the main hand's holds set to `hold`, mirrored
   toolkit::Sequence TrainerWaitSequence(long long id);
+  // heading: the title's start ("PLAY: "); by default "LAST HAND: " with a hand, else
+  // "ANALYSE: ".
   void OpenHandAnalyser(toolkit::Element* view, int game, int bet,
-                        const std::array<std::int32_t, 5>* hand, int hold);
+                        const std::array<std::int32_t, 5>* hand, int hold,
+                        const std::string& heading = {});
 
   platform::Services& services_;
   toolkit::App& app_;

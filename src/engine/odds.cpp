@@ -33,7 +33,9 @@ constexpr const char* kRedSuit = "#ff4d4d";          // hearts and diamonds in t
 constexpr double kTrainerWaitSeconds = 0.5;
 constexpr float kTrainerStopRaise = 120;  // virtual units above the screen's centre
 constexpr float kTrainerButtonText = 30;
+constexpr int kTrainerLinesText = 24;  // the strategy card's lines under the stop's message
 constexpr toolkit::Color kBoardTint{0, 0, 0.5f, 0.8f};
+constexpr toolkit::Color kStrategyButtonTint{0, 0, 0.3f, 0.6f};
 constexpr int kReturnDecimals = 2;           // on the table; the odds tool prints ten
 constexpr std::size_t kMaxWaitingPlays = 8;  // older plays still unanalysed are dropped
 constexpr float kTopButtonsRoom = 300;       // the two top buttons and a margin, units
@@ -143,6 +145,7 @@ void Game::LoadOdds() {
   isCheck = ReadTruth(prefs, kCheckKey, false);
   isStats = ReadTruth(prefs, kStatsKey, false);
   isTrainer = ReadTruth(prefs, kTrainerKey, false);
+  isStrategyAdvanced = ReadTruth(prefs, kStrategyLengthKey, false);
   odds->stats = wallet::LoadStats(services_.files, services_.log);
 }
 
@@ -152,8 +155,26 @@ void Game::BuildOddsView(toolkit::Element& table, int game) {
   const float H = W_HEIGHT;
   toolkit::TextStyle small = Style(COMMON_FONT, 18, palette::kWhite);
   small.outline = palette::kShade;
-  returnText = &toolkit::Text(table, "", small, {10, H / 2 - 68}, {300, 24}, "ReturnText");
+  // CLEAR: the return moves left for the STRATEGY button beside it, which opens the page of
+  // this variant while the table is ready or a hand is held (the OPTIONS button is disabled
+  // then).
+  returnText = &toolkit::Text(table, "", small, {isClassic ? 10.0f : -50.0f, H / 2 - 68},
+                              {isClassic ? 300.0f : 180.0f, 24}, "ReturnText");
   returnText->active = false;
+  if (!isClassic) {
+    toolkit::Element& button = toolkit::Panel(table, {110, H / 2 - 68}, {128, 26},
+                                              kStrategyButtonTint, "TableStrategyButton");
+    button.button.emplace();
+    button.button->on_click = [this, game] {
+      if (_state == play_state::kReady || _state == play_state::kHolding) {
+        ShowStrategy(gameView, game);
+      }
+    };
+    toolkit::TextStyle link = Style(COMMON_FONT, 18, palette::kGold);
+    link.outline = palette::kShade;
+    link.best_fit = true;
+    toolkit::Text(button, "STRATEGY \xE2\x80\xBA", link, {0, 0}, {120, 24});
+  }
 
   toolkit::TextStyle message = Style(COMMON_FONT, 24, palette::kGold);
   message.outline = palette::kShade;
@@ -406,11 +427,11 @@ bool Game::TrainerCheck(OddsPlay& play) {
   const std::string best_text =
       best.hold == 0 ? "DRAW FIVE NEW CARDS" : "HOLD " + HoldSymbols(play.hand, best.hold);
   const int best_hold = best.hold;
+  const std::string body = "BEST: " + best_text + " \u2014 YOURS COSTS " + amount + " CREDITS/HAND";
   // USE BEST sets the best hold and draws at once: the player has already asked to draw, and
   // the held marks show the best hold through the draw.
   ShowConfirm(
-      "TRAINER", "BEST: " + best_text + " \u2014 YOURS COSTS " + amount + " CREDITS/HAND",
-      "USE BEST", "DRAW ANYWAY",
+      "TRAINER", body, "USE BEST", "DRAW ANYWAY",
       [this, best_hold](bool use_best) {
         if (_state != play_state::kHolding) return;
         if (use_best) UseHold(best_hold);
@@ -426,7 +447,26 @@ bool Game::TrainerCheck(OddsPlay& play) {
         button->FirstTextElement()->text->size = kTrainerButtonText;
       }
     }
+    if (toolkit::Element* text = stop->Find("Body"); text != nullptr && text->text) {
+      text->text->best_fit = true;  // with the lines of the card, a long one may need it
+    }
   }
+  // The lines of the strategy card the two holds fall under, once the card is in. Derived at
+  // the first stop, not as the table is entered: the derivation is one long step of the worker,
+  // and the first deals' analyses would wait for it; the stop is read for a while meanwhile.
+  const engine::Hand hand = play.hand;
+  const int game = play.game;
+  const int bet = play.bet;
+  RequestStrategy(game, bet, [this, body, hand, game, bet, best_hold, hold] {
+    toolkit::Element* stop = gameView != nullptr ? gameView->Find(kTrainerStop) : nullptr;
+    const analysis::StrategyCard* card = StrategyCardOf(game, bet);
+    // Only the stop it was asked for, not yet given its lines.
+    if (stop == nullptr || card == nullptr || TextOf(stop->Find("Body")) != body) return;
+    const std::string lines = LinesVerdict(*card, hand, best_hold, hold);
+    if (lines.empty()) return;
+    SetText(stop->Find("Body"),
+            body + "\n<size=" + std::to_string(kTrainerLinesText) + ">" + lines + "</size>");
+  });
   return false;
 }
 
@@ -447,6 +487,7 @@ void Game::OnPlaySettled(const std::vector<std::int32_t>& count) {
   play.money_out = std::int64_t{_win} * _denom;
   play.won = _win;
   play.cash = _cash;
+  play.main_result = _result.empty() ? -1 : _result[0];
   FinishOddsPlay(play.id);
 }
 
@@ -479,13 +520,23 @@ void Game::FinishOddsPlay(long long id) {
                                         .cash = play.cash};
       counted = wallet::AddPlay(record->second, settled);
     }
+    const analysis::HoldValue best = analysis::RankHolds(*play.counts, row_pays)[0];
+    const std::int64_t given_up =
+        wallet::GivenUp(best, analysis::ValueOf(chosen, row_pays), record->second.scale);
     if (counted && play.trainer_checked) {
-      const analysis::HoldValue best = analysis::RankHolds(*play.counts, row_pays)[0];
-      counted = wallet::AddTrainerDecision(
-          record->second, play.hands, play.trainer_error,
-          wallet::GivenUp(best, analysis::ValueOf(chosen, row_pays), record->second.scale));
+      counted =
+          wallet::AddTrainerDecision(record->second, play.hands, play.trainer_error, given_up);
     }
     if (counted) {
+      wallet::AddToHistory(odds->stats, {.game = play.game,
+                                         .bet = play.bet,
+                                         .hands = play.hands,
+                                         .dealt = play.hand,
+                                         .held = play.hold,
+                                         .best = best.hold,
+                                         .cost = given_up,
+                                         .result = play.main_result,
+                                         .net = play.money_out - play.money_in});
       wallet::SaveStats(services_.files, services_.log, odds->stats);
     } else {
       services_.log.Warning("stats: a total of " + name + " is full; this play is not counted");

@@ -6,14 +6,19 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/analysis/draw_table.h"
 #include "engine/analysis/holds.h"
 #include "engine/analysis/known_returns.h"
 #include "engine/analysis/optimal_return.h"
+#include "engine/analysis/strategy.h"
 #include "engine/evaluator.h"
 #include "wallet/play_stats.h"
 
@@ -50,6 +55,7 @@ struct OddsPlay {
   std::int64_t money_out = 0;          // cents
   std::int64_t won = 0;                // credits the play won, before any double-up
   std::int64_t cash = 0;               // cents after its settlement
+  int main_result = -1;                // pay table row the main hand won, or -1
   bool check = false;                  // the switches when it was dealt
   bool stats = false;
   bool trainer_checked = false;  // the trainer compared its hold with the best before the draw
@@ -62,6 +68,23 @@ struct DealtHand {
   int bet = 0;
   engine::Hand hand{};
   int hold = -1;  // HoldMask drawn; -1 before the draw
+};
+
+// The preferences key of the STRATEGY page's length: "True" for ADVANCED.
+inline constexpr const char* kStrategyLengthKey = "OddsStrategyAdvanced";
+
+// Both lengths of a variant's strategy card at a bet, indexed by StrategyLength.
+using StrategyCards = std::vector<engine::analysis::StrategyCard>;
+
+// One derivation of a variant's cards on the worker. Its steps build the variant's table (the
+// table's own when it is of this variant) and then derive both lengths in one pass.
+struct StrategyJob {
+  int game = 0;
+  int bet = 1;
+  std::shared_ptr<OddsShared> source;  // worker steps only, once posted
+  std::atomic<double> progress{0};     // 0 to 1, of the derivation; written by the worker
+  std::optional<StrategyCards> cards;  // written by the last step, read after its completion
+  std::vector<std::function<void()>> waiting;  // main thread: run once the job is over
 };
 
 struct OddsState {
@@ -80,7 +103,21 @@ struct OddsState {
   wallet::PlayStats stats;
   DealtHand last;
   long long draw_waiting = 0;  // the play whose DRAW waits for its analysis; 0 when none
+  // Strategy cards by (variant, StrategyBet), derived once per run; and the derivations under
+  // way.
+  std::map<std::pair<int, int>, std::shared_ptr<const StrategyCards>> strategies;
+  std::map<std::pair<int, int>, std::shared_ptr<StrategyJob>> strategy_jobs;
 };
+
+// The bet a strategy card is derived at: below the maximum bet every row pays bet x its unit,
+// so bets 1 to 4 share the card of bet 1; the maximum bet has its own.
+int StrategyBet(int bet);
+
+// The lines of two holds of a hand compared on `card`, for the trainer's stop and the analyser:
+// "4 TO A FLUSH beats LOW PAIR here"; the best hold's line alone when both fall under it;
+// empty when the card names no line for the best hold.
+std::string LinesVerdict(const engine::analysis::StrategyCard& card, const engine::Hand& hand,
+                         int best, int mine);
 
 // Text of the held cards for the player, suit symbols in colour: "Q<color=#ff4d4d>♦</color>".
 std::string HoldSymbols(const engine::Hand& hand, int hold);

@@ -38,6 +38,11 @@ void LowerThisThreadsPriority() {
 
 ThreadWorker::ThreadWorker() : thread_([this] { Run(); }) {}
 
+unsigned ThreadWorker::StepThreads() const {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 3 ? cores / 2 : 1;
+}
+
 ThreadWorker::~ThreadWorker() {
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -32,6 +32,9 @@ class Worker {
   virtual void Drain() = 0;
   // No job waiting, running or waiting for its completion.
   virtual bool Idle() = 0;
+  // How many threads one step may spread its work over (a step that counts in parallel): 1
+  // where the steps run on the main loop, which has no others.
+  virtual unsigned StepThreads() const { return 1; }
 };
 
 // One background thread. The destructor abandons unfinished jobs (between two steps) and
@@ -47,6 +50,10 @@ class ThreadWorker final : public Worker {
   void PostUrgent(Step step, Done done) override;
   void Drain() override;
   bool Idle() override;
+
+  // Half the cores (1 with fewer than four): the frames, the renderer's own threads and the
+  // rest of the device keep the others.
+  unsigned StepThreads() const override;
 
   // Blocks until every posted job has finished its steps (tests and scripted runs).
   void WaitUntilFinished();

@@ -1,6 +1,7 @@
 // Statistics record, codec and fairness reading.
 #include "wallet/play_stats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -8,13 +9,17 @@
 
 #include "engine/analysis/draw_table.h"
 #include "engine/catalogue.h"
+#include "engine/deck.h"
 #include "wallet/saturating.h"
+#include "wallet/stake_options.h"
 
 namespace wallet {
 namespace {
 
-constexpr int kFirstFormat = 1;  // no variances, balance, trainer or luck
-constexpr int kFormatVersion = 2;
+constexpr int kFirstFormat = 1;   // no variances, balance, trainer or luck
+constexpr int kSecondFormat = 2;  // no history
+constexpr int kFormatVersion = 3;
+constexpr int kHoldMasks = 32;  // five cards, each held or not
 
 bool Add(std::int64_t& total, std::int64_t amount) {
   const auto sum = CheckedAdd(total, amount);
@@ -191,6 +196,74 @@ std::optional<VariantStats> VariantOfJson(int game, const nlohmann::json& json, 
   return stats;
 }
 
+nlohmann::json RecordJson(const PlayRecord& play) {
+  return {{"variant", std::string(engine::GameName(play.game))},
+          {"bet", play.bet},
+          {"hands", play.hands},
+          {"dealt", play.dealt},
+          {"held", play.held},
+          {"best", play.best},
+          {"cost", play.cost},
+          {"result", play.result},
+          {"net", play.net}};
+}
+
+// An integer field in [low, high].
+std::optional<std::int64_t> Within(const nlohmann::json& object, const char* key, std::int64_t low,
+                                   std::int64_t high) {
+  const auto found = object.find(key);
+  if (found == object.end() || !found->is_number_integer()) return std::nullopt;
+  const auto value = found->get<std::int64_t>();
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// A play as the game could have dealt it: the cards from the variant's own deck, each once.
+std::optional<PlayRecord> RecordOf(const nlohmann::json& json) {
+  if (!HasExactly(json,
+                  {"variant", "bet", "hands", "dealt", "held", "best", "cost", "result", "net"}) ||
+      !json["variant"].is_string()) {
+    return std::nullopt;
+  }
+  const std::string name = json["variant"].get<std::string>();
+  const auto game = engine::FindGame(name);
+  if (!game || engine::GameName(*game) != name) return std::nullopt;
+  const engine::Variant& variant = engine::VariantOf(*game);
+  const auto bet = Within(json, "bet", 1, engine::kMaxBet);
+  const auto hands = Within(json, "hands", 1, kHands.back());
+  const auto held = Within(json, "held", 0, kHoldMasks - 1);
+  const auto best = Within(json, "best", 0, kHoldMasks - 1);
+  const auto cost = Count(json, "cost");
+  const auto result =
+      Within(json, "result", -1, static_cast<std::int64_t>(variant.rows.size()) - 1);
+  const auto net = Within(json, "net", std::numeric_limits<std::int64_t>::min(),
+                          std::numeric_limits<std::int64_t>::max());
+  if (!bet || !hands || !held || !best || !cost || !result || !net ||
+      std::find(kHands.begin(), kHands.end(), *hands) == kHands.end()) {
+    return std::nullopt;
+  }
+  PlayRecord play{.game = *game,
+                  .bet = static_cast<int>(*bet),
+                  .hands = static_cast<int>(*hands),
+                  .held = static_cast<int>(*held),
+                  .best = static_cast<int>(*best),
+                  .cost = *cost,
+                  .result = static_cast<int>(*result),
+                  .net = *net};
+  const nlohmann::json& dealt = json["dealt"];
+  if (!dealt.is_array() || dealt.size() != play.dealt.size()) return std::nullopt;
+  std::vector<std::int32_t> deck = engine::PlayDeck(variant.deuces, variant.jokers);
+  for (std::size_t i = 0; i < play.dealt.size(); ++i) {
+    if (!dealt[i].is_number_integer()) return std::nullopt;
+    const auto code = dealt[i].get<std::int64_t>();
+    const auto at = std::find(deck.begin(), deck.end(), code);
+    if (at == deck.end()) return std::nullopt;
+    play.dealt[i] = *at;
+    deck.erase(at);
+  }
+  return play;
+}
+
 // Q(a, x) by its series (x < a + 1) or its continued fraction, as in the classic recipes.
 double LowerSeries(double a, double x) {
   double term = 1 / a;
@@ -277,6 +350,11 @@ bool AddPlay(VariantStats& stats, const SettledPlay& play) {
   return true;
 }
 
+void AddToHistory(PlayStats& stats, const PlayRecord& play) {
+  stats.history.push_back(play);
+  while (stats.history.size() > kHistoryPlays) stats.history.pop_front();
+}
+
 bool AddTrainerDecision(VariantStats& stats, int hands, bool error, std::int64_t given_up) {
   TrainerTally next = stats.trainer;
   const auto cost = CheckedMul(given_up, std::int64_t{hands});
@@ -314,23 +392,29 @@ std::vector<std::uint8_t> EncodeStats(const PlayStats& stats) {
                         {"cost", record.trainer.cost}}},
                       {"luck", LuckJson(record.luck)}};
   }
-  const nlohmann::json file = {{"version", kFormatVersion}, {"variants", variants}};
+  nlohmann::json history = nlohmann::json::array();
+  for (const PlayRecord& play : stats.history) history.push_back(RecordJson(play));
+  const nlohmann::json file = {
+      {"version", kFormatVersion}, {"variants", variants}, {"history", history}};
   const std::string text = file.dump(1) + "\n";
   return {text.begin(), text.end()};
 }
 
 std::optional<PlayStats> DecodeStats(std::span<const std::uint8_t> bytes, bool* upgraded) {
   const auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (json.is_discarded() || !json.is_object() || json.size() != 2) return std::nullopt;
+  if (json.is_discarded() || !json.is_object()) return std::nullopt;
   const auto version = json.find("version");
-  const auto variants = json.find("variants");
-  if (version == json.end() || !version->is_number_integer() || variants == json.end() ||
-      !variants->is_object()) {
+  if (version == json.end() || !version->is_number_integer()) return std::nullopt;
+  const std::int64_t format = version->get<std::int64_t>();
+  if (format != kFirstFormat && format != kSecondFormat && format != kFormatVersion) {
     return std::nullopt;
   }
-  const std::int64_t format = version->get<std::int64_t>();
-  if (format != kFirstFormat && format != kFormatVersion) return std::nullopt;
-  if (upgraded != nullptr) *upgraded = format == kFirstFormat;
+  // The history came with the current format; the older ones have none.
+  const bool with_history = format == kFormatVersion;
+  if (json.size() != (with_history ? 3u : 2u)) return std::nullopt;
+  const auto variants = json.find("variants");
+  if (variants == json.end() || !variants->is_object()) return std::nullopt;
+  if (upgraded != nullptr) *upgraded = format != kFormatVersion;
   PlayStats stats;
   for (const auto& [name, record] : variants->items()) {
     const auto game = engine::FindGame(name);
@@ -338,6 +422,16 @@ std::optional<PlayStats> DecodeStats(std::span<const std::uint8_t> bytes, bool* 
     auto decoded = VariantOfJson(*game, record, static_cast<int>(format));
     if (!decoded) return std::nullopt;
     stats.variants.emplace(name, std::move(*decoded));
+  }
+  if (!with_history) return stats;
+  const auto history = json.find("history");
+  if (history == json.end() || !history->is_array() || history->size() > kHistoryPlays) {
+    return std::nullopt;
+  }
+  for (const nlohmann::json& entry : *history) {
+    auto play = RecordOf(entry);
+    if (!play) return std::nullopt;
+    stats.history.push_back(*play);
   }
   return stats;
 }

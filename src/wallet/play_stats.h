@@ -1,10 +1,13 @@
 // The player's own statistics per variant: plays, hands, money in and out, for every pay table
 // row how often it was hit against how often it was expected for the holds the player chose,
-// the balance after the last plays, the trainer's record and the luck summary. Pure: the
-// record, its file codec (with the upgrade of the first format) and the chi-square reading.
+// the balance after the last plays, the trainer's record and the luck summary, and the last
+// plays themselves (the history). Pure: the record, its file codec (with the upgrade of the
+// older formats) and the chi-square reading.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <span>
@@ -51,11 +54,32 @@ struct VariantStats {
   friend bool operator==(const VariantStats&, const VariantStats&) = default;
 };
 
+// One analysed play of the history, as the player can look at it again: the dealt hand, the
+// hold drawn and the best one, what the hold drawn gave up and how the play ended.
+struct PlayRecord {
+  int game = 0;                         // GAME value (stored by its name)
+  int bet = 1;                          // credits per hand
+  int hands = 1;                        // hands played
+  std::array<std::int32_t, 5> dealt{};  // the main hand as dealt, card codes
+  int held = 0;                         // hold mask drawn (bit i: card i)
+  int best = 0;                         // hold mask of the best hold
+  std::int64_t cost = 0;  // credits per hand the hold drawn gave up, in 1 / scale credits
+  int result = -1;        // pay table row the main hand won; -1 nothing
+  std::int64_t net = 0;   // cents won less cents staked, before any double-up
+  friend bool operator==(const PlayRecord&, const PlayRecord&) = default;
+};
+
+inline constexpr std::size_t kHistoryPlays = 200;  // plays the history keeps, newest last
+
 // By variant name (GameName); variants never played are absent.
 struct PlayStats {
   std::map<std::string, VariantStats> variants;
+  std::deque<PlayRecord> history;  // oldest first, at most kHistoryPlays
   friend bool operator==(const PlayStats&, const PlayStats&) = default;
 };
+
+// Appends a play to the history, the oldest one going once it holds kHistoryPlays.
+void AddToHistory(PlayStats& stats, const PlayRecord& play);
 
 // The scale of a deck of 52, 53 or 54 cards.
 std::int64_t ExpectedScale(int deck_size);
@@ -93,11 +117,13 @@ std::int64_t GivenUp(const engine::analysis::HoldValue& best,
 std::vector<std::uint8_t> EncodeStats(const PlayStats& stats);
 
 // Strict: any missing or extra field, wrong type, negative count, unknown variant, wrong number
-// of rows or scale, or totals that do not add up (hits and expectations must each sum to the
-// hands) rejects the whole file. A file of the first format (no variances, balance, trainer or
-// luck) is read and upgraded: each row's variance is taken as its expectation (the Poisson
-// bound, a little wider than the exact sum), the rest starts empty.
-// upgraded, when given, tells whether the bytes were of the first format.
+// of rows or scale, totals that do not add up (hits and expectations must each sum to the
+// hands), or a play of the history that could not have been dealt (a card not in the variant's
+// deck or twice, a hold mask, bet, hand count or row out of range) rejects the whole file.
+// Older formats are read and upgraded. The first (no variances, balance, trainer or luck):
+// each row's variance is taken as its expectation (the Poisson bound, a little wider than the
+// exact sum), the rest starts empty. The second (no history): the history starts empty.
+// upgraded, when given, tells whether the bytes were of an older format.
 std::optional<PlayStats> DecodeStats(std::span<const std::uint8_t> bytes, bool* upgraded = nullptr);
 
 // Pearson's chi-square over the rows, rows with small expectations pooled (each group at least

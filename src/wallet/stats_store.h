@@ -11,7 +11,7 @@ namespace wallet {
 
 inline constexpr const char* kStatsFileName = "stats.json";
 
-// Missing file: empty statistics, nothing logged. A file of the first format is upgraded and
+// Missing file: empty statistics, nothing logged. A file of an older format is upgraded and
 // written back at once.
 PlayStats LoadStats(platform::Files& files, platform::Log& log);
 

@@ -12,6 +12,7 @@
 
 #include "engine/analysis/card_text.h"
 #include "engine/analysis/optimal_return.h"
+#include "engine/analysis/strategy.h"
 #include "engine/table_fixture.h"
 #include "wallet/play_stats.h"
 #include "wallet/stats_store.h"
@@ -376,7 +377,7 @@ TEST(OddsTest, AnOldStatisticsFileIsUpgradedAndThePanelDrawsItsChartsAsPlaysCome
   World& w = *table->world;
   Game& game = w.game();
   const auto& stored = files.files.at(wallet::kStatsFileName);
-  EXPECT_NE(std::string(stored.begin(), stored.end()).find("\"version\": 2"), std::string::npos);
+  EXPECT_NE(std::string(stored.begin(), stored.end()).find("\"version\": 3"), std::string::npos);
   EXPECT_FALSE(files.files.count("stats.json.bad-1"));
 
   game.ShowStats(game.gameView);
@@ -483,6 +484,126 @@ const TrainerCase kTrainerCases[] = {
     {"joker", engine::joker_poker, {0, C(K, 1), C(9, 3), C(4, 4), C(6, 2)}, 0b10110},
 };
 
+// The plain texts of the HISTORY list's rows, newest first, once all are built.
+std::vector<std::string> HistoryRows(World& w) {
+  std::vector<std::string> rows;
+  const std::size_t plays = w.game().odds->stats.history.size();
+  w.RunUntil(
+      [&] { return w.game().gameView->Find("HistoryRow" + std::to_string(plays)) != nullptr; });
+  for (std::size_t i = 1; i <= plays; ++i) {
+    const toolkit::Element* row = w.game().gameView->Find("HistoryRow" + std::to_string(i));
+    if (row == nullptr) break;
+    rows.push_back(Plain(Shown(row->Find("HistoryHand"))) + " | " +
+                   Plain(Shown(row->Find("HistoryNet"))) + " | " +
+                   Plain(Shown(row->Find("HistoryDetail"))));
+  }
+  return rows;
+}
+
+// Opens HISTORY through the stats panel's button.
+void OpenHistory(World& w) {
+  w.game().ShowStats(w.game().gameView);
+  ASSERT_GE(w.RunUntil([&] { return w.Find("HistoryButton") != nullptr; }, 2), 0);
+  ASSERT_TRUE(w.Tap("HistoryButton"));
+  w.Frame();
+}
+
+TEST(HistoryTest, EachAnalysedPlayIsKeptAcrossARestartAndOpensTheAnalyserOnItsHand) {
+  MemoryFiles files;
+  const std::string cost = [] {
+    char text[32];
+    std::snprintf(
+        text, sizeof text, "%.2f",
+        BestHold(engine::jacks_or_better, {C(A, 1), C(3, 1), C(K, 1), C(Q, 1), C(J, 1)}, 0b11111)
+            .cost);
+    return std::string(text);
+  }();
+  {
+    auto table = AtOddsTable(engine::jacks_or_better, false, false, true, 7, &files);
+    World& w = *table->world;
+    // The pat flush kept over four to the royal, then the royal draw missed, then the pair.
+    Deal(w, kFourToARoyal);
+    HoldOnly(w, 0b11111);
+    Draw(w);
+    Deal(w, kFourToARoyal);
+    HoldOnly(w, 0b11101);
+    Draw(w, std::vector<std::vector<std::int32_t>>(7, {C(4, 2)}));
+    Deal(w, {C(J, 1), C(J, 2), C(4, 3), C(8, 4), C(2, 3)});
+    HoldOnly(w, 0b00011);
+    Draw(w, std::vector<std::vector<std::int32_t>>(7, {C(5, 1), C(9, 2), C(K, 3)}));
+    ASSERT_EQ(w.game().odds->stats.history.size(), 3u);
+  }
+  // The next start reads them back from the file, newest first.
+  auto table = AtOddsTable(engine::jacks_or_better, false, false, true, 7, &files);
+  World& w = *table->world;
+  OpenHistory(w);
+  const std::vector<std::string> rows = HistoryRows(w);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].substr(0, rows[0].find(" | ")),
+            "1.  JOB  5\u00d77   J\u2660 J\u2665 4\u2666 8\u2663 2\u2666");
+  // Seven jacks or better paying back the stake.
+  EXPECT_EQ(rows[0].substr(rows[0].find(" | ")),
+            " | $0.00 | JACKS OR BETTER  \u00b7  HELD J\u2660 J\u2665  \u00b7  BEST");
+  // Seven flushes of 30 credits against a stake of 35, at 5 cents a credit.
+  EXPECT_EQ(rows[2],
+            "3.  JOB  5\u00d77   A\u2660 3\u2660 K\u2660 Q\u2660 J\u2660 | +$8.75 | FLUSH  \u00b7  "
+            "HELD A\u2660 3\u2660 K\u2660 Q\u2660 J\u2660  \u00b7  BEST A\u2660 K\u2660 Q\u2660 "
+            "J\u2660, COST " +
+                cost);
+  EXPECT_EQ(rows[1].substr(rows[1].find(" | ")),
+            " | -$1.75 | NO WIN  \u00b7  HELD A\u2660 K\u2660 Q\u2660 J\u2660  \u00b7  BEST");
+
+  // The oldest play opens the analyser on its hand at its bet, the pat flush marked YOURS.
+  ASSERT_TRUE(w.Tap("HistoryRow3"));
+  w.RunUntil([&] { return w.Find("HoldRow32") != nullptr; }, 2);
+  w.Frame();
+  const nlohmann::json dump = nlohmann::json::parse(w.game().DumpState())["screens"]["analyser"];
+  EXPECT_EQ(dump["title"], "PLAY: JACKS OR BETTER");
+  EXPECT_EQ(dump["hand"], "HAND: A\u2660 3\u2660 K\u2660 Q\u2660 J\u2660");
+  EXPECT_EQ(dump["best"], "1.  HOLD A\u2660 K\u2660 Q\u2660 J\u2660");
+  ASSERT_TRUE(dump["yours"].is_string()) << dump;
+  EXPECT_EQ(dump["yours"].get<std::string>().substr(dump["yours"].get<std::string>().find('.')),
+            ".  HOLD A\u2660 3\u2660 K\u2660 Q\u2660 J\u2660");
+  // Closing it goes back to the list.
+  ASSERT_TRUE(w.Tap("CloseButton"));
+  w.Frame();
+  EXPECT_NE(w.Find("HistoryRow1"), nullptr);
+}
+
+TEST(HistoryTest, ADamagedFileIsKeptAsideAndTheHistoryStartsAgain) {
+  MemoryFiles files;
+  {
+    auto table = AtOddsTable(engine::jacks_or_better, false, false, true, 7, &files);
+    World& w = *table->world;
+    Deal(w, kFourToARoyal);
+    HoldOnly(w, 0b11111);
+    Draw(w);
+  }
+  std::vector<std::uint8_t>& stored = files.files.at(wallet::kStatsFileName);
+  const std::vector<std::uint8_t> damaged(stored.begin(), stored.begin() + stored.size() / 2);
+  stored = damaged;
+  auto table = AtOddsTable(engine::jacks_or_better, false, false, true, 7, &files);
+  World& w = *table->world;
+  EXPECT_EQ(files.files.at("stats.json.bad-1"), damaged);
+  EXPECT_EQ(w.log.Count("stats:"), 1);
+  OpenHistory(w);
+  EXPECT_EQ(Plain(Shown(w.Find("HistoryNote"))),
+            "NO PLAYS KEPT YET: THEY ARE KEPT WHILE STATS OR TRAINER IS ON");
+  EXPECT_EQ(w.Find("HistoryRow1"), nullptr);
+  ASSERT_TRUE(w.Tap("CloseButton"));  // the list
+  ASSERT_TRUE(w.Tap("CloseButton"));  // the stats panel
+  w.Frame();
+
+  Deal(w, {C(J, 1), C(J, 2), C(4, 3), C(8, 4), C(2, 3)});
+  HoldOnly(w, 0b00011);
+  Draw(w);
+  const auto stats = wallet::DecodeStats(files.files.at(wallet::kStatsFileName));
+  ASSERT_TRUE(stats);
+  ASSERT_EQ(stats->history.size(), 1u);
+  EXPECT_EQ(stats->history[0].dealt, (engine::Hand{C(J, 1), C(J, 2), C(4, 3), C(8, 4), C(2, 3)}));
+  EXPECT_EQ(stats->history[0].held, 0b00011);
+}
+
 TEST(TrainerTest, StopsAWorseDrawBeforeTheCardsAndLetsTheBestOneThrough) {
   for (const TrainerCase& test : kTrainerCases) {
     SCOPED_TRACE(test.name);
@@ -511,7 +632,16 @@ TEST(TrainerTest, StopsAWorseDrawBeforeTheCardsAndLetsTheBestOneThrough) {
                                  (best.hold == 0 ? std::string("DRAW FIVE NEW CARDS")
                                                  : "HOLD " + HoldCards(test.hand, best.hold)) +
                                  " \u2014 YOURS COSTS " + cost + " CREDITS/HAND";
-    EXPECT_EQ(Plain(Shown(w.Find("TrainerStop")->Find("Body"))), expected);
+    // Under it, once the card asked for by this first stop is in, the lines of the card that the
+    // two holds fall under.
+    const engine::Variant& variant = engine::VariantOf(test.game);
+    const auto card =
+        engine::analysis::DeriveStrategy(engine::analysis::DrawTable(variant), variant, 5,
+                                         engine::analysis::StrategyLength::kSimple);
+    ASSERT_TRUE(card);
+    const std::string lines = LinesVerdict(*card, test.hand, best.hold, test.worse);
+    EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(Plain(Shown(w.Find("TrainerStop")->Find("Body"))), expected + "\n" + lines);
     EXPECT_NE(w.Find("UseBestButton"), nullptr);
     EXPECT_NE(w.Find("DrawAnywayButton"), nullptr);
     // DRAW ANYWAY draws the player's own hold.
@@ -627,6 +757,92 @@ nlohmann::json OddsTool(const std::string& arguments) {
     EXPECT_EQ(pclose(pipe), 0) << command;
   }
   return nlohmann::json::parse(out);
+}
+
+// The card of jacks or better at the maximum bet, SIMPLE, derived here as the game would.
+const engine::analysis::StrategyCard& JacksCard() {
+  static const engine::analysis::StrategyCard card = [] {
+    const engine::Variant& variant = engine::VariantOf(engine::jacks_or_better);
+    return *engine::analysis::DeriveStrategy(engine::analysis::DrawTable(variant), variant, 5,
+                                             engine::analysis::StrategyLength::kSimple);
+  }();
+  return card;
+}
+
+TEST(StrategyLinesTest, TheTwoHoldsLinesAreNamedAsTheCardOrdersThem) {
+  // Four hearts to a flush with a pair of fives: the flush draw is the better hold.
+  const engine::Hand hand{C(5, 2), C(5, 1), C(8, 2), C(J, 2), C(3, 2)};
+  const int flush = 0b11101, pair = 0b00011, pair_and_jack = 0b01011;
+  const engine::analysis::StrategyCard& card = JacksCard();
+  const int flush_line = engine::analysis::LineOfHold(card, hand, flush);
+  ASSERT_GE(flush_line, 0);
+  struct Case {
+    int best, mine;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {flush, pair, "4 TO A FLUSH beats LOW PAIR here"},
+      {flush, flush, "4 TO A FLUSH (LINE " + std::to_string(flush_line + 1) + ")"},
+      {flush, pair_and_jack, "4 TO A FLUSH here; no line of the card holds yours"},
+      // Asked the other way round, the card's own order is named as broken.
+      {pair, flush, "LOW PAIR beats 4 TO A FLUSH here, against the card's order"},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(LinesVerdict(card, hand, test.best, test.mine), test.expected) << test.mine;
+  }
+}
+
+TEST(StrategyPageTest, OpensWithItsProgressThenShowsTheCardWithTheHandHeldMarked) {
+  // One step a frame: the variant's table, then the derivation, each visible on its frames.
+  auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 5, nullptr, 1);
+  World& w = *table->world;
+  Game& game = w.game();
+  const engine::Hand hand{C(5, 2), C(5, 1), C(8, 2), C(J, 2), C(3, 2)};
+  Deal(w, std::vector<std::int32_t>(hand.begin(), hand.end()));
+  HoldOnly(w, 0b00011);
+  ASSERT_TRUE(w.Tap("TableStrategyButton"));
+  w.Frame();
+  auto page = [&] { return nlohmann::json::parse(game.DumpState())["screens"]["strategy"]; };
+  nlohmann::json shown = page();
+  ASSERT_TRUE(shown.is_object());
+  EXPECT_EQ(shown["title"], "STRATEGY: JACKS OR BETTER");
+  EXPECT_EQ(shown["length"], "SIMPLE");
+  EXPECT_EQ(shown["progress"].get<std::string>().rfind("DERIVING THE CARD", 0), 0u) << shown;
+  EXPECT_TRUE(shown["lines"].empty());
+
+  const engine::analysis::StrategyCard& card = JacksCard();
+  ASSERT_GE(
+      w.RunUntil(
+          [&] { return w.Find("StrategyLine" + std::to_string(card.lines.size())) != nullptr; },
+          kSlicedSeconds),
+      0);
+  shown = page();
+  EXPECT_TRUE(shown["progress"].is_null());
+  ASSERT_EQ(shown["lines"].size(), card.lines.size());
+  for (std::size_t i = 0; i < card.lines.size(); ++i) {
+    EXPECT_EQ(shown["lines"][i]["text"], std::to_string(i + 1) + ".  " + card.lines[i].name);
+  }
+  const int hand_line = engine::analysis::PlayByCard(card, hand).line;
+  EXPECT_EQ(shown["your_hand"], std::to_string(hand_line + 1) + ".  4 TO A FLUSH");
+  EXPECT_EQ(shown["your_hold"],
+            std::to_string(engine::analysis::LineOfHold(card, hand, 0b00011) + 1) + ".  LOW PAIR");
+  EXPECT_EQ(shown["return"], "PLAYED TO THE LETTER " + engine::analysis::Percent(card.played, 4) +
+                                 " %  \u00b7  PERFECT 98.3927 %  \u00b7  COST " + card.CostText(4) +
+                                 " %");
+
+  // ADVANCED: the longer card at once (both were derived in one pass), and remembered.
+  ASSERT_TRUE(w.Tap("StrategyAdvancedButton"));
+  w.RunFor(1);
+  shown = page();
+  EXPECT_EQ(shown["length"], "ADVANCED");
+  EXPECT_GT(shown["lines"].size(), card.lines.size());
+  EXPECT_LE(shown["lines"].size(), 45u);
+  EXPECT_EQ(w.prefs.values["OddsStrategyAdvanced"], "True");
+  // Closed, the table's hand is as it was.
+  ASSERT_TRUE(w.Tap("CloseButton"));
+  w.Frame();
+  EXPECT_TRUE(page().is_null());
+  EXPECT_EQ(game._state, play_state::kHolding);
 }
 
 TEST(HandAnalyserTest, RanksTheHoldsOfPickedCardsAsTheOddsToolDoes) {

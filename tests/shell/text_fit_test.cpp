@@ -1,25 +1,32 @@
-// Every text of the lobby, the table, the selectors and the dialogs measured with the real fonts,
-// at the three screen shapes and for every variant: best-fit texts must fit their rectangles, pay
-// names must end before their pays, and the bet label's two lines must not touch. Fixed-size texts
-// that overflow as laid out are printed, not failed.
+// Every text of the lobby, the table, the selectors, the dialogs, the STRATEGY pages and the
+// HISTORY list measured with the real fonts, at every screen shape and for every variant:
+// best-fit texts must fit their rectangles, pay names must end before their pays, and the bet
+// label's two lines must not touch. Fixed-size texts that overflow as laid out are printed, not
+// failed.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/analysis/draw_table.h"
+#include "engine/analysis/strategy.h"
 #include "engine/catalogue.h"
 #include "engine/game.h"
+#include "engine/odds.h"
 #include "screens/pay_rows.h"
 #include "sdl_fixture.h"
 #include "shell/text_cache.h"
 #include "support/world.h"
+#include "wallet/play_stats.h"
 
 namespace shell {
 namespace {
@@ -172,6 +179,65 @@ void ShowClearExtras(quintaro::Game& game) {
   game.StartCelebration();
 }
 
+// Both lengths of every variant's strategy card at the maximum bet, derived once per run on
+// every core; the pages are shown with them rather than waiting for the game's worker.
+const quintaro::StrategyCards& CardsOf(int variant) {
+  static std::map<int, std::shared_ptr<const quintaro::StrategyCards>> cards;
+  auto& known = cards[variant];
+  if (!known) {
+    const engine::Variant& data = engine::VariantOf(variant);
+    known = std::make_shared<const quintaro::StrategyCards>(
+        *engine::analysis::DeriveStrategies(engine::analysis::DrawTable(data), data, 5));
+  }
+  return *known;
+}
+
+// A play of the history with the longest texts the variant can give its row: four tens and a
+// joker or a ten, fifty hands, the longest result, a worse hold and a loss in the millions.
+wallet::PlayRecord WidestPlay(int variant) {
+  const engine::Variant& data = engine::VariantOf(variant);
+  int result = 0;
+  for (std::size_t r = 0; r < data.rows.size(); ++r) {
+    const auto& name = engine::TYPES[static_cast<std::size_t>(data.rows[r].type)];
+    if (name.size() > engine::TYPES[static_cast<std::size_t>(data.rows[result].type)].size()) {
+      result = static_cast<int>(r);
+    }
+  }
+  return {.game = variant,
+          .bet = 5,
+          .hands = 50,
+          .dealt = {210, 310, 410, 110, data.jokers > 0 ? 0 : 113},
+          .held = 0b00111,
+          .best = 0b01111,
+          .cost = 123456789,
+          .result = result,
+          .net = -123456789012};
+}
+
+// The STRATEGY page of the variant on the table, each length once all its lines are built.
+void CheckStrategyPage(
+    World& world, const std::function<void(const toolkit::Element&, const std::string&)>& check,
+    int variant, const std::string& where) {
+  quintaro::Game& game = world.game();
+  for (const int bet : {1, 5})
+    game.odds->strategies[{variant, bet}] =
+        std::make_shared<const quintaro::StrategyCards>(CardsOf(variant));
+  for (const bool advanced : {false, true}) {
+    game.isStrategyAdvanced = advanced;
+    game.ShowStrategy(game.gameView, variant);
+    const std::size_t lines = CardsOf(variant)[advanced ? 1 : 0].lines.size();
+    ASSERT_GE(world.RunUntil([&] {
+      return game.gameView->Find("StrategyLine" + std::to_string(lines)) != nullptr;
+    }),
+              0);
+    toolkit::Element* page = game.gameView->Find("StrategyPage");
+    check(*page, where + (advanced ? " strategy ADVANCED" : " strategy SIMPLE"));
+    page->Destroy();
+    world.Frame();
+  }
+  game.isStrategyAdvanced = false;
+}
+
 TEST_F(TextFitTest, EveryScreenAtEveryShapeAndVariant) {
   for (const bool classic : {true, false})
     for (const Shape& shape : kShapes) {
@@ -307,6 +373,34 @@ TEST_F(TextFitTest, EveryScreenAtEveryShapeAndVariant) {
               << seen.height << " on " << seen.screens.size() << " screens, e.g. "
               << *seen.screens.begin() << "\n";
   }
+}
+
+// The STRATEGY page of every variant at both lengths, and the HISTORY list with every
+// variant's widest play, at every shape (the same in both displays). Apart from the screens
+// above, so that the cards' derivation (a second or two each) runs beside them.
+TEST_F(TextFitTest, StrategyPagesAndHistoryAtEveryShapeAndVariant) {
+  for (const Shape& shape : kShapes) {
+    WorldOptions options;
+    options.screen = shape.metrics;
+    World world(options);
+    quintaro::Game& game = world.game();
+    for (int variant = 0; variant < engine::GAMES; ++variant) {
+      game.onGame(variant);
+      world.Frame();
+      CheckStrategyPage(
+          world,
+          [&](const toolkit::Element& root, const std::string& where) { CheckTree(root, where); },
+          variant, std::string(shape.name) + " " + std::string(engine::GameName(variant)));
+      game.odds->stats.history.push_back(WidestPlay(variant));
+    }
+    game.ShowHistory(game.gameView);
+    ASSERT_GE(world.RunUntil([&] {
+      return game.gameView->Find("HistoryRow" + std::to_string(engine::GAMES)) != nullptr;
+    }),
+              0);
+    CheckTree(*game.gameView->Find("HistoryPanel"), std::string(shape.name) + " history");
+  }
+  EXPECT_GT(measured_, 1000) << "the walk reached the pages' texts";
 }
 
 // A long name shrinks to end before its pay, whatever the bet, in both columns of every table.

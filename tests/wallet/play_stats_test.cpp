@@ -52,6 +52,34 @@ PlayStats SomePlays() {
   EXPECT_TRUE(AddTrainerDecision(stats, 5, false, 0));
   PlayStats all;
   all.variants["jacks_or_better"] = stats;
+  // The two plays in the history, and one of deuces wild with its four deuces.
+  AddToHistory(all, {.game = engine::jacks_or_better,
+                     .bet = 1,
+                     .hands = 7,
+                     .dealt = {111, 211, 304, 408, 113},
+                     .held = 0b00011,
+                     .best = 0b00011,
+                     .cost = 0,
+                     .result = 8,
+                     .net = -50});
+  AddToHistory(all, {.game = engine::jacks_or_better,
+                     .bet = 1,
+                     .hands = 5,
+                     .dealt = {111, 211, 304, 408, 113},
+                     .held = 0b10011,
+                     .best = 0b00011,
+                     .cost = 12345,
+                     .result = -1,
+                     .net = -50});
+  AddToHistory(all, {.game = engine::deuces_wild,
+                     .bet = 5,
+                     .hands = 50,
+                     .dealt = {101, 201, 301, 401, 114},
+                     .held = 0b11111,
+                     .best = 0b11111,
+                     .cost = 0,
+                     .result = 1,
+                     .net = 123456});
   return all;
 }
 
@@ -93,7 +121,7 @@ TEST(PlayStatsTest, TheBalanceKeepsTheLastPlaysOnly) {
   ASSERT_EQ(stats.balance.size(), kBalancePoints);
   EXPECT_EQ(stats.balance.front(), 6);
   EXPECT_EQ(stats.balance.back(), static_cast<std::int64_t>(kBalancePoints) + 5);
-  EXPECT_EQ(DecodeStats(EncodeStats(PlayStats{{{"jacks_or_better", stats}}}))
+  EXPECT_EQ(DecodeStats(EncodeStats(PlayStats{{{"jacks_or_better", stats}}, {}}))
                 ->variants.at("jacks_or_better"),
             stats);
 }
@@ -136,7 +164,7 @@ TEST(PlayStatsTest, AFileOfTheFirstFormatIsReadAndUpgraded) {
   EXPECT_EQ(stats.luck, LuckTally{});
   // Written again, it is the current format and reads back as itself.
   const auto again = EncodeStats(*read);
-  EXPECT_NE(std::string(again.begin(), again.end()).find("\"version\": 2"), std::string::npos);
+  EXPECT_NE(std::string(again.begin(), again.end()).find("\"version\": 3"), std::string::npos);
   upgraded = true;
   EXPECT_EQ(DecodeStats(again, &upgraded), read);
   EXPECT_FALSE(upgraded);
@@ -144,6 +172,57 @@ TEST(PlayStatsTest, AFileOfTheFirstFormatIsReadAndUpgraded) {
   std::string mixed = old;
   mixed.replace(mixed.find("\"plays\": 2"), 11, "\"plays\": 2, \"balance\": []");
   EXPECT_FALSE(DecodeStats(std::vector<std::uint8_t>(mixed.begin(), mixed.end())));
+}
+
+// A file of the second format, as the game wrote it before the history: today's file less its
+// history.
+std::string SecondFormatFile(const PlayStats& now) {
+  const std::vector<std::uint8_t> bytes = EncodeStats(PlayStats{now.variants, {}});
+  std::string text(bytes.begin(), bytes.end());
+  text.replace(text.find("\"version\": 3"), 12, "\"version\": 2");
+  const std::string history = "\"history\": [],\n ";
+  const std::size_t at = text.find(history);
+  EXPECT_NE(at, std::string::npos) << text;
+  return at == std::string::npos ? text : text.erase(at, history.size());
+}
+
+TEST(PlayStatsTest, AFileOfTheSecondFormatIsReadAndUpgradedWithAnEmptyHistory) {
+  const PlayStats now = SomePlays();
+  const std::string old = SecondFormatFile(now);
+  ASSERT_EQ(old.find("history"), std::string::npos);
+  bool upgraded = false;
+  const auto read = DecodeStats(std::vector<std::uint8_t>(old.begin(), old.end()), &upgraded);
+  ASSERT_TRUE(read) << old;
+  EXPECT_TRUE(upgraded);
+  EXPECT_EQ(read->variants, now.variants);
+  EXPECT_TRUE(read->history.empty());
+  // Stays strict: a history in a file of the second format is refused.
+  std::string mixed = old;
+  mixed.replace(mixed.find("\"variants\""), 10, "\"history\": [], \"variants\"");
+  EXPECT_FALSE(DecodeStats(std::vector<std::uint8_t>(mixed.begin(), mixed.end()))) << mixed;
+}
+
+TEST(PlayStatsTest, TheHistoryKeepsTheLastPlaysInOrderAndRoundTrips) {
+  PlayStats stats;
+  for (int play = 0; play < static_cast<int>(kHistoryPlays) + 7; ++play) {
+    AddToHistory(stats, {.game = engine::jacks_or_better,
+                         .bet = 5,
+                         .hands = 10,
+                         .dealt = {102, 203, 304, 405, 106},
+                         .held = play % 32,
+                         .best = 0,
+                         .cost = play,
+                         .result = -1,
+                         .net = -play});
+  }
+  ASSERT_EQ(stats.history.size(), kHistoryPlays);
+  EXPECT_EQ(stats.history.front().cost, 7);  // the seven oldest went
+  EXPECT_EQ(stats.history.back().cost, static_cast<std::int64_t>(kHistoryPlays) + 6);
+  EXPECT_EQ(DecodeStats(EncodeStats(stats)), stats);
+  // A file with more plays than are kept was not written by the game.
+  PlayStats over = stats;
+  over.history.push_back(stats.history.back());
+  EXPECT_FALSE(DecodeStats(EncodeStats(over)));
 }
 
 TEST(PlayStatsTest, FileRoundTripsAndTheReaderRejectsAnythingElse) {
@@ -163,8 +242,9 @@ TEST(PlayStatsTest, FileRoundTripsAndTheReaderRejectsAnythingElse) {
       "",
       "{}",
       good.substr(0, good.size() / 2),
-      replaced("\"version\": 2", "\"version\": 3"),
-      replaced("\"version\": 2", "\"version\": 1"),  // the first format has no balance
+      replaced("\"version\": 3", "\"version\": 4"),
+      replaced("\"version\": 3", "\"version\": 2"),  // the second format has no history
+      replaced("\"version\": 3", "\"version\": 1"),  // the first format has no balance
       replaced("\"variance\": ", "\"variance\": -"),
       replaced("\"variance\": ", "\"variance\": \"1\", \"x\": "),
       replaced("\"balance\": [", "\"balance\": [1, 2, 3, "),  // more points than plays
@@ -181,6 +261,24 @@ TEST(PlayStatsTest, FileRoundTripsAndTheReaderRejectsAnythingElse) {
       replaced("\"scale\": 7669695", "\"scale\": 7669694"),
       replaced("\"jacks_or_better\"", "\"jacks_or_worse\""),
       replaced("\"hits\": 3", "\"hits\": 4"),
+      // Plays of the history that no deal could have given, or fields out of range.
+      replaced("\"history\": [", "\"history\": 3, \"x\": ["),
+      replaced("\"dealt\": [\n    111", "\"dealt\": [\n    211"),  // a card twice
+      replaced("\"dealt\": [\n    101", "\"dealt\": [\n    102"),  // a natural one there
+      replaced("\"dealt\": [\n    101", "\"dealt\": [\n    0"),    // no joker there
+      replaced("\"dealt\": [\n    111", "\"dealt\": [\n    \"111\""),
+      replaced("\"dealt\": [\n    111,", "\"dealt\": ["),  // four cards
+      replaced("\"held\": 3", "\"held\": 32"),
+      replaced("\"best\": 3", "\"best\": -1"),
+      replaced("\"bet\": 1", "\"bet\": 6"),
+      replaced("\"hands\": 7,\n   \"held", "\"hands\": 8,\n   \"held"),  // no such choice
+      replaced("\"cost\": 12345", "\"cost\": -12345"),
+      replaced("\"result\": 8", "\"result\": 9"),  // jacks or better has nine rows
+      replaced("\"result\": -1", "\"result\": -2"),
+      replaced("\"net\": 123456", "\"net\": 1.5"),
+      replaced("\"variant\": \"deuces_wild\"", "\"variant\": \"deuces_mild\""),
+      replaced("\"variant\": \"deuces_wild\"", "\"variant\": \"3\""),
+      replaced("\"net\": 123456", "\"net\": 123456, \"x\": 1"),
   };
   for (const std::string& text : bad) {
     EXPECT_FALSE(DecodeStats(std::vector<std::uint8_t>(text.begin(), text.end()))) << text;
@@ -240,16 +338,21 @@ TEST(StatsStoreTest, DamagedFileIsKeptAsideLoggedOnceAndTheCashIsUntouched) {
   EXPECT_EQ(log.lines.size(), 1u);
 }
 
-TEST(StatsStoreTest, AFileOfTheFirstFormatIsUpgradedOnDiskAtOnce) {
-  TempFolder folder;
-  platform::PosixFiles files(folder.path());
-  RecordingLog log;
-  folder.Write(kStatsFileName, FirstFormatFile(SomePlays().variants.at("jacks_or_better")));
-  const PlayStats read = LoadStats(files, log);
-  EXPECT_EQ(read.variants.at("jacks_or_better").plays, 2);
-  EXPECT_NE(folder.Read(kStatsFileName).find("\"version\": 2"), std::string::npos);
-  EXPECT_FALSE(folder.Has("stats.json.bad-1"));
-  EXPECT_EQ(LoadStats(files, log), read);
+TEST(StatsStoreTest, AFileOfAnOlderFormatIsUpgradedOnDiskAtOnce) {
+  const std::string older[] = {FirstFormatFile(SomePlays().variants.at("jacks_or_better")),
+                               SecondFormatFile(SomePlays())};
+  for (const std::string& old : older) {
+    TempFolder folder;
+    platform::PosixFiles files(folder.path());
+    RecordingLog log;
+    folder.Write(kStatsFileName, old);
+    const PlayStats read = LoadStats(files, log);
+    EXPECT_EQ(read.variants.at("jacks_or_better").plays, 2);
+    EXPECT_TRUE(read.history.empty());
+    EXPECT_NE(folder.Read(kStatsFileName).find("\"version\": 3"), std::string::npos);
+    EXPECT_FALSE(folder.Has("stats.json.bad-1"));
+    EXPECT_EQ(LoadStats(files, log), read);
+  }
 }
 
 TEST(StatsStoreTest, FailedWriteKeepsThePreviousFile) {

@@ -3,6 +3,7 @@
 // table and the exact value of every hold of a dealt hand.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "engine/analysis/draw_table.h"
 #include "engine/analysis/holds.h"
 #include "engine/analysis/optimal_return.h"
+#include "engine/analysis/strategy.h"
 #include "engine/catalogue.h"
 #include "engine/census.h"
 #include "tools/odds/analysis_report.h"
@@ -29,9 +31,17 @@ constexpr std::string_view kUsage =
     "       quintaro-odds census VARIANT|all\n"
     "       quintaro-odds return VARIANT|all [--bet N]\n"
     "       quintaro-odds holds VARIANT BET C1 C2 C3 C4 C5\n"
+    "       quintaro-odds strategy VARIANT|all [--bet N] [--length simple|advanced]\n"
+    "                [--pays P1,P2,...]\n"
     "       quintaro-odds known-returns\n"
     "VARIANT is a variant name or number as shown by 'list'; BET and N are 1 to 5 (default 5).\n"
     "Cards are codes (suit x 100 + rank, 0 the joker) or text such as Ah Td 2c Jo.\n"
+    "'strategy' derives the strategy card of the pay table (both lengths unless one is asked\n"
+    "for) and prints its lines with their cost, its exact return played to the letter and its\n"
+    "cost against perfect play; 'all' prints one line per variant and length. --pays gives\n"
+    "the pay per coin of every row of the variant's table, top row first (a royal of 250 pays\n"
+    "4000 at bet 5, every other row 5 times its pay), e.g. 9/6 jacks or better:\n"
+    "--pays 250,50,25,9,6,4,3,2,1.\n"
     "'census', 'return' and 'holds' print JSON; 'known-returns' prints the C++ source of the\n"
     "game's table of counted returns (src/engine/analysis/known_returns_table.cpp).\n";
 
@@ -111,6 +121,107 @@ int HoldsCommand(int argc, char** argv) {
   return 0;
 }
 
+// "250,50,25,9,6,4,3,2,1": pays per coin of 1 to 100000.
+std::optional<std::vector<std::int32_t>> ParsePays(std::string_view text) {
+  std::vector<std::int32_t> pays;
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    if (item.empty() || item.size() > 6) return std::nullopt;
+    std::int32_t pay = 0;
+    for (const char digit : item) {
+      if (digit < '0' || digit > '9') return std::nullopt;
+      pay = pay * 10 + (digit - '0');
+    }
+    if (pay < 1 || pay > 100000) return std::nullopt;
+    pays.push_back(pay);
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+    if (text.empty()) return std::nullopt;
+  }
+  if (pays.empty()) return std::nullopt;
+  return pays;
+}
+
+std::string StrategySummary(int game, const engine::analysis::StrategyCard& card) {
+  char line[200];
+  std::snprintf(
+      line, sizeof line, "%-28s %-8s %3zu lines  played %s %%  perfect %s %%  cost %s %%\n",
+      std::string(engine::GameName(game)).c_str(), engine::analysis::LengthName(card.length),
+      card.lines.size(), engine::analysis::Percent(card.played, 4).c_str(),
+      engine::analysis::Percent(card.perfect, 4).c_str(), card.CostText(4).c_str());
+  return line;
+}
+
+int StrategyCommand(int argc, char** argv) {
+  if (argc < 3) return Refuse("'strategy' takes a variant or 'all'");
+  int bet = engine::kMaxBet;
+  std::optional<engine::analysis::StrategyLength> length;
+  std::optional<std::vector<std::int32_t>> pays;
+  for (int i = 3; i < argc; i += 2) {
+    const std::string_view option = argv[i];
+    if (option != "--bet" && option != "--length" && option != "--pays")
+      return Refuse("unknown option '" + std::string(option) + "'");
+    if (i + 1 >= argc) return Refuse(std::string(option) + " needs a value");
+    const std::string_view value = argv[i + 1];
+    if (option == "--bet") {
+      const auto parsed = ParseBet(value);
+      if (!parsed) return Refuse("bet '" + std::string(value) + "' is not 1 to 5");
+      bet = *parsed;
+    } else if (option == "--pays") {
+      pays = ParsePays(value);
+      if (!pays) return Refuse("pays '" + std::string(value) + "' are not numbers 1 to 100000");
+    } else if (value == "simple") {
+      length = engine::analysis::StrategyLength::kSimple;
+    } else if (value == "advanced") {
+      length = engine::analysis::StrategyLength::kAdvanced;
+    } else {
+      return Refuse("length '" + std::string(value) + "' is not simple or advanced");
+    }
+  }
+  const std::string_view which = argv[2];
+  std::vector<int> games;
+  if (which == "all") {
+    for (int game = 0; game < engine::GAMES; ++game) games.push_back(game);
+  } else {
+    const auto game = engine::FindGame(which);
+    if (!game) return Refuse("unknown variant '" + std::string(which) + "'");
+    games.push_back(*game);
+  }
+  if (pays && games.size() != 1) return Refuse("--pays needs one variant");
+  for (const int game : games) {
+    const engine::Variant& shipped = engine::VariantOf(game);
+    std::vector<engine::PayRow> rows(shipped.rows.begin(), shipped.rows.end());
+    if (pays) {
+      if (pays->size() != rows.size()) {
+        return Refuse("--pays needs " + std::to_string(rows.size()) + " pays for " +
+                      std::string(engine::GameName(game)));
+      }
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        rows[r].unit = (*pays)[r];
+        rows[r].full = rows[r].unit == 250 && r == 0 ? 4000 : 5 * rows[r].unit;
+      }
+    }
+    const engine::Variant variant{shipped.deuces, shipped.jokers, rows};
+    const engine::analysis::DrawTable table(variant);
+    const auto cards = engine::analysis::DeriveStrategies(table, variant, bet);
+    for (const engine::analysis::StrategyCard& card : *cards) {
+      if (length && card.length != *length) continue;
+      if (which == "all") {
+        std::cout << StrategySummary(game, card) << std::flush;
+        continue;
+      }
+      std::cout << engine::GameTitle(game) << (pays ? " (pays given)" : "") << ", bet " << bet
+                << ": " << engine::analysis::LengthName(card.length) << " strategy, "
+                << card.lines.size()
+                << " lines (the cost of each line: what its deals lose against the best hold, in "
+                   "percent of the amount bet)\n"
+                << engine::analysis::StrategyText(card) << "\n";
+    }
+  }
+  return 0;
+}
+
 int Run(int argc, char** argv) {
   if (argc < 2) {
     std::cerr << kUsage;
@@ -144,6 +255,7 @@ int Run(int argc, char** argv) {
   }
   if (command == "return") return ReturnCommand(argc, argv);
   if (command == "holds") return HoldsCommand(argc, argv);
+  if (command == "strategy") return StrategyCommand(argc, argv);
   if (command == "known-returns") {
     if (argc != 2) return Refuse("'known-returns' takes no arguments");
     std::cout << odds::KnownReturnsSource();
