@@ -3,7 +3,6 @@
 #include "shell/window_loop.h"
 
 #include <SDL.h>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,19 +11,20 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "screens/frame.h"
 #include "shell/desktop_notices.h"
 #include "shell/event_translator.h"
 #include "shell/renderer.h"
 #include "shell/renderer_choice.h"
 #include "shell/session.h"
 #include "shell/sprites_ahead.h"
-#include "screens/frame.h"
 #include "toolkit/query.h"
 
 namespace shell {
@@ -36,7 +36,6 @@ volatile std::sig_atomic_t g_raise_asked = 0;
 void AskToRaise(int) {
   g_raise_asked = 1;
 }
-
 
 class Window {
  public:
@@ -198,10 +197,12 @@ class WindowLoop final : public WindowRun {
     // audio context, about 75 ms).
     if (presented_) session_.audio().OpenDeviceInBackground();
     session_.Step(elapsed);
+    ++stepped_frames_;
     if (renderer_.Draw(session_.scene(), session_.app().input().pressed())) {
       Present();
       presented_ = true;
     }
+    shown_frame_ = stepped_frames_;
   }
 
   void SetPaused(bool paused) override { session_.app().SetPaused(paused); }
@@ -225,7 +226,17 @@ class WindowLoop final : public WindowRun {
     return overlay == nullptr || overlay->FirstLiveChild() == nullptr;
   }
 
-  std::string Dump() override { return OneLine(session_.game().DumpState()); }
+  // The controller's state, with the number of the frame whose step it is ("frame", counted from
+  // 1 by Frame) and that of the last frame drawn ("shown_frame"): the screen shows the state once
+  // "shown_frame" has reached the state's "frame".
+  std::string Dump() override {
+    auto state = nlohmann::json::parse(session_.game().DumpState(), nullptr,
+                                       /*allow_exceptions=*/false);
+    if (!state.is_object()) return OneLine(session_.game().DumpState());
+    state["frame"] = stepped_frames_;
+    state["shown_frame"] = shown_frame_;
+    return state.dump();
+  }
 
   std::optional<WindowRect> Locate(const std::string& name) override {
     toolkit::Element* element = toolkit::FindOnScreen(session_.scene(), name);
@@ -332,7 +343,9 @@ class WindowLoop final : public WindowRun {
   FrameStats* stats_;  // null: frames are not measured
   bool running_ = true;
   Uint64 host_paced_last_ = SDL_GetPerformanceCounter();  // Frame's previous frame
-  bool presented_ = false;                                 // Frame has shown a frame
+  bool presented_ = false;                                // Frame has shown a frame
+  long long stepped_frames_ = 0;                          // frames Frame has stepped the session in
+  long long shown_frame_ = 0;      // the last of them drawn (an unchanged list counts as drawn)
   std::vector<SDL_Rect> updated_;  // the areas Present sends (kept: no allocation a frame)
   EventTranslator translator_{[this](float x, float y) { return ToVirtual(x, y); },
                               [this] { return WindowSize(); }};
@@ -349,8 +362,7 @@ class RaiseOnSignal {
     sigaction(SIGUSR1, &action, nullptr);
     const std::string pid = std::to_string(getpid()) + "\n";
     written_ = platform::WriteFileAtomically(
-        files_, kWindowPidFile,
-        {reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size()});
+        files_, kWindowPidFile, {reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size()});
     if (!written_) log.Warning("cannot write " + files_.PathOf(kWindowPidFile));
   }
   ~RaiseOnSignal() {

@@ -1,0 +1,100 @@
+// A browser killed outright as soon as the game has shown a result keeps that result: chromium's
+// whole process group gets SIGKILL right after the frame showing a collected bonus or a settled
+// round is drawn, and the page opened again on the same profile starts with the balance shown.
+// QUINTARO_KILL_TRIALS sets how many profiles play the two kills (default 2; each is a few
+// seconds of starting chromium three times).
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+
+import {
+  killBrowser, launchBrowser, locate, pagePoint, phonePage, startServer, tapElement, waitForShown,
+  waitForState,
+} from './harness.mjs';
+
+const trials = Number(process.env.QUINTARO_KILL_TRIALS || 2);
+const FIRST_TILE = [-146, 284];  // virtual point of the first variant tile (jacks or better)
+const READY = 0;                 // the table's state values: ready for a deal, holding
+const HOLDING = 1;
+
+// Taps the element once it has stopped moving (a screen sliding in): its rectangle the same in
+// two animation frames in a row.
+async function tapAtRest(page, name) {
+  await page.waitForFunction((n) => {
+    const rect = Module.ccall('quintaro_locate', 'string', ['string'], [n]);
+    const still = rect !== 'null' && rect === window.quintaroLastRect;
+    window.quintaroLastRect = rect;
+    return still;
+  }, { polling: 'raf', timeout: 30000 }, name);
+  await tapElement(page, name);
+}
+
+// Starts chromium on `profile` and opens the game; returns the browser, its page and the lobby's
+// state.
+async function start(profile, url) {
+  const browser = await launchBrowser([], profile);
+  const page = await phonePage(browser);
+  await page.goto(url);
+  const lobby = await waitForState(page, (s) => s.variant.game === -1 && s.texts.lobby_cash,
+                                   'the lobby');
+  return { browser, page, lobby };
+}
+
+describe('a browser killed after a result is shown', () => {
+  test(`keeps the collected bonus and the settled round (${trials} profiles)`, async () => {
+    const server = await startServer();
+    const lost = [];
+    try {
+      for (let trial = 1; trial <= trials; trial++) {
+        const profile = mkdtempSync(path.join(tmpdir(), 'quintaro-killed-'));
+        const url = `${server.url}?seed=${trial}`;
+        try {
+          // A new player's bonus, collected in the shop; killed once its balance is on the screen.
+          let { browser, page, lobby } = await start(profile, url);
+          await waitForState(page, (s) => s.bonus.available, 'the bonus ready');
+          await tapElement(page, 'LobbyBonusButton');  // opens the shop, which holds the bonus
+          await tapAtRest(page, 'ShopBonusButton');
+          const collected = await waitForShown(
+            page, (s, cash) => !s.bonus.available && s.wallet.cash > cash, 'the bonus collected',
+            lobby.wallet.cash);
+          await killBrowser(browser);
+
+          ({ browser, page, lobby } = await start(profile, url));
+          // The next bonus's time is stored with it: the bonus is not offered again at once.
+          if (lobby.wallet.cash !== collected.wallet.cash || lobby.bonus.time !== collected.bonus.time) {
+            lost.push(`trial ${trial}: bonus shown with ${collected.wallet.cash} (next at ` +
+                      `${collected.bonus.time}), restarted with ${lobby.wallet.cash} (${lobby.bonus.time})`);
+          }
+
+          // One round without holds; killed once its settlement is on the screen.
+          const at = await pagePoint(page, ...FIRST_TILE);
+          await page.touchscreen.tap(at.x, at.y);
+          await waitForState(page, (s) => s.variant.game === 0 && s.playing, 'the first variant');
+          await tapAtRest(page, 'DealButton');
+          await waitForState(page, (s) => s.state === HOLDING, 'the deal');
+          await tapElement(page, 'DealButton');
+          // From holding, the next ready state is the settlement's.
+          const settled = await waitForShown(
+            page, (s, ready) => s.state === ready && s.results.length > 0, 'the round settled',
+            READY, 60000);
+          await killBrowser(browser);
+
+          ({ browser, page, lobby } = await start(profile, url));
+          if (lobby.wallet.cash !== settled.wallet.cash) {
+            lost.push(`trial ${trial}: round shown with ${settled.wallet.cash} (from ` +
+                      `${collected.wallet.cash} before its stake), restarted with ${lobby.wallet.cash}`);
+          }
+          assert.deepEqual(page.errors, []);
+          await browser.close();
+        } finally {
+          rmSync(profile, { recursive: true, force: true });
+        }
+      }
+    } finally {
+      server.stop();
+    }
+    assert.deepEqual(lost, [], `${lost.length} of ${trials * 2} kills lost what was shown`);
+  });
+});
