@@ -110,8 +110,13 @@ struct JoinedThreads {
 class WindowLoop final : public WindowRun {
  public:
   WindowLoop(Session& session, Window& window, Renderer& renderer, const Options& options,
-             FrameStats* stats)
-      : session_(session), window_(window), renderer_(renderer), options_(options), stats_(stats) {}
+             FrameStats* stats, platform::Files& files)
+      : session_(session),
+        window_(window),
+        renderer_(renderer),
+        options_(options),
+        stats_(stats),
+        files_(files) {}
 
   int RunPaced() override {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -179,6 +184,13 @@ class WindowLoop final : public WindowRun {
   // page). Pause is the host's (a page follows its visibility), not the window focus, which a
   // browser moves away for reasons of its own (its address bar, a dialog).
   void Frame() override {
+    // A save that the screen must not show before it lasts is still on its way (a settlement's
+    // balance, copied to a browser's storage after its frame): the last frame drawn stays, and
+    // the game waits with its events queued and its clock stopped. Each call returns at once.
+    if (files_.SavePending()) {
+      host_paced_last_ = SDL_GetPerformanceCounter();
+      return;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
@@ -200,6 +212,7 @@ class WindowLoop final : public WindowRun {
     if (presented_) session_.audio().OpenDeviceInBackground();
     session_.Step(elapsed);
     ++stepped_frames_;
+    if (files_.SavePending()) return;  // this step saved it: drawn once it lasts
     if (renderer_.Draw(session_.scene(), session_.app().input().pressed())) {
       Present();
       presented_ = true;
@@ -343,6 +356,7 @@ class WindowLoop final : public WindowRun {
   Renderer& renderer_;
   const Options& options_;
   FrameStats* stats_;  // null: frames are not measured
+  platform::Files& files_;  // the game's data folder: Frame holds what it has not saved yet
   bool running_ = true;
   Uint64 host_paced_last_ = SDL_GetPerformanceCounter();  // Frame's previous frame
   bool presented_ = false;                                 // Frame has shown a frame
@@ -490,7 +504,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     // once as part of the start rather than in the first frame.
     SDL_UpdateWindowSurface(window->window());
   }
-  WindowLoop loop(*session, *window, renderer, options, stats.get());
+  WindowLoop loop(*session, *window, renderer, options, stats.get(), files);
   return FinishFrameStats(stats.get(), host.run_window ? host.run_window(loop) : loop.RunPaced());
 }
 

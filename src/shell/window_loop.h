@@ -30,7 +30,8 @@ class WindowRun {
   virtual int RunPaced() = 0;
   // One frame paced by the host: the events (except focus and minimise changes: the host pauses
   // and resumes through SetPaused), the frame step, and a changed frame presented. Nothing runs
-  // while paused.
+  // while paused, nor while the data folder has a save the screen must not show before it lasts
+  // (Files::SavePending): the frame that would show it is drawn once it has.
   virtual void Frame() = 0;
   virtual void SetPaused(bool paused) = 0;
   // The controller's state as one JSON line (as the headless `dump`).
