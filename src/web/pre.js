@@ -209,6 +209,7 @@ var quintaroCopied;  // (entries): what IndexedDB holds now, after a load or a c
     } else {
       stored = entries;
       storage.saved++;
+      storage.state = 'ready';  // again, after a refused copy
     }
     // A failed copy holds nothing up either: the notice has told the player.
     storage.durable = covered;

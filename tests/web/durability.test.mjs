@@ -42,6 +42,29 @@ async function start(profile, url) {
   return { browser, page, lobby };
 }
 
+// Collects a new player's bonus in the shop; returns the state of the frame that shows it.
+async function collectBonus(page, lobby) {
+  await waitForState(page, (s) => s.bonus.available, 'the bonus ready');
+  await tapElement(page, 'LobbyBonusButton');  // opens the shop, which holds the bonus
+  await tapAtRest(page, 'ShopBonusButton');
+  return waitForShown(page, (s, cash) => !s.bonus.available && s.wallet.cash > cash,
+                      'the bonus collected', lobby.wallet.cash);
+}
+
+// From the lobby, one round of the first variant without holds; returns the state of the frame
+// that shows its settlement.
+async function playRound(page) {
+  const at = await pagePoint(page, ...FIRST_TILE);
+  await page.touchscreen.tap(at.x, at.y);
+  await waitForState(page, (s) => s.variant.game === 0 && s.playing, 'the first variant');
+  await tapAtRest(page, 'DealButton');
+  await waitForState(page, (s) => s.state === HOLDING, 'the deal');
+  await tapElement(page, 'DealButton');
+  // From holding, the next ready state is the settlement's.
+  return waitForShown(page, (s, ready) => s.state === ready && s.results.length > 0,
+                      'the round settled', READY, 60000);
+}
+
 describe('a browser killed after a result is shown', () => {
   test(`keeps the collected bonus and the settled round (${trials} profiles)`, async () => {
     const server = await startServer();
@@ -53,12 +76,7 @@ describe('a browser killed after a result is shown', () => {
         try {
           // A new player's bonus, collected in the shop; killed once its balance is on the screen.
           let { browser, page, lobby } = await start(profile, url);
-          await waitForState(page, (s) => s.bonus.available, 'the bonus ready');
-          await tapElement(page, 'LobbyBonusButton');  // opens the shop, which holds the bonus
-          await tapAtRest(page, 'ShopBonusButton');
-          const collected = await waitForShown(
-            page, (s, cash) => !s.bonus.available && s.wallet.cash > cash, 'the bonus collected',
-            lobby.wallet.cash);
+          const collected = await collectBonus(page, lobby);
           await killBrowser(browser);
 
           ({ browser, page, lobby } = await start(profile, url));
@@ -69,16 +87,7 @@ describe('a browser killed after a result is shown', () => {
           }
 
           // One round without holds; killed once its settlement is on the screen.
-          const at = await pagePoint(page, ...FIRST_TILE);
-          await page.touchscreen.tap(at.x, at.y);
-          await waitForState(page, (s) => s.variant.game === 0 && s.playing, 'the first variant');
-          await tapAtRest(page, 'DealButton');
-          await waitForState(page, (s) => s.state === HOLDING, 'the deal');
-          await tapElement(page, 'DealButton');
-          // From holding, the next ready state is the settlement's.
-          const settled = await waitForShown(
-            page, (s, ready) => s.state === ready && s.results.length > 0, 'the round settled',
-            READY, 60000);
+          const settled = await playRound(page);
           await killBrowser(browser);
 
           ({ browser, page, lobby } = await start(profile, url));
@@ -96,5 +105,42 @@ describe('a browser killed after a result is shown', () => {
       server.stop();
     }
     assert.deepEqual(lost, [], `${lost.length} of ${trials * 2} kills lost what was shown`);
+  });
+
+  // A copy that IndexedDB refuses (a full disk) is told and holds no frame up; the copies after
+  // it go on, so the bonus collected meanwhile is kept with the round after it.
+  test('a refused copy is told, and the next one keeps everything since', async () => {
+    const server = await startServer();
+    const profile = mkdtempSync(path.join(tmpdir(), 'quintaro-killed-'));
+    try {
+      const url = `${server.url}?seed=3`;
+      let { browser, page, lobby } = await start(profile, url);
+      await page.evaluate(() => {
+        window.quintaroPut = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = () => {
+          throw new DOMException('the disk is full', 'QuotaExceededError');
+        };
+      });
+      const collected = await collectBonus(page, lobby);
+      const refused = await page.evaluate(() => ({
+        notice: document.getElementById('notice').style.display,
+        storage: Module.quintaroStorage.state,
+      }));
+      assert.deepEqual(refused, { notice: 'block', storage: 'unavailable' });
+      await page.evaluate(() => { IDBObjectStore.prototype.put = window.quintaroPut; });
+      await tapElement(page, 'ShopCloseButton');
+      await waitForState(page, (s) => !s.shop.shown, 'the shop closed');
+      const settled = await playRound(page);
+      assert.equal(await page.evaluate(() => Module.quintaroStorage.state), 'ready');
+      await killBrowser(browser);
+
+      ({ browser, page, lobby } = await start(profile, url));
+      assert.deepEqual([lobby.wallet.cash, lobby.bonus.time],
+                       [settled.wallet.cash, collected.bonus.time]);
+      await browser.close();
+    } finally {
+      rmSync(profile, { recursive: true, force: true });
+      server.stop();
+    }
   });
 });
