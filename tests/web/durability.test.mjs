@@ -10,7 +10,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  killBrowser, launchBrowser, locate, pagePoint, phonePage, startServer, tapElement, waitForShown,
+  killBrowser, launchBrowser, pagePoint, phonePage, startServer, tapElement, waitForShown,
   waitForState,
 } from './harness.mjs';
 
@@ -31,15 +31,30 @@ async function tapAtRest(page, name) {
   await tapElement(page, name);
 }
 
-// Starts chromium on `profile` and opens the game; returns the browser, its page and the lobby's
-// state.
-async function start(profile, url) {
-  const browser = await launchBrowser([], profile);
-  const page = await phonePage(browser);
-  await page.goto(url);
-  const lobby = await waitForState(page, (s) => s.variant.game === -1 && s.texts.lobby_cash,
-                                   'the lobby');
-  return { browser, page, lobby };
+// Runs `play(open)` on a profile folder of its own, which outlives each browser: `open(url,
+// setup)` starts chromium on it and opens the game (after `setup(page)`, when given), and
+// resolves to the browser, its page and the lobby's state. Browsers still running at the end
+// are closed, and the folder removed.
+async function onProfile(play) {
+  const profile = mkdtempSync(path.join(tmpdir(), 'quintaro-killed-'));
+  const browsers = [];
+  try {
+    return await play(async (url, setup = null) => {
+      const browser = await launchBrowser([], profile);
+      browsers.push(browser);
+      const page = await phonePage(browser);
+      if (setup) await setup(page);
+      await page.goto(url);
+      const lobby = await waitForState(page, (s) => s.variant.game === -1 && s.texts.lobby_cash,
+                                       'the lobby');
+      return { browser, page, lobby };
+    });
+  } finally {
+    for (const browser of browsers) {
+      if (browser.connected) await browser.close().catch(() => {});
+    }
+    rmSync(profile, { recursive: true, force: true });
+  }
 }
 
 // Collects a new player's bonus in the shop; returns the state of the frame that shows it.
@@ -71,15 +86,14 @@ describe('a browser killed after a result is shown', () => {
     const lost = [];
     try {
       for (let trial = 1; trial <= trials; trial++) {
-        const profile = mkdtempSync(path.join(tmpdir(), 'quintaro-killed-'));
         const url = `${server.url}?seed=${trial}`;
-        try {
+        await onProfile(async (open) => {
           // A new player's bonus, collected in the shop; killed once its balance is on the screen.
-          let { browser, page, lobby } = await start(profile, url);
+          let { browser, page, lobby } = await open(url);
           const collected = await collectBonus(page, lobby);
           await killBrowser(browser);
 
-          ({ browser, page, lobby } = await start(profile, url));
+          ({ browser, page, lobby } = await open(url));
           // The next bonus's time is stored with it: the bonus is not offered again at once.
           if (lobby.wallet.cash !== collected.wallet.cash || lobby.bonus.time !== collected.bonus.time) {
             lost.push(`trial ${trial}: bonus shown with ${collected.wallet.cash} (next at ` +
@@ -90,16 +104,13 @@ describe('a browser killed after a result is shown', () => {
           const settled = await playRound(page);
           await killBrowser(browser);
 
-          ({ browser, page, lobby } = await start(profile, url));
+          ({ page, lobby } = await open(url));
           if (lobby.wallet.cash !== settled.wallet.cash) {
             lost.push(`trial ${trial}: round shown with ${settled.wallet.cash} (from ` +
                       `${collected.wallet.cash} before its stake), restarted with ${lobby.wallet.cash}`);
           }
           assert.deepEqual(page.errors, []);
-          await browser.close();
-        } finally {
-          rmSync(profile, { recursive: true, force: true });
-        }
+        });
       }
     } finally {
       server.stop();
@@ -111,35 +122,72 @@ describe('a browser killed after a result is shown', () => {
   // it go on, so the bonus collected meanwhile is kept with the round after it.
   test('a refused copy is told, and the next one keeps everything since', async () => {
     const server = await startServer();
-    const profile = mkdtempSync(path.join(tmpdir(), 'quintaro-killed-'));
     try {
-      const url = `${server.url}?seed=3`;
-      let { browser, page, lobby } = await start(profile, url);
-      await page.evaluate(() => {
-        window.quintaroPut = IDBObjectStore.prototype.put;
-        IDBObjectStore.prototype.put = () => {
-          throw new DOMException('the disk is full', 'QuotaExceededError');
-        };
-      });
-      const collected = await collectBonus(page, lobby);
-      const refused = await page.evaluate(() => ({
-        notice: document.getElementById('notice').style.display,
-        storage: Module.quintaroStorage.state,
-      }));
-      assert.deepEqual(refused, { notice: 'block', storage: 'unavailable' });
-      await page.evaluate(() => { IDBObjectStore.prototype.put = window.quintaroPut; });
-      await tapElement(page, 'ShopCloseButton');
-      await waitForState(page, (s) => !s.shop.shown, 'the shop closed');
-      const settled = await playRound(page);
-      assert.equal(await page.evaluate(() => Module.quintaroStorage.state), 'ready');
-      await killBrowser(browser);
+      await onProfile(async (open) => {
+        const url = `${server.url}?seed=3`;
+        let { browser, page, lobby } = await open(url);
+        await page.evaluate(() => {
+          window.quintaroPut = IDBObjectStore.prototype.put;
+          IDBObjectStore.prototype.put = () => {
+            throw new DOMException('the disk is full', 'QuotaExceededError');
+          };
+        });
+        const collected = await collectBonus(page, lobby);
+        const refused = await page.evaluate(() => ({
+          notice: document.getElementById('notice').style.display,
+          storage: Module.quintaroStorage.state,
+        }));
+        assert.deepEqual(refused, { notice: 'block', storage: 'unavailable' });
+        await page.evaluate(() => { IDBObjectStore.prototype.put = window.quintaroPut; });
+        await tapElement(page, 'ShopCloseButton');
+        await waitForState(page, (s) => !s.shop.shown, 'the shop closed');
+        const settled = await playRound(page);
+        assert.equal(await page.evaluate(() => Module.quintaroStorage.state), 'ready');
+        await killBrowser(browser);
 
-      ({ browser, page, lobby } = await start(profile, url));
-      assert.deepEqual([lobby.wallet.cash, lobby.bonus.time],
-                       [settled.wallet.cash, collected.bonus.time]);
-      await browser.close();
+        ({ lobby } = await open(url));
+        assert.deepEqual([lobby.wallet.cash, lobby.bonus.time],
+                         [settled.wallet.cash, collected.bonus.time]);
+      });
     } finally {
-      rmSync(profile, { recursive: true, force: true });
+      server.stop();
+    }
+  });
+
+  // IndexedDB that cannot be read at a start (here its index refuses the load's key cursor, once)
+  // leaves the game to a new player's folder in memory, told by the notice; nothing of that run
+  // is written over the stored balance, which the next start finds as it was.
+  test('a store that could not be read is never written over', async () => {
+    const server = await startServer();
+    try {
+      await onProfile(async (open) => {
+        const url = `${server.url}?seed=4`;
+        let { browser, page, lobby } = await open(url);
+        const collected = await collectBonus(page, lobby);
+        await killBrowser(browser);
+
+        ({ browser, page, lobby } = await open(url, (tab) => tab.evaluateOnNewDocument(() => {
+          const openKeyCursor = IDBIndex.prototype.openKeyCursor;
+          let refused = false;
+          IDBIndex.prototype.openKeyCursor = function (...args) {
+            if (refused) return openKeyCursor.apply(this, args);
+            refused = true;
+            throw new DOMException('the store cannot be read', 'UnknownError');
+          };
+        })));
+        assert.equal(lobby.wallet.cash, 30000, "a new player's balance, in memory");
+        assert.equal(await page.$eval('#notice', (n) => n.style.display), 'block');
+        await collectBonus(page, lobby);
+        await tapElement(page, 'ShopCloseButton');
+        await waitForState(page, (s) => !s.shop.shown, 'the shop closed');
+        await playRound(page);
+        await killBrowser(browser);
+
+        ({ lobby } = await open(url));
+        assert.deepEqual([lobby.wallet.cash, lobby.bonus.time],
+                         [collected.wallet.cash, collected.bonus.time]);
+      });
+    } finally {
       server.stop();
     }
   });
