@@ -32,8 +32,9 @@ var quintaroDataDir = '/data';
 // What the page knows about its storage: 'loading', 'ready' or 'unavailable'; `pending` while a
 // copy to IndexedDB runs or waits; `saved` counts finished copies. Copies are numbered:
 // `requested` is the last change asked to be copied, `durable` the last one IndexedDB has (or
-// that failed, which the notice tells), `held` the last one the frames wait for. `loaded`: the
-// folder came from IndexedDB, so a copy may replace what IndexedDB holds.
+// that failed, which the notice tells), `held` the last one the frames wait for; `copyMs` is
+// how long the last copy's transaction took. `loaded`: the folder came from IndexedDB, so a copy
+// may replace what IndexedDB holds.
 Module['quintaroStorage'] = {
   state: 'loading', pending: false, saved: 0, error: null, mounted: false, loaded: false,
   requested: 0, durable: 0, held: 0, copyMs: null,
@@ -45,7 +46,7 @@ function quintaroStorageFailed(error) {
   storage.state = 'unavailable';
   storage.error = String(error && error.message || error);
   console.warn('quintaro: browser storage unavailable: ' + storage.error);
-  // Said once: the game plays on with the balance in memory.
+  // Said once, until a copy succeeds again: the game plays on with the balance in memory.
   if (first && typeof Module['quintaroNotice'] === 'function') {
     Module['quintaroNotice']('Your balance cannot be saved in this browser (private mode or full ' +
                              'storage). You can play on; it lasts until this page is closed.');
@@ -86,7 +87,11 @@ Module['preRun'].push(function () {
     } else {
       Module['quintaroStorage'].state = 'ready';
       Module['quintaroStorage'].loaded = true;
-      quintaroCopied(quintaroReadFolder());
+      try {
+        quintaroCopied(quintaroReadFolder());
+      } catch (ignored) {
+        // not known then: the first copy writes the folder whole
+      }
     }
     removeRunDependency('quintaro-storage');
   }
