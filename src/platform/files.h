@@ -41,6 +41,10 @@ class Files {
   virtual bool Rename(const std::string& from, const std::string& to) = 0;  // replaces `to`
   virtual bool Remove(const std::string& name) = 0;
   virtual bool SyncFolder() = 0;  // makes a rename durable
+  // Whether a save that the screen must not show before it lasts is still on its way there (a
+  // write finished on a thread after the frame that saved, or a browser's copy to its storage).
+  // A window holds its frames while it is. False where a save lasts once its steps have returned.
+  virtual bool SavePending() { return false; }
 
   // Full path of a name, for log lines only.
   virtual std::string PathOf(const std::string& name) const = 0;

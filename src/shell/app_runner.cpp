@@ -63,7 +63,7 @@ int RunApp(const Options& options, const Host& host) {
   platform::Files& game_files = behind ? *behind : folder_files;
   SyncBehindFiles* held = behind ? &*behind : nullptr;
   return options.headless ? RunHeadless(options, host, log, game_files, held)
-                          : RunWindowed(options, host, log, game_files, held);
+                          : RunWindowed(options, host, log, game_files);
 }
 
 }  // namespace shell

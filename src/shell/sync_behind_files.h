@@ -60,6 +60,7 @@ class SyncBehindFiles final : public platform::Files {
   // Whether a write of a held file is waiting or under way: the frame that shows what it saved
   // is not shown yet.
   bool Holding() const;
+  bool SavePending() override { return Holding(); }
   // Blocks while Holding.
   void WaitWhileHolding();
   // Blocks until every write handed over is done.

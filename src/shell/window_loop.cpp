@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
@@ -107,13 +108,13 @@ struct JoinedThreads {
 class WindowLoop final : public WindowRun {
  public:
   WindowLoop(Session& session, Window& window, Renderer& renderer, const Options& options,
-             FrameStats* stats, SyncBehindFiles* held)
+             FrameStats* stats, platform::Files& files)
       : session_(session),
         window_(window),
         renderer_(renderer),
         options_(options),
         stats_(stats),
-        held_(held) {}
+        files_(files) {}
 
   int RunPaced() override {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -139,7 +140,7 @@ class WindowLoop final : public WindowRun {
         // No frames while paused; only repaint what the window system lost, or a screen held
         // for the workers' results, which frames no longer take in themselves.
         renderer_.TakeFinishedWork(session_.scene(), Renderer::Clock::now());
-        if (!Held() && renderer_.Draw(session_.scene(), nullptr)) Present();
+        if (!files_.SavePending() && renderer_.Draw(session_.scene(), nullptr)) Present();
         SDL_WaitEventTimeout(nullptr, 100);
         last = SDL_GetPerformanceCounter();
         continue;
@@ -154,7 +155,8 @@ class WindowLoop final : public WindowRun {
       // A frame that saved the balance is not drawn until the balance is on the disk: the last
       // frame stays on the screen meanwhile (a frame or two: a write and two fsyncs on the
       // thread), and the next frame drawn shows everything since.
-      record.drawn = !Held() && renderer_.Draw(session_.scene(), session_.app().input().pressed());
+      record.drawn = !files_.SavePending() &&
+                     renderer_.Draw(session_.scene(), session_.app().input().pressed());
       const double drawn = NowMs();
       if (record.drawn) Present();
       record.shown_at_ms = NowMs();
@@ -184,6 +186,13 @@ class WindowLoop final : public WindowRun {
   // page). Pause is the host's (a page follows its visibility), not the window focus, which a
   // browser moves away for reasons of its own (its address bar, a dialog).
   void Frame() override {
+    // A save that the screen must not show before it lasts is still on its way (a settlement's
+    // balance, copied to a browser's storage after its frame): the last frame drawn stays, and
+    // the game waits with its events queued and its clock stopped. Each call returns at once.
+    if (files_.SavePending()) {
+      host_paced_last_ = SDL_GetPerformanceCounter();
+      return;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
@@ -204,10 +213,13 @@ class WindowLoop final : public WindowRun {
     // audio context, about 75 ms).
     if (presented_) session_.audio().OpenDeviceInBackground();
     session_.Step(elapsed);
+    ++stepped_frames_;
+    if (files_.SavePending()) return;  // this step saved it: drawn once it lasts
     if (renderer_.Draw(session_.scene(), session_.app().input().pressed())) {
       Present();
       presented_ = true;
     }
+    shown_frame_ = stepped_frames_;
   }
 
   void SetPaused(bool paused) override { session_.app().SetPaused(paused); }
@@ -231,7 +243,17 @@ class WindowLoop final : public WindowRun {
     return overlay == nullptr || overlay->FirstLiveChild() == nullptr;
   }
 
-  std::string Dump() override { return OneLine(session_.game().DumpState()); }
+  // The controller's state, with the number of the frame whose step it is ("frame", counted from
+  // 1 by Frame) and that of the last frame drawn ("shown_frame"): the screen shows the state once
+  // "shown_frame" has reached the state's "frame".
+  std::string Dump() override {
+    auto state = nlohmann::json::parse(session_.game().DumpState(), nullptr,
+                                       /*allow_exceptions=*/false);
+    if (!state.is_object()) return OneLine(session_.game().DumpState());
+    state["frame"] = stepped_frames_;
+    state["shown_frame"] = shown_frame_;
+    return state.dump();
+  }
 
   std::optional<WindowRect> Locate(const std::string& name) override {
     toolkit::Element* element = toolkit::FindOnScreen(session_.scene(), name);
@@ -335,14 +357,14 @@ class WindowLoop final : public WindowRun {
   Window& window_;
   Renderer& renderer_;
   const Options& options_;
-  // Whether a write that holds the display is still on its way to the disk.
-  bool Held() const { return held_ != nullptr && held_->Holding(); }
-
-  FrameStats* stats_;      // null: frames are not measured
-  SyncBehindFiles* held_;  // null: every write is done when it returns
+  FrameStats* stats_;  // null: frames are not measured
+  platform::Files&
+      files_;  // the game's data folder: a frame is held while a save it shows is on its way
   bool running_ = true;
   Uint64 host_paced_last_ = SDL_GetPerformanceCounter();  // Frame's previous frame
   bool presented_ = false;                                // Frame has shown a frame
+  long long stepped_frames_ = 0;                          // frames Frame has stepped the session in
+  long long shown_frame_ = 0;      // the last of them drawn (an unchanged list counts as drawn)
   std::vector<SDL_Rect> updated_;  // the areas Present sends (kept: no allocation a frame)
   EventTranslator translator_{[this](float x, float y) { return ToVirtual(x, y); },
                               [this] { return WindowSize(); }};
@@ -398,8 +420,7 @@ bool DriverShowsWindows() {
 
 }  // namespace
 
-int RunWindowed(const Options& options, const Host& host, StderrLog& log, platform::Files& files,
-                SyncBehindFiles* held) {
+int RunWindowed(const Options& options, const Host& host, StderrLog& log, platform::Files& files) {
   if (host.needs_display && !DisplayNamed()) {
     Fail(kNoDisplay);
     return 2;
@@ -485,7 +506,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     // once as part of the start rather than in the first frame.
     SDL_UpdateWindowSurface(window->window());
   }
-  WindowLoop loop(*session, *window, renderer, options, stats.get(), held);
+  WindowLoop loop(*session, *window, renderer, options, stats.get(), files);
   return FinishFrameStats(stats.get(), host.run_window ? host.run_window(loop) : loop.RunPaced());
 }
 

@@ -11,7 +11,6 @@
 #include "shell/host.h"
 #include "shell/options.h"
 #include "shell/stderr_log.h"
-#include "shell/sync_behind_files.h"
 #include "toolkit/geometry.h"
 
 namespace shell {
@@ -31,7 +30,8 @@ class WindowRun {
   virtual int RunPaced() = 0;
   // One frame paced by the host: the events (except focus and minimise changes: the host pauses
   // and resumes through SetPaused), the frame step, and a changed frame presented. Nothing runs
-  // while paused.
+  // while paused, nor while the data folder has a save the screen must not show before it lasts
+  // (Files::SavePending): the frame that would show it is drawn once it has.
   virtual void Frame() = 0;
   virtual void SetPaused(bool paused) = 0;
   // The controller's state as one JSON line (as the headless `dump`).
@@ -53,8 +53,7 @@ class WindowRun {
 };
 
 // The process exit code: 0 done, 1 a start-up failure, 2 no display (reported on stderr).
-// `held` (may be null): the files whose writes hold a frame until they are on the disk.
-int RunWindowed(const Options& options, const Host& host, StderrLog& log, platform::Files& files,
-                SyncBehindFiles* held = nullptr);
+// `files` holds a frame while a save it would show is still on its way (Files::SavePending).
+int RunWindowed(const Options& options, const Host& host, StderrLog& log, platform::Files& files);
 
 }  // namespace shell

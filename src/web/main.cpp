@@ -1,9 +1,9 @@
 // Entry point of the browser game. The page passes options from its URL query (for example
 // ?seed=5) as arguments; the window is the page's viewport in CSS pixels, and the data folder
 // is the one the page mounted on IndexedDB before start-up. The browser's host: each save copied
-// on to IndexedDB, links opened in a new tab, notifications only logged, no threads (the
-// analysis runs in slices of the main loop), frames on the page's animation frames, and pause
-// on the page's visibility.
+// on to IndexedDB (a frame showing a balance held until it is there), links opened in a new
+// tab, notifications only logged, no threads (the analysis runs in slices of the main loop),
+// frames on the page's animation frames, and pause on the page's visibility.
 #include <emscripten.h>
 
 #include <chrono>
@@ -11,14 +11,18 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "sandbox/held_purchases.h"
 #include "sandbox/offline_services.h"
 #include "shell/app_runner.h"
 #include "shell/host.h"
 #include "shell/options.h"
 #include "shell/window_loop.h"
+#include "wallet/cash_store.h"
+#include "wallet/purchase_ledger.h"
 #include "web/idb_files.h"
 #include "web/page_bridge.h"
 #include "web/url_opener.h"
@@ -39,11 +43,13 @@ constexpr auto kFrameBudget = std::chrono::milliseconds(12);
 constexpr auto kHeldWorkShare = std::chrono::milliseconds(8);
 
 toolkit::SlicedWorker* g_odds_worker = nullptr;  // owned by the game
+web::IdbFiles* g_files = nullptr;                // owned by the app runner
 
 // The window loop on the page's animation frames, with the page's bridge to the game. Returning
 // would end the page's session, so this hands the frames to the browser and never returns (the
 // run's objects stay alive).
 int RunOnAnimationFrames(shell::WindowRun& run) {
+  if (g_files != nullptr) g_files->HoldFrames();  // start-up is done: frames show saves from here
   if (web::CanvasKeepsPixels()) run.KeepOutputPixels();
   web::Attach({.dump = [&run] { return run.Dump(); },
                .locate = [&run](const std::string& name) -> std::optional<web::PageRect> {
@@ -99,8 +105,13 @@ int main(int argc, char** argv) {
   web::BrowserUrlOpener url;
   shell::Host host;
   host.url = &url;
+  // The frame that shows a balance or a purchase is held until IndexedDB has it.
   host.files = [](platform::PosixFiles& folder) -> std::unique_ptr<platform::Files> {
-    return std::make_unique<web::IdbFiles>(folder);
+    auto files = std::make_unique<web::IdbFiles>(
+        folder, std::set<std::string>{wallet::kCashFileName, wallet::kLedgerFileName,
+                                      wallet::kLedgerCopyFileName, sandbox::kHeldFileName});
+    g_files = files.get();
+    return files;
   };
   // A page has nothing to schedule a notification with: the plug-in only logs.
   host.notices = [](platform::Log& log,

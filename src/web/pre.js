@@ -1,7 +1,7 @@
 // Runs inside the module before start-up: the canvas's preserved drawing buffer, the URL query
-// as arguments, the data folder loaded from IndexedDB before main, its copy back after each
-// save, the storage notice, and the audio unlock that browsers require (an AudioContext may only
-// start inside a user gesture).
+// as arguments, the data folder loaded from IndexedDB before main, its copies back (the whole
+// folder in one transaction each), the storage notice, and the audio unlock that browsers
+// require (an AudioContext may only start inside a user gesture).
 
 // The game's canvas keeps its drawing buffer between frames, so that a frame redraws only what
 // changed (the renderer asks, web::CanvasKeepsPixels) instead of the whole screen each time.
@@ -30,8 +30,15 @@ Module['arguments'] = Module['arguments'] || (function () {
 var quintaroDataDir = '/data';
 
 // What the page knows about its storage: 'loading', 'ready' or 'unavailable'; `pending` while a
-// copy to IndexedDB runs or waits; `saved` counts finished copies.
-Module['quintaroStorage'] = { state: 'loading', pending: false, saved: 0, error: null, mounted: false };
+// copy to IndexedDB runs or waits; `saved` counts finished copies. Copies are numbered:
+// `requested` is the last change asked to be copied, `durable` the last one IndexedDB has (or
+// that failed, which the notice tells), `held` the last one the frames wait for; `copyMs` is
+// how long the last copy's transaction took. `loaded`: the folder came from IndexedDB, so a copy
+// may replace what IndexedDB holds.
+Module['quintaroStorage'] = {
+  state: 'loading', pending: false, saved: 0, error: null, mounted: false, loaded: false,
+  requested: 0, durable: 0, held: 0, copyMs: null,
+};
 
 function quintaroStorageFailed(error) {
   var storage = Module['quintaroStorage'];
@@ -39,7 +46,7 @@ function quintaroStorageFailed(error) {
   storage.state = 'unavailable';
   storage.error = String(error && error.message || error);
   console.warn('quintaro: browser storage unavailable: ' + storage.error);
-  // Said once: the game plays on with the balance in memory.
+  // Said once, until a copy succeeds again: the game plays on with the balance in memory.
   if (first && typeof Module['quintaroNotice'] === 'function') {
     Module['quintaroNotice']('Your balance cannot be saved in this browser (private mode or full ' +
                              'storage). You can play on; it lasts until this page is closed.');
@@ -74,9 +81,17 @@ Module['preRun'].push(function () {
     if (done) return;
     done = true;
     if (error) {
+      // What IndexedDB holds could not be read: it is left as it is, never replaced by the new
+      // player's folder that the game starts with instead.
       quintaroStorageFailed(error);
     } else {
       Module['quintaroStorage'].state = 'ready';
+      Module['quintaroStorage'].loaded = true;
+      try {
+        quintaroCopied(quintaroReadFolder());
+      } catch (ignored) {
+        // not known then: the first copy writes the folder whole
+      }
     }
     removeRunDependency('quintaro-storage');
   }
@@ -87,37 +102,148 @@ Module['preRun'].push(function () {
   }
 });
 
+// The data folder as IDBFS stores it: path → {timestamp, mode, contents} (no contents for a
+// folder); links and devices are skipped.
+function quintaroReadFolder() {
+  var entries = {};
+  var folders = [quintaroDataDir];
+  while (folders.length) {
+    var folder = folders.pop();
+    FS.readdir(folder).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var path = folder + '/' + name;
+      var stat = FS.lstat(path);
+      if (FS.isDir(stat.mode)) {
+        folders.push(path);
+        entries[path] = { timestamp: stat.mtime, mode: stat.mode };
+      } else if (FS.isFile(stat.mode)) {
+        entries[path] = { timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) };
+      }
+    });
+  }
+  return entries;
+}
+
+var quintaroCopied;  // (entries): what IndexedDB holds now, after a load or a copy
+
+// Copies the data folder to IndexedDB: one transaction per copy, each holding the whole folder
+// as it was at one moment between two of the game's saves (the end of a task, or a frame asking
+// whether it may show), so that IndexedDB always holds a state the game was in: a settlement's
+// balance and its statistics, a purchase's credit and its record, land together or not at all.
+// Only what changed since the last copy is written; one copy runs at a time, in order, and
+// changes made meanwhile go in the next. Each copy is committed with strict durability (flushed
+// to the device, so that a power cut after it keeps it too).
 (function () {
-  var running = false;  // one copy at a time; a request meanwhile runs one more copy after it
-  var again = false;
-  Module['quintaroPersist'] = function () {
-    var storage = Module['quintaroStorage'];
-    if (storage.state === 'unavailable' && !storage.mounted) return;  // nothing to copy to
-    storage.pending = true;
-    if (running) {
-      again = true;
+  var storage = Module['quintaroStorage'];
+  var stored = null;  // the folder as IndexedDB holds it; null: not known (rewritten whole)
+  var due = false;    // a change waits to be copied
+  var running = false;
+
+  quintaroCopied = function (entries) { stored = entries; };
+
+  function sameEntry(a, b) {
+    if (!a || !b || a.mode !== b.mode || !a.contents !== !b.contents) return false;
+    if (!a.contents) return true;
+    if (a.contents.length !== b.contents.length) return false;
+    for (var i = 0; i < a.contents.length; i++) {
+      if (a.contents[i] !== b.contents[i]) return false;
+    }
+    return true;
+  }
+
+  function copy() {
+    due = false;
+    if (running) return;  // the running copy starts the next one when it ends
+    var covered = storage.requested;
+    var entries;
+    try {
+      entries = quintaroReadFolder();
+    } catch (error) {
+      finished(error, covered, null);
+      return;
+    }
+    var puts = Object.keys(entries).filter(function (path) {
+      return !stored || !sameEntry(stored[path], entries[path]);
+    }).sort();  // a folder before what it holds
+    var removals = stored ? Object.keys(stored).filter(function (path) {
+      return !(path in entries);
+    }).sort().reverse() : [];  // what a folder holds before the folder
+    if (stored && puts.length === 0 && removals.length === 0) {
+      finished(null, covered, entries);  // nothing new: the saves left the folder as it was
       return;
     }
     running = true;
-    try {
-      FS.syncfs(false, copied);
-    } catch (error) {
-      copied(error);
-    }
-    function copied(error) {
-      running = false;
-      if (error) {
-        quintaroStorageFailed(error);
-      } else {
-        storage.saved++;
+    var started = performance.now();
+    IDBFS.getDB(quintaroDataDir, function (error, db) {
+      if (error) return finished(error, covered, null);
+      var transaction = null;
+      var ended = false;
+      function end(error) {
+        if (ended) return;
+        ended = true;
+        storage.copyMs = performance.now() - started;
+        finished(error, covered, entries);
       }
-      if (again) {
-        again = false;
-        Module['quintaroPersist']();
-      } else {
-        storage.pending = false;
+      try {
+        transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite', { durability: 'strict' });
+        transaction.oncomplete = function () { end(null); };
+        transaction.onabort = function () {
+          end(transaction.error || new Error('the copy to IndexedDB was aborted'));
+        };
+        var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        if (!stored) store.clear();  // not known: replaced whole, in the same transaction
+        puts.forEach(function (path) { store.put(entries[path], path); });
+        removals.forEach(function (path) { store['delete'](path); });
+        if (transaction.commit) transaction.commit();  // no more requests: do not wait for idle
+      } catch (error) {
+        try {
+          if (transaction) transaction.abort();
+        } catch (ignored) {
+          // already ended
+        }
+        end(error);
       }
+    });
+  }
+
+  function finished(error, covered, entries) {
+    running = false;
+    if (error) {
+      stored = null;  // the next copy rewrites everything
+      quintaroStorageFailed(error);
+    } else {
+      stored = entries;
+      storage.saved++;
+      storage.state = 'ready';  // again, after a refused copy
     }
+    // A failed copy holds nothing up either: the notice has told the player.
+    storage.durable = covered;
+    if (storage.requested > covered) {
+      copy();  // between two tasks: the folder is between two saves
+    } else {
+      storage.pending = false;
+    }
+  }
+
+  // A change to the folder, to be copied at the end of this task; `hold`: the frames wait for
+  // that copy.
+  Module['quintaroPersist'] = function (hold) {
+    if (!storage.loaded) return;  // nothing to copy to, or nothing that may be replaced
+    storage.requested++;
+    if (hold) storage.held = storage.requested;
+    storage.pending = true;
+    if (due) return;
+    due = true;
+    queueMicrotask(function () {
+      if (due) copy();
+    });
+  };
+
+  // Whether a held change is not yet in IndexedDB. A copy that is due starts now: the frame
+  // asks between two of its saves.
+  Module['quintaroSavePending'] = function () {
+    if (due) copy();
+    return storage.durable < storage.held;
   };
 })();
 

@@ -2,7 +2,7 @@
 // driven through the DevTools protocol with a phone's viewport and touch, and the game's page
 // bridge (dump, element positions).
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -31,9 +31,10 @@ export function startServer() {
 }
 
 // A browser with a profile of its own (fresh storage, no service worker yet) that makes no
-// connection of its own to the outside: no updates, sync, safe browsing or field trials.
-export async function launchBrowser(extraArgs = []) {
-  const profile = mkdtempSync(path.join(tmpdir(), 'quintaro-chromium-'));
+// connection of its own to the outside: no updates, sync, safe browsing or field trials. Given
+// `keptProfile`, a folder of the caller's, it runs on that one instead and leaves it in place.
+export async function launchBrowser(extraArgs = [], keptProfile = null) {
+  const profile = keptProfile || mkdtempSync(path.join(tmpdir(), 'quintaro-chromium-'));
   const args = [
     '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     '--disable-background-networking', '--disable-component-update', '--disable-default-apps',
@@ -52,7 +53,7 @@ export async function launchBrowser(extraArgs = []) {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    rmSync(profile, { recursive: true, force: true });
+    if (!keptProfile) rmSync(profile, { recursive: true, force: true });
   };
   return browser;
 }
@@ -173,5 +174,51 @@ export async function scrollLobby(page, rows) {
     }
     await page.touchscreen.touchEnd();
     await frames(page, 10);
+  }
+}
+
+// Waits until the screen shows a state for which `test(state, arg)` holds: a dump that passes
+// and whose own frame has been drawn ("shown_frame" has reached "frame"). Checked in the page at
+// each animation frame, so it returns as soon as that frame is on the screen. `test` runs in the
+// page: it sees only its arguments. Returns that state.
+export async function waitForShown(page, test, what, arg = null, timeout = 30000) {
+  try {
+    const handle = await page.waitForFunction((source, value) => {
+      if (typeof Module === 'undefined' || !Module.calledRun) return false;
+      const state = JSON.parse(Module.ccall('quintaro_dump', 'string', [], []));
+      if (!state || !(state.shown_frame >= state.frame)) return false;
+      return (0, eval)(`(${source})`)(state, value) ? state : false;
+    }, { polling: 'raf', timeout }, test.toString(), arg);
+    return await handle.jsonValue();
+  } catch (error) {
+    const last = await dump(page).catch(() => null);
+    throw new Error(`timed out waiting for ${what} on the screen (${error.message}); last state: ` +
+                    JSON.stringify(last));
+  }
+}
+
+// Ends the browser at once, as the system ending it or a phone's battery would: SIGKILL to its
+// whole process group (puppeteer starts chromium as the leader of one), so nothing of it runs
+// an unload or a flush of its own. Resolves once no process of the group is left running
+// (zombies aside), so that a browser started next on the same profile finds it free.
+export async function killBrowser(browser) {
+  const child = browser.process();
+  const group = child.pid;
+  const exited = child.exitCode !== null || child.signalCode !== null
+    ? Promise.resolve() : new Promise((resolve) => child.once('exit', resolve));
+  process.kill(-group, 'SIGKILL');
+  await exited;
+  const running = () => readdirSync('/proc').filter((entry) => /^[0-9]+$/.test(entry)).some((pid) => {
+    try {
+      // The fields after the command's closing parenthesis: state, parent, process group.
+      const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ');
+      return Number(fields[2]) === group && fields[0] !== 'Z';
+    } catch {
+      return false;  // gone meanwhile
+    }
+  });
+  for (const end = Date.now() + 30000; running();) {
+    if (Date.now() > end) throw new Error(`chromium's process group ${group} outlived SIGKILL`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
   }
 }
