@@ -130,6 +130,9 @@ class Game {
   std::int32_t _bet = 0;        // credits per hand, 1..5
   std::int32_t _hand = 0;       // hands per play
   std::int32_t _speed = 0;      // reveal speed 1..4
+  // Credits one play stakes, _bet × _hand: the deal's check and take, the BET box, the big-win
+  // rule. In 64 bits, where no pair of 32-bit settings can wrap it into a small stake.
+  std::int64_t PlayStake() const;
   void onBet();
   void onHand();
   void ShowHand();
@@ -306,6 +309,8 @@ class Game {
   toolkit::SequenceId toastRun = 0;         // the toast's time on screen
   void initGameView(int game);
   void ChangeHand(int hand);
+  // Writes a pay row's count ("3x", or "" to clear it) in the display's look of its box.
+  void ShowRowCount(std::size_t row, const std::string& text);
   Card& AddCard(toolkit::Element& slot);     // a Card that reports to onCardOpenEnded
   void SetTableDisplay(bool classic);        // stored; a table on screen is rebuilt in it
   table_layout::Screen TableScreen() const;  // what the table's layout depends on
@@ -380,7 +385,7 @@ class Game {
   void OnDealShown();                                     // the dealt hand is face up
   void PrepareOddsTable();  // a switch that needs the variant's table was turned on
   void ReleaseOddsTable();  // such a switch was turned off: the table goes once unused
-  void OnHoldsChosen();                                   // the draw starts
+  void OnHoldsChosen();     // the draw starts
   void OnPlaySettled(const std::vector<std::int32_t>& count);
   void ShowOddsPanel(toolkit::Element* view);
   void ShowStats(toolkit::Element* view);  // the variant on the table, else the first played
@@ -450,8 +455,7 @@ class Game {
   void UseHold(int hold);             // the main hand's holds set to `hold`, mirrored
   toolkit::Sequence TrainerWaitSequence(long long id);
   void OpenHandAnalyser(toolkit::Element* view, int game, int bet,
-                        const std::array<std::int32_t, 5>* hand,
-                        int hold);
+                        const std::array<std::int32_t, 5>* hand, int hold);
 
   platform::Services& services_;
   toolkit::App& app_;

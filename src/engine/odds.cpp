@@ -26,18 +26,19 @@ constexpr const char* kCheckKey = "OddsCheck";
 constexpr const char* kStatsKey = "OddsStats";
 constexpr const char* kTrainerKey = "OddsTrainer";
 constexpr const char* kTrainerStop = "TrainerStop";  // the stop's root element
-constexpr const char* kRedSuit = "#ff4d4d";         // hearts and diamonds in the stop's text
+constexpr const char* kRedSuit = "#ff4d4d";          // hearts and diamonds in the stop's text
 // A DRAW tapped before its analysis is in waits this long (the frames go on), then draws
 // unchecked. With a thread the analysis takes a millisecond or two; sliced into the frames it
 // is one step.
 constexpr double kTrainerWaitSeconds = 0.5;
-constexpr float kTrainerStopRaise = 120;   // virtual units above the screen's centre
+constexpr float kTrainerStopRaise = 120;  // virtual units above the screen's centre
 constexpr float kTrainerButtonText = 30;
 constexpr toolkit::Color kBoardTint{0, 0, 0.5f, 0.8f};
 constexpr int kReturnDecimals = 2;           // on the table; the odds tool prints ten
 constexpr std::size_t kMaxWaitingPlays = 8;  // older plays still unanalysed are dropped
 constexpr float kTopButtonsRoom = 300;       // the two top buttons and a margin, units
 constexpr float kTopBoardHeight = 76;
+constexpr float kClassicReturnBelowTop = 14;  // the return's centre below the screen's top, units
 constexpr toolkit::Color kTopBoardTint{0, 0, 0.4f, 1};  // opaque: the title under it would show
 
 // The return computation of one variant at one bet, a few milliseconds a step: the counting's
@@ -152,7 +153,10 @@ void Game::BuildOddsView(toolkit::Element& table, int game) {
   const float H = W_HEIGHT;
   toolkit::TextStyle small = Style(COMMON_FONT, 18, palette::kWhite);
   small.outline = palette::kShade;
-  returnText = &toolkit::Text(table, "", small, {10, H / 2 - 68}, {300, 24}, "ReturnText");
+  // CLASSIC: above the title, in the band the top buttons leave, clear of the pay table's top
+  // row (which the 13- and 14-row tables raise to just under the title). CLEAR: under the title.
+  const float return_y = isClassic ? H / 2 - kClassicReturnBelowTop : H / 2 - 68;
+  returnText = &toolkit::Text(table, "", small, {10, return_y}, {300, 24}, "ReturnText");
   returnText->active = false;
 
   toolkit::TextStyle message = Style(COMMON_FONT, 24, palette::kGold);
@@ -266,7 +270,8 @@ void Game::UpdateOdds() {
   oddsWorker->Drain();
   if (returnText == nullptr) return;
   const bool full = _bet >= MAXBET;
-  const int wanted = isReturn && (full ? odds->return_full : odds->return_low) ? (full ? 1 : 0) : -1;
+  const int wanted =
+      isReturn && (full ? odds->return_full : odds->return_low) ? (full ? 1 : 0) : -1;
   if (wanted != odds->shown) ShowReturn();
   if (_state == play_state::kDealing && strategyBoard->active) strategyBoard->active = false;
 }
@@ -502,8 +507,8 @@ void Game::FinishOddsPlay(long long id) {
       char amount[32];
       std::snprintf(amount, sizeof amount, "%.2f", cost);
       // CLEAR writes the cards with their suit signs, on its narrower board's two lines.
-      const std::string cards = isClassic ? HoldText(play.hand, best.hold)
-                                          : HoldSymbols(play.hand, best.hold);
+      const std::string cards =
+          isClassic ? HoldText(play.hand, best.hold) : HoldSymbols(play.hand, best.hold);
       const std::string hold = best.hold == 0 ? "DRAW FIVE NEW" : "HOLD " + cards;
       ShowStrategyMessage("BEST: " + hold + (isClassic ? " (" : "\n(") + "COST " + amount +
                           " CREDITS/HAND)");

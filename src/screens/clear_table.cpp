@@ -93,7 +93,7 @@ void Game::UndimHands() {
 
 bool Game::IsBigWin() const {
   if (_result.empty() || reward_type.empty()) return false;
-  const std::int64_t stake = std::int64_t{_bet} * _hand;
+  const std::int64_t stake = PlayStake();
   if (stake > 0 && _win >= kBigWinStakes * stake) return true;
   // The rows run from the highest pay down: the lowest "FOUR ..." row and all above it.
   int lowest_four = -1;

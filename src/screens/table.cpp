@@ -67,6 +67,10 @@ PayRows PayRowsFor(std::size_t rows) {
   return {32, 86, 34};
 }
 
+pay_rows::EmptyBox EmptyBoxOf(bool classic) {
+  return classic ? pay_rows::EmptyBox::kBlack : pay_rows::EmptyBox::kRowShade;
+}
+
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size())) {
@@ -171,12 +175,16 @@ void Game::BuildPayTable(Element& table) {
     const float place = static_cast<float>(i % half);
     Element& row =
         toolkit::Panel(table, {x, y0 - layout.step * place}, {row_width, layout.height}, colors[i]);
-    // The name keeps its start and shrinks, when it is long, to end before the widest pay.
-    const float name_width = pay_rows::NameWidth(
-        row_width, pay_width, std::max<std::int64_t>(4LL * reward_unit[i], reward_full[i]));
+    // The name starts kNameInset in from the row's left edge. CLASSIC gives it a rectangle as
+    // wide as the row at the one size; CLEAR shrinks a long one to end before the widest pay.
+    const float name_width =
+        isClassic
+            ? row_width
+            : pay_rows::NameWidth(row_width, pay_width,
+                                  std::max<std::int64_t>(4LL * reward_unit[i], reward_full[i]));
     toolkit::TextStyle name_style = pay_style;
     name_style.align = Align::kLeft;
-    name_style.best_fit = true;
+    name_style.best_fit = !isClassic;
     toolkit::Text(row, ReplaceAll(RowName(i), "WITH", "W/"), name_style,
                   {pay_rows::kNameInset - (row_width - name_width) / 2, 0},
                   {name_width, pay_rows::kTextHeight});
@@ -184,11 +192,15 @@ void Game::BuildPayTable(Element& table) {
     rewardText.push_back(&toolkit::Text(row, std::to_string(PayAt(i)), pay_style, {0, 0},
                                         {pay_width, pay_rows::kTextHeight}));
     Element& box = toolkit::Panel(row, {-(row_width / 2 - 20), 0}, {34, 30},
-                                  pay_rows::CountBoxTint(colors[i], false));
+                                  pay_rows::CountBoxTint(colors[i], false, EmptyBoxOf(isClassic)));
     toolkit::TextStyle count_style = Style(NARROW_FONT, 22, palette::kWhite);
     count_style.best_fit = true;  // "50x" narrows to its box
     countText.push_back(&toolkit::Text(box, "", count_style, {0, 0}, {32, 30}));
   }
+}
+
+void Game::ShowRowCount(std::size_t row, const std::string& text) {
+  if (row < countText.size()) pay_rows::ShowCount(*countText[row], text, EmptyBoxOf(isClassic));
 }
 
 void Game::BuildTableTopBand(Element& table, int game) {
@@ -198,8 +210,9 @@ void Game::BuildTableTopBand(Element& table, int game) {
       table, "Images/bt_yellow", {W / 2 - 70, H / 2 - 40}, {120, 50},
       [this] { onOptions(gameView); }, "OptionsButton");
   toolkit::Label(options, "OPTIONS", styles::kTopButtonLabel, {140, 100});
-  Element& lobby = toolkit::Button(table, "Images/bt_yellow", {85 - W / 2, H / 2 - 40}, {150, 50},
-                                   [this] { onLobby(); }, "MoreGamesButton");
+  Element& lobby = toolkit::Button(
+      table, "Images/bt_yellow", {85 - W / 2, H / 2 - 40}, {150, 50}, [this] { onLobby(); },
+      "MoreGamesButton");
   toolkit::Label(lobby, "MORE GAMES", Style(NARROW_FONT, 24, palette::kBlack), {180, 100});
   buttons.insert(buttons.end(), {&options, &lobby});
   toolkit::TextStyle title_style = Style(COMMON_FONT, 25, palette::kPureYellow);
@@ -320,7 +333,7 @@ void Game::BuildBetAndWinBoxes(Element& table) {
   toolkit::Text(total, "BET", caption, {0, 20}, {100, 50});
   Element& total_box = toolkit::Panel(total, {0, -15}, {100, 40}, palette::kBlack);
   totalText =
-      &toolkit::Text(total_box, std::to_string(_bet * _hand), value, {0, 0}, {90, 40}, "TotalText");
+      &toolkit::Text(total_box, std::to_string(PlayStake()), value, {0, 0}, {90, 40}, "TotalText");
 
   Element& win = toolkit::Panel(table, {235, y}, {140, 80}, kBoxTint);
   winCaption = &toolkit::Text(win, "WIN", caption, {0, 20}, {140, 50}, "WinCaption");

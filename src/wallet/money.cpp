@@ -53,12 +53,16 @@ std::string Game::DenomLabel(std::int64_t denom) {
   return label;
 }
 
+std::int64_t Game::PlayStake() const {
+  return std::int64_t{_bet} * _hand;  // two 32-bit factors: the product always fits
+}
+
 void Game::onBet() {
   if (_state != play_state::kReady) return;  // the stake is fixed while a play or a gamble is open
   playSound(buttonSound, 1, 0);
   _bet = StepUp(_bet, MAXBET);
   SetText(betText, std::to_string(_bet));
-  SetText(totalText, std::to_string(wallet::SaturatingMul<std::int64_t>(_bet, _hand)));
+  SetText(totalText, std::to_string(PlayStake()));
   for (std::size_t j = 0; j < reward_type.size() && j < rewardText.size(); ++j) {
     SetText(rewardText[j], std::to_string(PayAt(j)));
   }
@@ -208,7 +212,7 @@ void Game::ChooseHand(int hand, toolkit::Element* selector) {
   ChangeHand(hand);
   _hand = hand;
   SetText(handText, std::to_string(_hand));
-  SetText(totalText, std::to_string(wallet::SaturatingMul<std::int64_t>(_hand, _bet)));
+  SetText(totalText, std::to_string(PlayStake()));
   if (messageBoard != nullptr) messageBoard->SetAsLastSibling();  // over the rebuilt hands
   services_.prefs.SetInt(keys::kHand, _hand);
   if (selector != nullptr) selector->Destroy();
