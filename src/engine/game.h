@@ -50,7 +50,6 @@ class Game {
   toolkit::App& app() { return app_; }
 
   // ---- Constants ----
-  static constexpr std::int64_t CASH = 30000;     // cents of a new player ($300.00)
   static constexpr std::int64_t DENOM = 5;        // default cents per credit
   static constexpr int MAXBET = engine::kMaxBet;  // a bet of 5 is paid from reward_full
   static constexpr int FREE_BONUS = 500;          // coins (cents) of the free bonus
@@ -214,7 +213,10 @@ class Game {
   void MarkPacksUnavailable();
 
   // ---- Advertising (services/ad_controller.cpp) ----
-  bool isNoAD = false;  // no ad is asked for while set (read in engine/startup.cpp)
+  // No ad is asked for while set: neither on the way back to the lobby nor when the shop closes
+  // over it. Start-up clears it and nothing in the game sets it; it is the switch an ad-free
+  // build would turn on.
+  bool isNoAD = false;
   std::unique_ptr<AdController> adController;  // services/ad_controller.cpp
   void InitAds();
   bool AdsActive() const;
@@ -273,7 +275,6 @@ class Game {
   void ComputeVirtualScreen();
   float BottomRowY() const;  // y of the bottom button row
   float MoneyLineY(bool lobby) const;
-  float PayTableTop() const;  // J
   void ShowLobby(bool shown);
   void ShowShop(bool shown);
 

@@ -13,6 +13,7 @@
 #include "engine/analysis/card_text.h"
 #include "engine/analysis/optimal_return.h"
 #include "engine/table_fixture.h"
+#include "wallet/cash_store.h"
 #include "wallet/play_stats.h"
 #include "wallet/stats_store.h"
 
@@ -140,8 +141,8 @@ TEST(OddsTest, AShippedTableShowsItsReturnOnEntryWithoutAnyAnalysis) {
 TEST(OddsTest, ResultsArriveFramesLaterWhenTheWorkIsSliced) {
   // One step per frame, as a build without threads runs it: the table is usable at once and
   // the label appears only after the work's slices.
-  auto table = AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1, false, false,
-                           true);
+  auto table =
+      AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1, false, false, true);
   World& w = *table->world;
   EXPECT_FALSE(w.game().returnText->active);
   const int frames = w.RunUntil([&] { return w.game().returnText->active; }, kSlicedSeconds);
@@ -150,13 +151,13 @@ TEST(OddsTest, ResultsArriveFramesLaterWhenTheWorkIsSliced) {
 }
 
 TEST(OddsTest, EnteringAnotherVariantDropsTheWorkLeftForTheFirst) {
-  auto alone = AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1, false, false,
-                           true);
+  auto alone =
+      AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1, false, false, true);
   const int frames_alone = alone->world->RunUntil(
       [&] { return alone->world->game().returnText->active; }, kSlicedSeconds);
 
-  auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 7, nullptr, 1, false,
-                           false, true);
+  auto table =
+      AtOddsTable(engine::jacks_or_better, false, false, false, 7, nullptr, 1, false, false, true);
   World& w = *table->world;
   w.RunFrames(50);
   w.game().onGame(engine::joker_poker);
@@ -182,8 +183,8 @@ TEST(OddsTest, HintMarksTheBestHoldUntilTheDraw) {
 TEST(OddsTest, AHintIsNotKeptWaitingByTheReturnStillBeingCounted) {
   // One step per frame, and a deal at once: the hold's analysis finishes the table and comes
   // next, long before the return's steps are done.
-  auto table = AtOddsTable(engine::jacks_or_better, true, false, false, 7, nullptr, 1, false,
-                           false, true);
+  auto table =
+      AtOddsTable(engine::jacks_or_better, true, false, false, 7, nullptr, 1, false, false, true);
   World& w = *table->world;
   Deal(w, kFourToARoyal);
   ASSERT_GT(w.RunUntil([&] { return MarkShown(w.game(), 0); }), 0);
@@ -193,8 +194,8 @@ TEST(OddsTest, AHintIsNotKeptWaitingByTheReturnStillBeingCounted) {
 }
 
 TEST(OddsTest, WithNothingAskingForItTheTableGoesOnceTheReturnsAreIn) {
-  auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 7, nullptr, 1 << 30,
-                           false, false, true);
+  auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 7, nullptr, 1 << 30, false,
+                           false, true);
   World& w = *table->world;
   Game& game = w.game();
   EXPECT_EQ(Shown(game.returnText), "RETURN 98.39 %");
@@ -208,8 +209,8 @@ TEST(OddsTest, WithNothingAskingForItTheTableGoesOnceTheReturnsAreIn) {
   EXPECT_NE(game.odds->table, nullptr);
 
   // Kept while a switch wants it.
-  auto hinted = AtOddsTable(engine::jacks_or_better, true, false, false, 7, nullptr, 1 << 30,
-                            false, false, true);
+  auto hinted = AtOddsTable(engine::jacks_or_better, true, false, false, 7, nullptr, 1 << 30, false,
+                            false, true);
   EXPECT_NE(hinted->world->game().odds->table, nullptr);
 }
 
@@ -267,8 +268,8 @@ TEST(OddsTest, StrategyCheckNamesTheBetterHoldAndItsCostOnlyAfterAWorseOne) {
   for (const Case c : {Case{true, "BEST: HOLD As Ks Qs Js (COST "},
                        Case{false, "BEST: HOLD A\u2660 K\u2660 Q\u2660 J\u2660\n(COST "}}) {
     SCOPED_TRACE(c.classic ? "CLASSIC" : "CLEAR");
-    auto table =
-        AtOddsTable(engine::jacks_or_better, false, true, false, 7, nullptr, 1 << 30, false, c.classic);
+    auto table = AtOddsTable(engine::jacks_or_better, false, true, false, 7, nullptr, 1 << 30,
+                             false, c.classic);
     World& w = *table->world;
     Game& game = w.game();
     // Kept the pat flush (30 credits) instead of four to the royal.
@@ -345,7 +346,7 @@ TEST(OddsTest, DamagedStatisticsFileIsKeptAsideLoggedOnceAndTheGameStarts) {
   EXPECT_EQ(w.log.Count("stats:"), 1);
   EXPECT_TRUE(files.files.count("stats.json.bad-1"));
   EXPECT_FALSE(files.files.count(wallet::kStatsFileName));
-  EXPECT_EQ(w.game()._cash, Game::CASH);
+  EXPECT_EQ(w.game()._cash, wallet::kDefaultCash);
 
   // The statistics restart with the next play.
   Deal(w, kFourToARoyal);
