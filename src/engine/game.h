@@ -346,10 +346,10 @@ class Game {
     std::string cancel = "CancelButton";
   };
   void ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
-                   const std::string& cancel, std::function<void(bool)> callback,
+                   const std::string& cancel, const std::function<void(bool)>& callback,
                    toolkit::Element* view);
   void ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
-                   const std::string& cancel, std::function<void(bool)> callback,
+                   const std::string& cancel, const std::function<void(bool)>& callback,
                    toolkit::Element* view, const DialogNames& names);
   void ShowAlert(const std::string& title, const std::string& body, const std::string& ok,
                  const std::string& arg, toolkit::Element* view);

@@ -88,7 +88,8 @@ table_layout::Screen Game::TableScreen() const {
   screen.bottom_row_y = BottomRowY();
   const std::size_t rows = reward_type.size();
   const PayRows layout = PayRowsFor(rows);
-  const float places = static_cast<float>((rows + 1) / 2);
+  const std::size_t column_places = (rows + 1) / 2;  // the left column takes the odd row
+  const float places = static_cast<float>(column_places);
   screen.pay_table_bottom_below_top =
       layout.first_below_top + layout.step * (places - 1) + layout.height / 2;
   return screen;

@@ -3,11 +3,10 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>  // environ
 
 #include <cstdlib>
 #include <filesystem>
-
-extern char** environ;
 
 namespace shell {
 
@@ -37,6 +36,7 @@ std::vector<std::string> Gdbus(const std::string& method) {
 
 int RunCommand(const std::vector<std::string>& argv) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
@@ -75,9 +75,10 @@ NoticeLaunch NoticeLaunchFor(const Options& options) {
 const char* DesktopNotices::ShowScript() {
   // $1 app name, $2 icon, $3 title, $4 message, $5 desktop entry (gdbus text forms), $6 the
   // window's process file; then the command a click runs. The "--" ends gdbus's options: the
-  // last argument, -1 (the service's own display time), would read as one and fail the call. The service's answer names the
-  // notice's number; its clicks and its closing come as signals on the bus. A click while a
-  // window of the game is open (its process named in $6, still a quintaro) raises that window.
+  // last argument, -1 (the service's own display time), would read as one and fail the call. The
+  // service's answer names the notice's number; its clicks and its closing come as signals on the
+  // bus. A click while a window of the game is open (its process named in $6, still a quintaro)
+  // raises that window.
   return R"sh(n=$(gdbus call --session --dest org.freedesktop.Notifications \
   --object-path /org/freedesktop/Notifications --method org.freedesktop.Notifications.Notify \
   -- "$1" 0 "$2" "$3" "$4" "['default', 'Play']" "{'desktop-entry': <$5>}" -1) || exit 1
@@ -99,7 +100,7 @@ done)sh";
 }
 
 std::unique_ptr<DesktopNotices> DesktopNotices::IfAvailable(platform::Log& log, CommandRunner run,
-                                                           NoticeLaunch launch) {
+                                                            NoticeLaunch launch) {
   const bool manager = run({"systemctl", "--user", "--quiet", "show-environment"}) == 0;
   const bool service = manager && run(Gdbus("GetServerInformation")) == 0;
   if (!service) {
@@ -115,8 +116,9 @@ std::unique_ptr<DesktopNotices> DesktopNotices::IfAvailable(platform::Log& log, 
                          "click starts nothing (") +
              (actions ? "no game command" : "the notification service reports no clicks") + ")");
   } else {
-    log.Info("notifications: desktop notifications through per-user timers; a click starts the "
-             "game, or raises its window while it runs");
+    log.Info(
+        "notifications: desktop notifications through per-user timers; a click starts the "
+        "game, or raises its window while it runs");
   }
   if (!actions) launch.command.clear();
   return std::make_unique<DesktopNotices>(log, std::move(run), std::move(launch));
@@ -146,14 +148,15 @@ bool DesktopNotices::SetNotification(std::int32_t id, std::int64_t delay_ms,
                                 "--on-active=" + std::to_string(seconds),
                                 "--timer-property=AccuracySec=1s"};
   for (const std::string& pair : launch_.environment) argv.push_back("--setenv=" + pair);
-  argv.insert(argv.end(), {"/bin/sh", "-c", ShowScript(), "quintaro-notice", Quoted(launch_.app_name),
-                           Quoted(launch_.icon), Quoted(title), Quoted(message),
-                           Quoted(launch_.desktop_entry), launch_.window_pid_file});
+  argv.insert(argv.end(),
+              {"/bin/sh", "-c", ShowScript(), "quintaro-notice", Quoted(launch_.app_name),
+               Quoted(launch_.icon), Quoted(title), Quoted(message), Quoted(launch_.desktop_entry),
+               launch_.window_pid_file});
   if (!launch_.command.empty()) {
     // The game in a unit of its own: stopping this notice's unit must not stop it.
     argv.insert(argv.end(), {"systemd-run", "--user", "--quiet", "--collect"});
     for (const std::string& pair : launch_.environment) argv.push_back("--setenv=" + pair);
-    argv.push_back("--");
+    argv.emplace_back("--");
     argv.insert(argv.end(), launch_.command.begin(), launch_.command.end());
   }
   const int status = run_(argv);

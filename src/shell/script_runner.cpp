@@ -28,7 +28,7 @@ constexpr int kSettleFrames = 120;  // 2 s at most for the start-up motion to en
 class Headless {
  public:
   Headless(Session& session, const Options& options, bool threads, FrameStats* stats)
-      : session_(session), options_(options), stats_(stats) {
+      : session_(session), stats_(stats) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32,
                                               SDL_PIXELFORMAT_ARGB8888);
     if (surface_ != nullptr) soft_ = SDL_CreateSoftwareRenderer(surface_);
@@ -163,7 +163,6 @@ class Headless {
   }
 
   Session& session_;
-  const Options& options_;
   FrameStats* stats_;  // null: frames are not measured, and drawn only for screenshots
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* soft_ = nullptr;

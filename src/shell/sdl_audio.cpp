@@ -34,6 +34,8 @@ struct SdlAudio::Mixer {
 namespace {
 
 int MixVolume(float volume) {
+  // Clamped first: never negative, so adding 0.5 rounds to the nearest.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
 
@@ -58,18 +60,18 @@ const SdlAudio::Mixer* LoadMixer(std::string& error) {
       const char* why = dlerror();
       return std::string(why != nullptr ? why : kMixerLibrary);
     }
-    const bool found =
-        Find(library, "Mix_OpenAudio", mixer.open_audio) &&
-        Find(library, "Mix_CloseAudio", mixer.close_audio) &&
-        Find(library, "Mix_AllocateChannels", mixer.allocate_channels) &&
-        Find(library, "Mix_ReserveChannels", mixer.reserve_channels) &&
-        Find(library, "Mix_Pause", mixer.pause) && Find(library, "Mix_Resume", mixer.resume) &&
-        Find(library, "Mix_Volume", mixer.volume) &&
-        Find(library, "Mix_HaltChannel", mixer.halt_channel) &&
-        Find(library, "Mix_LoadWAV", mixer.load_wav) &&
-        Find(library, "Mix_FreeChunk", mixer.free_chunk) &&
-        Find(library, "Mix_PlayChannel", mixer.play_channel) &&
-        Find(library, "Mix_Playing", mixer.playing);
+    const bool found = Find(library, "Mix_OpenAudio", mixer.open_audio) &&
+                       Find(library, "Mix_CloseAudio", mixer.close_audio) &&
+                       Find(library, "Mix_AllocateChannels", mixer.allocate_channels) &&
+                       Find(library, "Mix_ReserveChannels", mixer.reserve_channels) &&
+                       Find(library, "Mix_Pause", mixer.pause) &&
+                       Find(library, "Mix_Resume", mixer.resume) &&
+                       Find(library, "Mix_Volume", mixer.volume) &&
+                       Find(library, "Mix_HaltChannel", mixer.halt_channel) &&
+                       Find(library, "Mix_LoadWAV", mixer.load_wav) &&
+                       Find(library, "Mix_FreeChunk", mixer.free_chunk) &&
+                       Find(library, "Mix_PlayChannel", mixer.play_channel) &&
+                       Find(library, "Mix_Playing", mixer.playing);
     return found ? std::string() : std::string(kMixerLibrary) + " lacks a function the game uses";
   }();
   if (!failure.empty()) {
@@ -78,9 +80,9 @@ const SdlAudio::Mixer* LoadMixer(std::string& error) {
   }
 #else
   (void)error;
-  mixer = {&Mix_OpenAudio,   &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_ReserveChannels,
-           &Mix_Pause,       &Mix_Resume,     &Mix_Volume,           &Mix_HaltChannel,
-           &Mix_LoadWAV,     &Mix_FreeChunk,  &Mix_PlayChannel,      &Mix_Playing};
+  mixer = {&Mix_OpenAudio, &Mix_CloseAudio, &Mix_AllocateChannels, &Mix_ReserveChannels,
+           &Mix_Pause,     &Mix_Resume,     &Mix_Volume,           &Mix_HaltChannel,
+           &Mix_LoadWAV,   &Mix_FreeChunk,  &Mix_PlayChannel,      &Mix_Playing};
 #endif
   return &mixer;
 }
@@ -151,8 +153,8 @@ void SdlAudio::UseDevice() {
   mix_->allocate_channels(reserved_ + kMixingChannels);
   if (reserved_ > 0) mix_->reserve_channels(reserved_);
   if (paused_) mix_->pause(-1);
-  for (std::size_t i = 0; i < sources_.size(); ++i) {
-    SdlAudioSource& source = *sources_[i];
+  for (const auto& each : sources_) {
+    SdlAudioSource& source = *each;
     if (source.channel_ >= 0) mix_->volume(source.channel_, MixVolume(source.volume_));
     if (source.waiting_) source.Play();
   }
@@ -214,7 +216,9 @@ void SdlAudio::Update(double seconds) {
   TakeOpened();
   if (paused_) return;
   // Index loop: a start may not add sources, but keep it robust against reentrancy.
-  for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->Update(seconds);
+  for (std::size_t i = 0; i < sources_.size(); ++i) {  // NOLINT(modernize-loop-convert)
+    sources_[i]->Update(seconds);
+  }
 }
 
 void SdlAudio::SetPaused(bool paused) {

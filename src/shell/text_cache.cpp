@@ -53,6 +53,8 @@ class TtfMetrics final : public toolkit::FontMetrics {
 };
 
 std::uint8_t Channel(float v) {
+  // Clamped first: never negative, so adding 0.5 rounds to the nearest.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
@@ -170,13 +172,14 @@ void PaintGlyphs(SDL_Surface* canvas, const std::vector<Placed>& placed,
 
 // A copy of the `ink` part of the canvas; null when SDL cannot make one.
 SDL_Surface* InkSurface(SDL_Surface* canvas, const PixelBox& ink) {
-  SDL_Surface* inked = SDL_CreateRGBSurfaceWithFormat(0, ink.w, ink.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* inked =
+      SDL_CreateRGBSurfaceWithFormat(0, ink.w, ink.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (inked == nullptr) return nullptr;
   for (int y = 0; y < ink.h; ++y) {
-    std::memcpy(static_cast<std::uint8_t*>(inked->pixels) + y * inked->pitch,
-                static_cast<const std::uint8_t*>(canvas->pixels) + (ink.y + y) * canvas->pitch +
-                    ink.x * 4,
-                static_cast<std::size_t>(ink.w) * 4);
+    std::memcpy(
+        static_cast<std::uint8_t*>(inked->pixels) + y * inked->pitch,
+        static_cast<const std::uint8_t*>(canvas->pixels) + (ink.y + y) * canvas->pitch + ink.x * 4,
+        static_cast<std::size_t>(ink.w) * 4);
   }
   return inked;
 }

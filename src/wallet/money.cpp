@@ -142,7 +142,8 @@ void Game::ShowDenom() {
     services_.log.Debug("need:" + std::to_string(need) + ", current:" + std::to_string(_cash));
     const bool available = i == 0 || _cash >= need;  // 1 cent is always on offer
     const float column = static_cast<float>(i % 3);
-    const float row = static_cast<float>(i / 3);
+    const std::size_t grid_row = i / 3;
+    const float row = static_cast<float>(grid_row);
     toolkit::Element& button = toolkit::Button(
         selector, available ? kOrangeSprite : sprites::kGray,
         {160 * column - 160, 80 * (2 - row) + 10}, {150, 60},
