@@ -73,13 +73,13 @@ void DialogButton(Game& game, toolkit::Element& backdrop, const char* sprite, to
 }  // namespace
 
 void Game::ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
-                       const std::string& cancel, std::function<void(bool)> callback,
+                       const std::string& cancel, const std::function<void(bool)>& callback,
                        toolkit::Element* view) {
-  ShowConfirm(title, body, ok, cancel, std::move(callback), view, DialogNames{});
+  ShowConfirm(title, body, ok, cancel, callback, view, DialogNames{});
 }
 
 void Game::ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
-                       const std::string& cancel, std::function<void(bool)> callback,
+                       const std::string& cancel, const std::function<void(bool)>& callback,
                        toolkit::Element* view, const DialogNames& names) {
   if (view == nullptr) {
     services_.log.Warning("dialog \"" + title + "\" has no view to open over");

@@ -86,7 +86,7 @@ std::string Chance(std::int64_t count, std::int64_t draws) {
 }
 
 std::string CellLabel(std::int32_t code) {
-  const std::string text = analysis::CardSymbolText(code);
+  std::string text = analysis::CardSymbolText(code);
   if (code % 100 == 1) return std::string("<color=") + kWildColour + ">" + text + "</color>";
   return text;
 }
@@ -276,7 +276,7 @@ void Refresh(const std::shared_ptr<Analyser>& shared) {
           Game::SetText(live->status, "THE ANALYSIS IS NOT AVAILABLE NOW");
           return;
         }
-        live->counts = std::move(*result);
+        live->counts = *result;
         ShowRanking(live);
       });
 }

@@ -66,7 +66,7 @@ int StatsGame(const Game& game) {
   if (game._game >= 0) return game._game;
   if (game.odds) {
     for (int g = 0; g < engine::GAMES; ++g) {
-      if (game.odds->stats.variants.count(std::string(engine::GameName(g))) > 0) return g;
+      if (game.odds->stats.variants.contains(std::string(engine::GameName(g)))) return g;
     }
   }
   return engine::jacks_or_better;

@@ -53,7 +53,6 @@ class Game {
   toolkit::App& app() { return app_; }
 
   // ---- Constants ----
-  static constexpr std::int64_t CASH = 30000;     // cents of a new player ($300.00)
   static constexpr std::int64_t DENOM = 5;        // default cents per credit
   static constexpr int MAXBET = engine::kMaxBet;  // a bet of 5 is paid from reward_full
   static constexpr int FREE_BONUS = 500;          // coins (cents) of the free bonus
@@ -133,6 +132,9 @@ class Game {
   std::int32_t _bet = 0;        // credits per hand, 1..5
   std::int32_t _hand = 0;       // hands per play
   std::int32_t _speed = 0;      // reveal speed 1..4
+  // Credits one play stakes, _bet × _hand: the deal's check and take, the BET box, the big-win
+  // rule. In 64 bits, where no pair of 32-bit settings can wrap it into a small stake.
+  std::int64_t PlayStake() const;
   void onBet();
   void onHand();
   void ShowHand();
@@ -232,7 +234,10 @@ class Game {
   void MarkPacksUnavailable();
 
   // ---- Advertising (services/ad_controller.cpp) ----
-  bool isNoAD = false;  // no ad is asked for while set (read in engine/startup.cpp)
+  // No ad is asked for while set: neither on the way back to the lobby nor when the shop closes
+  // over it. Start-up clears it and nothing in the game sets it; it is the switch an ad-free
+  // build would turn on.
+  bool isNoAD = false;
   std::unique_ptr<AdController> adController;  // services/ad_controller.cpp
   void InitAds();
   bool AdsActive() const;
@@ -291,7 +296,6 @@ class Game {
   void ComputeVirtualScreen();
   float BottomRowY() const;  // y of the bottom button row
   float MoneyLineY(bool lobby) const;
-  float PayTableTop() const;  // J
   void ShowLobby(bool shown);
   void ShowShop(bool shown);
 
@@ -327,6 +331,8 @@ class Game {
   toolkit::SequenceId toastRun = 0;         // the toast's time on screen
   void initGameView(int game);
   void ChangeHand(int hand);
+  // Writes a pay row's count ("3x", or "" to clear it) in the display's look of its box.
+  void ShowRowCount(std::size_t row, const std::string& text);
   Card& AddCard(toolkit::Element& slot);     // a Card that reports to onCardOpenEnded
   void SetTableDisplay(bool classic);        // stored; a table on screen is rebuilt in it
   table_layout::Screen TableScreen() const;  // what the table's layout depends on
@@ -361,10 +367,10 @@ class Game {
     std::string cancel = "CancelButton";
   };
   void ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
-                   const std::string& cancel, std::function<void(bool)> callback,
+                   const std::string& cancel, const std::function<void(bool)>& callback,
                    toolkit::Element* view);
   void ShowConfirm(const std::string& title, const std::string& body, const std::string& ok,
-                   const std::string& cancel, std::function<void(bool)> callback,
+                   const std::string& cancel, const std::function<void(bool)>& callback,
                    toolkit::Element* view, const DialogNames& names);
   void ShowAlert(const std::string& title, const std::string& body, const std::string& ok,
                  const std::string& arg, toolkit::Element* view);

@@ -40,6 +40,7 @@ constexpr int kReturnDecimals = 2;           // on the table; the odds tool prin
 constexpr std::size_t kMaxWaitingPlays = 8;  // older plays still unanalysed are dropped
 constexpr float kTopButtonsRoom = 300;       // the two top buttons and a margin, units
 constexpr float kTopBoardHeight = 76;
+constexpr float kClassicReturnBelowTop = 14;  // the return's centre below the screen's top, units
 constexpr toolkit::Color kTopBoardTint{0, 0, 0.4f, 1};  // opaque: the title under it would show
 
 // The return computation of one variant at one bet, a few milliseconds a step: the counting's
@@ -155,10 +156,12 @@ void Game::BuildOddsView(toolkit::Element& table, int game) {
   const float H = W_HEIGHT;
   toolkit::TextStyle small = Style(COMMON_FONT, 18, palette::kWhite);
   small.outline = palette::kShade;
-  // CLEAR: the return moves left for the STRATEGY button beside it, which opens the page of
-  // this variant while the table is ready or a hand is held (the OPTIONS button is disabled
-  // then).
-  returnText = &toolkit::Text(table, "", small, {isClassic ? 10.0f : -50.0f, H / 2 - 68},
+  // CLASSIC: above the title, in the band the top buttons leave, clear of the pay table's top
+  // row (which the 13- and 14-row tables raise to just under the title). CLEAR: under the title,
+  // moved left for the STRATEGY button beside it, which opens the page of this variant while the
+  // table is ready or a hand is held (the OPTIONS button is disabled then).
+  const float return_y = isClassic ? H / 2 - kClassicReturnBelowTop : H / 2 - 68;
+  returnText = &toolkit::Text(table, "", small, {isClassic ? 10.0f : -50.0f, return_y},
                               {isClassic ? 300.0f : 180.0f, 24}, "ReturnText");
   returnText->active = false;
   if (!isClassic) {

@@ -7,7 +7,6 @@
 #include "engine/game.h"
 #include "engine/play_state.h"
 #include "engine/prefs_keys.h"
-#include "screens/pay_rows.h"
 #include "widgets/number.h"
 #include "widgets/swipe.h"
 
@@ -39,7 +38,7 @@ void Game::StartDeal() {
   // No stake while the balance cannot be saved: the play could not be kept. The deal tries the
   // save again first, and shows the notice again when it still fails.
   if (_cashUnsaved && !RetryCashSave()) return;
-  const std::int32_t stake = _bet * _hand;
+  const std::int64_t stake = PlayStake();
   if (_credit < stake) {
     ShowConfirm(
         "NOT ENOUGH CREDIT", "Lower your bet amount, cash denomination, or get more coins.",
@@ -51,7 +50,8 @@ void Game::StartDeal() {
     return;
   }
   _state = play_state::kDealing;
-  ChangeCash(-std::int64_t{stake} * _denom, CashChange::kStake);
+  // Covered by the credit, so stake × _denom is at most the balance.
+  ChangeCash(-stake * _denom, CashChange::kStake);
   _win = 0;
   _double = 0;
   timer_idle = 0;
@@ -59,7 +59,7 @@ void Game::StartDeal() {
   winNumber->Invisible();
 
   for (toolkit::Element* panel : winPanel) panel->active = false;
-  for (toolkit::Element* count : countText) pay_rows::ShowCount(*count, "");
+  for (std::size_t row = 0; row < countText.size(); ++row) ShowRowCount(row, "");
   EndCelebration();
   UndimHands();
   HideGambleMarks();
@@ -198,7 +198,7 @@ void Game::onOpenCardsEnded() {
       playSound(handSound, 1, 0);
       SetText(message, RowName(static_cast<std::size_t>(row)));
       messageBoard->active = true;
-      pay_rows::ShowCount(*countText[static_cast<std::size_t>(row)], "1x");
+      ShowRowCount(static_cast<std::size_t>(row), "1x");
     } else if (services_.prefs.GetInt(keys::kPlayCount, 0) <= kHintPlays) {
       SetText(message, "TAP OR SWIPE CARDS TO HOLD");
       messageBoard->active = true;

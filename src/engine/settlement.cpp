@@ -4,7 +4,6 @@
 
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
-#include "screens/pay_rows.h"
 #include "wallet/saturating.h"
 #include "widgets/number.h"
 
@@ -26,7 +25,7 @@ std::optional<long long> ParseCount(const std::string& text) {
 
 void Game::ShowResults(const std::vector<std::int32_t>& count) {
   for (std::size_t r = 0; r < count.size() && r < countText.size(); ++r) {
-    pay_rows::ShowCount(*countText[r], count[r] > 0 ? std::to_string(count[r]) + "x" : "");
+    ShowRowCount(r, count[r] > 0 ? std::to_string(count[r]) + "x" : "");
   }
   if (!isClassic) {
     ShowClearResults();

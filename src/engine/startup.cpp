@@ -42,6 +42,21 @@ Value ReadChoice(platform::Prefs& prefs, platform::Log& log, const char* key,
               std::to_string(fallback));
   return fallback;
 }
+
+// The stored denomination, used as it is when it is one the money rules can carry, also one the
+// selector does not offer (a stored 7 plays at 7 cents a credit). Only a value no selector ever
+// stored falls back to `fallback`, logged in one line: 0 would divide by zero, a negative one
+// would make a deal add money, and one above the largest offered could overflow the cents a win
+// is worth.
+std::int64_t ReadDenom(platform::Prefs& prefs, platform::Log& log, std::int64_t fallback) {
+  const std::optional<std::string> text = prefs.Find(keys::kDenom);
+  if (!text || text->empty()) return fallback;
+  const std::optional<std::int64_t> value = prefs.FindLong(keys::kDenom);
+  if (value && *value >= wallet::kDenoms.front() && *value <= wallet::kDenoms.back()) return *value;
+  log.Warning("stored " + std::string(keys::kDenom) + " \"" + *text +
+              "\" is not a usable denomination; using " + std::to_string(fallback));
+  return fallback;
+}
 }  // namespace
 
 Game::Game(platform::Services& services, toolkit::App& app) : services_(services), app_(app) {
@@ -90,7 +105,7 @@ void Game::Start() {
   purchaseLedger->Load(_cashFileUnread ? std::nullopt : std::optional<std::int64_t>(_cash));
 
   platform::Log& log = services_.log;
-  _denom = ReadChoice(prefs, log, keys::kDenom, wallet::kDenoms, DENOM);
+  _denom = ReadDenom(prefs, log, DENOM);
   _speed = ReadChoice(prefs, log, keys::kSpeed, wallet::kSpeeds, 4);
   _bet = ReadChoice(prefs, log, keys::kBet, wallet::kBets, MAXBET);
   _hand = ReadChoice(prefs, log, keys::kHand, wallet::kHands, 7);

@@ -21,7 +21,8 @@ std::optional<Integer> ParseDecimal(const std::optional<std::string>& text) {
 
 std::string Prefs::GetString(const std::string& key, const std::string& fallback) {
   std::optional<std::string> text = Find(key);
-  return text && !text->empty() ? std::move(*text) : fallback;
+  if (text && !text->empty()) return std::move(*text);
+  return fallback;
 }
 
 std::optional<std::int32_t> Prefs::FindInt(const std::string& key) {

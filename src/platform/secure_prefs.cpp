@@ -24,12 +24,9 @@ bool HexToBytes(std::string_view text, std::vector<std::uint8_t>& out) {
   out.resize(text.size() / 2);
   std::size_t length = 0;
   const char* end = nullptr;
-  if (sodium_hex2bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length, &end) !=
-          0 ||
-      length != out.size() || end != text.data() + text.size()) {
-    return false;
-  }
-  return true;
+  return sodium_hex2bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length, &end) ==
+             0 &&
+         length == out.size() && end == text.data() + text.size();
 }
 
 std::string BytesToHex(const std::uint8_t* bytes, std::size_t size) {

@@ -117,7 +117,8 @@ inline std::to_chars_result ToCharsScientific(char* first, char* last, float val
     if (std::strtof(buffer, nullptr) == value) break;
   }
   if (length < 0 || length > last - first) return {last, std::errc::value_too_large};
-  std::copy(buffer, buffer + length, first);
+  // The digits go from the scratch buffer to the caller's range (its parameter is named `first`).
+  std::copy(buffer, buffer + length, first);  // NOLINT(readability-suspicious-call-argument)
   return {first + length, std::errc{}};
 }
 

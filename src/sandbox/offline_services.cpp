@@ -10,7 +10,7 @@ void OfflineStore::Initialize(platform::StoreListener& listener,
   listener_ = &listener;
   log_.Info("store: " + std::to_string(product_ids.size()) +
             " products registered; no store on this build");
-  pending_.push_back([](platform::StoreListener& l) { l.OnInitializeFailed(kReason); });
+  pending_.emplace_back([](platform::StoreListener& l) { l.OnInitializeFailed(kReason); });
 }
 
 void OfflineStore::InitiatePurchase(const std::string& product_id) {
@@ -21,7 +21,7 @@ void OfflineStore::InitiatePurchase(const std::string& product_id) {
   platform::StoreProduct product;
   product.id = product_id;
   product.store_specific_id = product_id;
-  pending_.push_back(
+  pending_.emplace_back(
       [product](platform::StoreListener& l) { l.OnPurchaseFailed(product, kReason); });
 }
 

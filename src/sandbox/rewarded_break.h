@@ -22,7 +22,9 @@ class RewardedBreak {
 
   // A show that cannot start: answered "failed" on the next frame.
   void Refuse(std::function<void(platform::ShowResult)> on_result) {
-    if (on_result) timeline_.After(0, [on_result] { on_result(platform::ShowResult::kFailed); });
+    if (!on_result) return;
+    timeline_.After(
+        0, [on_result = std::move(on_result)] { on_result(platform::ShowResult::kFailed); });
   }
 
   // A break starts: its countdown from the full length; `on_result` hears of its close.

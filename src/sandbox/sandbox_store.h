@@ -47,8 +47,6 @@ class SandboxStore final : public platform::Store {
   std::vector<platform::StoreProduct> Products() const override;
   void InitiatePurchase(const std::string& product_id) override;
 
-  bool sheet_open() const { return sheet_ != nullptr; }
-
  private:
   void Answer(bool buy);
   // The store's own notice that a paid purchase could not be kept, over the game.

@@ -93,7 +93,7 @@ void Game::UndimHands() {
 
 bool Game::IsBigWin() const {
   if (_result.empty() || reward_type.empty()) return false;
-  const std::int64_t stake = std::int64_t{_bet} * _hand;
+  const std::int64_t stake = PlayStake();
   if (stake > 0 && _win >= kBigWinStakes * stake) return true;
   // The rows run from the highest pay down: the lowest "FOUR ..." row and all above it.
   int lowest_four = -1;
@@ -140,7 +140,8 @@ toolkit::Sequence Game::CelebrationSequence() {
       const float start = static_cast<float>((i * 37) % 100) / 100;
       const float t = static_cast<float>(step) / static_cast<float>(steps) * 2.2f + start;
       const float fall = t - static_cast<float>(static_cast<int>(t));
-      child.position = {lane * W_WIDTH / 7.5f + static_cast<float>(i / 7) * 30 - 15,
+      const int wave = i / 7;  // each further seven coins fall 30 units to the right
+      child.position = {lane * W_WIDTH / 7.5f + static_cast<float>(wave) * 30 - 15,
                         W_HEIGHT / 2 + 40 - fall * (W_HEIGHT + 80)};
       ++i;
     }

@@ -74,9 +74,6 @@ float Game::BottomRowY() const {
 float Game::MoneyLineY(bool lobby) const {
   return quintaro::MoneyLineY(W_HEIGHT, BANNER_HEIGHT, lobby);
 }
-float Game::PayTableTop() const {
-  return (W_HEIGHT - kReferenceHeight) * 0.25f + 568;
-}
 
 void Game::ShowLobby(bool shown) {
   mainView->position = {shown ? 0 : -W_WIDTH, 0};

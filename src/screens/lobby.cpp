@@ -44,8 +44,9 @@ void Game::BuildLobbyTiles(Element& lobby) {
       toolkit::ScrollView(lobby, {0, 50}, {W_WIDTH, 660}, {W_WIDTH, games * 100 + 300},
                           {0, (-100 * games - 100) / 2}, kTileListTint, "ScrollView");
   const auto tile_centre = [games](int t) {
+    const int row = t / 2;  // two tiles a row
     return Vec2{static_cast<float>(t % 2) * 2 * kTileColumnX - kTileColumnX,
-                (games * 100 + 100) / 2 - static_cast<float>(t / 2) * kTileRowStep};
+                (games * 100 + 100) / 2 - static_cast<float>(row) * kTileRowStep};
   };
   for (int t = 0; t < GAMES; ++t) {
     Element& tile = toolkit::Image(content, "Images/g_" + std::string(engine::GameName(t)),

@@ -6,7 +6,7 @@
 namespace quintaro::pay_rows {
 
 namespace {
-// How dark an empty box is against its row: a recess, not a hole.
+// How dark an empty CLEAR box is against its row: a recess, not a hole.
 constexpr float kEmptyBoxShade = 0.8f;
 
 int Digits(std::int64_t value) {
@@ -16,19 +16,19 @@ int Digits(std::int64_t value) {
 }
 }  // namespace
 
-toolkit::Color CountBoxTint(const toolkit::Color& row, bool has_count) {
-  if (has_count) return {0, 0, 0, 1};
+toolkit::Color CountBoxTint(const toolkit::Color& row, bool has_count, EmptyBox empty) {
+  if (has_count || empty == EmptyBox::kBlack) return {0, 0, 0, 1};
   return {row.r * kEmptyBoxShade, row.g * kEmptyBoxShade, row.b * kEmptyBoxShade, 1};
 }
 
-void ShowCount(toolkit::Element& count_text, const std::string& text) {
+void ShowCount(toolkit::Element& count_text, const std::string& text, EmptyBox empty) {
   if (count_text.text) count_text.text->text = text;
   toolkit::Element* box = count_text.parent();
   if (box == nullptr || !box->image) return;
   const toolkit::Element* row = box->parent();
   const toolkit::Color row_colour =
       row != nullptr && row->image ? row->image->tint : toolkit::Color{0, 0, 0, 1};
-  box->image->tint = CountBoxTint(row_colour, !text.empty());
+  box->image->tint = CountBoxTint(row_colour, !text.empty(), empty);
 }
 
 float NameWidth(float row_width, float pay_width, std::int64_t widest_pay) {

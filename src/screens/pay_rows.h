@@ -18,18 +18,22 @@ inline constexpr float kNameSize = 24;
 inline constexpr float kPayDigitAdvance = 0.56f * kNameSize;
 inline constexpr float kNameToPayGap = 8;
 
-// An empty count box is the row's own colour, darkened, so it reads as part of the row; a box
-// showing a count is black, where the white digits read on every row colour.
-toolkit::Color CountBoxTint(const toolkit::Color& row, bool has_count);
+// How an empty count box looks. CLASSIC's boxes are plain black, empty or not; CLEAR darkens an
+// empty one to a shade of its row, so it reads as part of the row.
+enum class EmptyBox { kBlack, kRowShade };
+
+// A box showing a count is black, where the white digits read on every row colour; an empty one
+// follows `empty`.
+toolkit::Color CountBoxTint(const toolkit::Color& row, bool has_count, EmptyBox empty);
 
 // Writes `text` into a row's count text and tints the box holding it to match. The count text's
 // parent is its box, whose parent is the row (its image tint is the row colour).
-void ShowCount(toolkit::Element& count_text, const std::string& text);
+void ShowCount(toolkit::Element& count_text, const std::string& text, EmptyBox empty);
 
 // Width of the name's rectangle in a row `row_width` wide whose pay is right-aligned in a
 // rectangle `pay_width` wide centred on the row and never longer than `widest_pay`: from the name's
-// inset to a gap before the widest pay. The name starts where it always did; it is fitted (best
-// fit, up to kNameSize) into this width, so a long name shrinks rather than run into the pay.
+// inset to a gap before the widest pay. CLEAR's name starts where CLASSIC's does and is fitted
+// (best fit, up to kNameSize) into this width, so a long name shrinks rather than run into the pay.
 float NameWidth(float row_width, float pay_width, std::int64_t widest_pay);
 
 }  // namespace quintaro::pay_rows

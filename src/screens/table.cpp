@@ -67,6 +67,10 @@ PayRows PayRowsFor(std::size_t rows) {
   return {32, 86, 34};
 }
 
+pay_rows::EmptyBox EmptyBoxOf(bool classic) {
+  return classic ? pay_rows::EmptyBox::kBlack : pay_rows::EmptyBox::kRowShade;
+}
+
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size())) {
@@ -84,7 +88,8 @@ table_layout::Screen Game::TableScreen() const {
   screen.bottom_row_y = BottomRowY();
   const std::size_t rows = reward_type.size();
   const PayRows layout = PayRowsFor(rows);
-  const float places = static_cast<float>((rows + 1) / 2);
+  const std::size_t column_places = (rows + 1) / 2;  // the left column takes the odd row
+  const float places = static_cast<float>(column_places);
   screen.pay_table_bottom_below_top =
       layout.first_below_top + layout.step * (places - 1) + layout.height / 2;
   return screen;
@@ -171,12 +176,16 @@ void Game::BuildPayTable(Element& table) {
     const float place = static_cast<float>(i % half);
     Element& row =
         toolkit::Panel(table, {x, y0 - layout.step * place}, {row_width, layout.height}, colors[i]);
-    // The name keeps its start and shrinks, when it is long, to end before the widest pay.
-    const float name_width = pay_rows::NameWidth(
-        row_width, pay_width, std::max<std::int64_t>(4LL * reward_unit[i], reward_full[i]));
+    // The name starts kNameInset in from the row's left edge. CLASSIC gives it a rectangle as
+    // wide as the row at the one size; CLEAR shrinks a long one to end before the widest pay.
+    const float name_width =
+        isClassic
+            ? row_width
+            : pay_rows::NameWidth(row_width, pay_width,
+                                  std::max<std::int64_t>(4LL * reward_unit[i], reward_full[i]));
     toolkit::TextStyle name_style = pay_style;
     name_style.align = Align::kLeft;
-    name_style.best_fit = true;
+    name_style.best_fit = !isClassic;
     toolkit::Text(row, ReplaceAll(RowName(i), "WITH", "W/"), name_style,
                   {pay_rows::kNameInset - (row_width - name_width) / 2, 0},
                   {name_width, pay_rows::kTextHeight});
@@ -184,11 +193,15 @@ void Game::BuildPayTable(Element& table) {
     rewardText.push_back(&toolkit::Text(row, std::to_string(PayAt(i)), pay_style, {0, 0},
                                         {pay_width, pay_rows::kTextHeight}));
     Element& box = toolkit::Panel(row, {-(row_width / 2 - 20), 0}, {34, 30},
-                                  pay_rows::CountBoxTint(colors[i], false));
+                                  pay_rows::CountBoxTint(colors[i], false, EmptyBoxOf(isClassic)));
     toolkit::TextStyle count_style = Style(NARROW_FONT, 22, palette::kWhite);
     count_style.best_fit = true;  // "50x" narrows to its box
     countText.push_back(&toolkit::Text(box, "", count_style, {0, 0}, {32, 30}));
   }
+}
+
+void Game::ShowRowCount(std::size_t row, const std::string& text) {
+  if (row < countText.size()) pay_rows::ShowCount(*countText[row], text, EmptyBoxOf(isClassic));
 }
 
 void Game::BuildTableTopBand(Element& table, int game) {
@@ -321,7 +334,7 @@ void Game::BuildBetAndWinBoxes(Element& table) {
   toolkit::Text(total, "BET", caption, {0, 20}, {100, 50});
   Element& total_box = toolkit::Panel(total, {0, -15}, {100, 40}, palette::kBlack);
   totalText =
-      &toolkit::Text(total_box, std::to_string(_bet * _hand), value, {0, 0}, {90, 40}, "TotalText");
+      &toolkit::Text(total_box, std::to_string(PlayStake()), value, {0, 0}, {90, 40}, "TotalText");
 
   Element& win = toolkit::Panel(table, {235, y}, {140, 80}, kBoxTint);
   winCaption = &toolkit::Text(win, "WIN", caption, {0, 20}, {140, 50}, "WinCaption");

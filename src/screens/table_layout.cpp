@@ -60,7 +60,8 @@ HandGrid ReferenceGrid(int hands) {
   g.card_step = row->card_step;
   g.row_step = row->row_step;
   g.hand_width = row->hand_width;
-  g.first_row_y = row->d0 + row->row_step * static_cast<float>((hands - 2) / row->columns);
+  const int rows_below_first = (hands - 2) / row->columns;  // whole rows, rounded down
+  g.first_row_y = row->d0 + row->row_step * static_cast<float>(rows_below_first);
   g.card_width = row->card_width;
   g.label_size = row->label_size;
   return g;

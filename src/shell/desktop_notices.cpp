@@ -3,11 +3,10 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>  // environ
 
 #include <cstdlib>
 #include <filesystem>
-
-extern char** environ;
 
 namespace shell {
 
@@ -37,6 +36,7 @@ std::vector<std::string> Gdbus(const std::string& method) {
 
 int RunCommand(const std::vector<std::string>& argv) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
@@ -156,7 +156,7 @@ bool DesktopNotices::SetNotification(std::int32_t id, std::int64_t delay_ms,
     // The game in a unit of its own: stopping this notice's unit must not stop it.
     argv.insert(argv.end(), {"systemd-run", "--user", "--quiet", "--collect"});
     for (const std::string& pair : launch_.environment) argv.push_back("--setenv=" + pair);
-    argv.push_back("--");
+    argv.emplace_back("--");
     argv.insert(argv.end(), launch_.command.begin(), launch_.command.end());
   }
   const int status = run_(argv);

@@ -29,7 +29,7 @@ class Headless {
  public:
   Headless(Session& session, const Options& options, bool threads, FrameStats* stats,
            SyncBehindFiles* held)
-      : session_(session), options_(options), stats_(stats), held_(held) {
+      : session_(session), stats_(stats), held_(held) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32,
                                               SDL_PIXELFORMAT_ARGB8888);
     if (surface_ != nullptr) soft_ = SDL_CreateSoftwareRenderer(surface_);
@@ -178,7 +178,6 @@ class Headless {
   }
 
   Session& session_;
-  const Options& options_;
   FrameStats* stats_;      // null: frames are not measured, and drawn only for screenshots
   SyncBehindFiles* held_;  // null: every write is done when it returns
   SDL_Surface* surface_ = nullptr;

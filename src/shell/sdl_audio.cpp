@@ -34,6 +34,8 @@ struct SdlAudio::Mixer {
 namespace {
 
 int MixVolume(float volume) {
+  // Clamped first: never negative, so adding 0.5 rounds to the nearest.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
 
@@ -151,8 +153,8 @@ void SdlAudio::UseDevice() {
   mix_->allocate_channels(reserved_ + kMixingChannels);
   if (reserved_ > 0) mix_->reserve_channels(reserved_);
   if (paused_) mix_->pause(-1);
-  for (std::size_t i = 0; i < sources_.size(); ++i) {
-    SdlAudioSource& source = *sources_[i];
+  for (const auto& each : sources_) {
+    SdlAudioSource& source = *each;
     if (source.channel_ >= 0) mix_->volume(source.channel_, MixVolume(source.volume_));
     if (source.waiting_) source.Play();
   }
@@ -214,7 +216,9 @@ void SdlAudio::Update(double seconds) {
   TakeOpened();
   if (paused_) return;
   // Index loop: a start may not add sources, but keep it robust against reentrancy.
-  for (std::size_t i = 0; i < sources_.size(); ++i) sources_[i]->Update(seconds);
+  for (std::size_t i = 0; i < sources_.size(); ++i) {  // NOLINT(modernize-loop-convert)
+    sources_[i]->Update(seconds);
+  }
 }
 
 void SdlAudio::SetPaused(bool paused) {

@@ -1,8 +1,9 @@
 // Level-prefixed log lines.
 #include "shell/stderr_log.h"
 
-#include <stdio.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace shell {
 

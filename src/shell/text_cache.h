@@ -20,7 +20,8 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
-typedef struct _TTF_Font TTF_Font;
+// SDL_ttf's own name for its font type, declared here as SDL_ttf.h declares it.
+typedef struct _TTF_Font TTF_Font;  // NOLINT(modernize-use-using, bugprone-reserved-identifier)
 
 namespace shell {
 

@@ -4,10 +4,9 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>  // environ
 
 #include <algorithm>
-
-extern char** environ;
 
 namespace shell {
 

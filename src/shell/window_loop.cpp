@@ -3,7 +3,6 @@
 #include "shell/window_loop.h"
 
 #include <SDL.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -45,7 +45,6 @@ void App::DispatchInput() {
 
 void App::Frame(double elapsed_seconds) {
   const double dt = std::clamp(elapsed_seconds, 0.0, kMaxFrameSeconds);
-  ++frame_count_;
   frame_seconds_ = static_cast<float>(dt);
   time_ += dt;
   sequences_.SetTime(time_);
@@ -57,7 +56,6 @@ void App::Frame(double elapsed_seconds) {
   // 1/60 s frames give exactly 10 steps in 3 frames.
   while (accumulator_ + 1e-9 >= fixed_step_) {
     accumulator_ -= fixed_step_;
-    ++fixed_steps_;
     ForEachBehaviour(scene_.root(), [](Behaviour& b) { b.FixedUpdate(); });
   }
 

@@ -63,8 +63,6 @@ class App {
   Sequencer& sequences() { return sequences_; }
   double time() const { return time_; }                   // simulated seconds since start
   float frame_seconds() const { return frame_seconds_; }  // duration of the current frame
-  long long frame_count() const { return frame_count_; }
-  long long fixed_step_count() const { return fixed_steps_; }
 
   std::function<void()> on_update;     // the controller's per-frame step
   std::function<void(bool)> on_pause;  // true on pause, false on resume
@@ -88,8 +86,6 @@ class App {
   double accumulator_ = 0;
   double time_ = 0;
   float frame_seconds_ = 0;
-  long long frame_count_ = 0;
-  long long fixed_steps_ = 0;
   bool paused_ = false;
 };
 

@@ -7,6 +7,8 @@
 namespace toolkit {
 
 std::uint8_t Channel(float v) {
+  // Clamped first: never negative, so adding 0.5 rounds to the nearest.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 

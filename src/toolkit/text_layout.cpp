@@ -58,8 +58,7 @@ std::optional<std::vector<Token>> Tokenise(const std::vector<Run>& runs, float f
                                            const TextParams& p, FontMetrics& metrics) {
   std::vector<Token> tokens;
   bool word_open = false;
-  for (std::size_t r = 0; r < runs.size(); ++r) {
-    const Run& run = runs[r];
+  for (const Run& run : runs) {
     const int pixel_size = PixelSizeOf(run.size * factor, p.pixels_per_unit);
     FontFace* font = metrics.Font(p.font, pixel_size);
     if (font == nullptr) return std::nullopt;

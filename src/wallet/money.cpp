@@ -53,12 +53,16 @@ std::string Game::DenomLabel(std::int64_t denom) {
   return label;
 }
 
+std::int64_t Game::PlayStake() const {
+  return std::int64_t{_bet} * _hand;  // two 32-bit factors: the product always fits
+}
+
 void Game::onBet() {
   if (_state != play_state::kReady) return;  // the stake is fixed while a play or a gamble is open
   playSound(buttonSound, 1, 0);
   _bet = StepUp(_bet, MAXBET);
   SetText(betText, std::to_string(_bet));
-  SetText(totalText, std::to_string(wallet::SaturatingMul<std::int64_t>(_bet, _hand)));
+  SetText(totalText, std::to_string(PlayStake()));
   for (std::size_t j = 0; j < reward_type.size() && j < rewardText.size(); ++j) {
     SetText(rewardText[j], std::to_string(PayAt(j)));
   }
@@ -138,7 +142,8 @@ void Game::ShowDenom() {
     services_.log.Debug("need:" + std::to_string(need) + ", current:" + std::to_string(_cash));
     const bool available = i == 0 || _cash >= need;  // 1 cent is always on offer
     const float column = static_cast<float>(i % 3);
-    const float row = static_cast<float>(i / 3);
+    const std::size_t grid_row = i / 3;
+    const float row = static_cast<float>(grid_row);
     toolkit::Element& button = toolkit::Button(
         selector, available ? kOrangeSprite : sprites::kGray,
         {160 * column - 160, 80 * (2 - row) + 10}, {150, 60},
@@ -208,7 +213,7 @@ void Game::ChooseHand(int hand, toolkit::Element* selector) {
   ChangeHand(hand);
   _hand = hand;
   SetText(handText, std::to_string(_hand));
-  SetText(totalText, std::to_string(wallet::SaturatingMul<std::int64_t>(_hand, _bet)));
+  SetText(totalText, std::to_string(PlayStake()));
   if (messageBoard != nullptr) messageBoard->SetAsLastSibling();  // over the rebuilt hands
   services_.prefs.SetInt(keys::kHand, _hand);
   if (selector != nullptr) selector->Destroy();

@@ -196,7 +196,7 @@ void Game::BuildShopFooter(Element& popup) {
 
 void Game::CloseShop() {
   playSound(buttonSound, 1, 0);
-  if (isPlaying) {
+  if (isPlaying || isNoAD) {
     ShowShop(false);
     return;
   }

@@ -95,7 +95,7 @@ void Increment(std::string& digits) {
   digits.insert(digits.begin(), '1');
 }
 
-std::string Render(const Pattern& pattern, Decimal value) {
+std::string Render(const Pattern& pattern, const Decimal& value) {
   // Scale to an integer count of 10^-max_fraction units, rounding half away from zero.
   const long long shift =
       static_cast<long long>(value.exponent) + 2LL * pattern.percent + pattern.max_fraction;

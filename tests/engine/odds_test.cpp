@@ -14,6 +14,7 @@
 #include "engine/analysis/optimal_return.h"
 #include "engine/analysis/strategy.h"
 #include "engine/table_fixture.h"
+#include "wallet/cash_store.h"
 #include "wallet/play_stats.h"
 #include "wallet/stats_store.h"
 
@@ -346,7 +347,7 @@ TEST(OddsTest, DamagedStatisticsFileIsKeptAsideLoggedOnceAndTheGameStarts) {
   EXPECT_EQ(w.log.Count("stats:"), 1);
   EXPECT_TRUE(files.files.count("stats.json.bad-1"));
   EXPECT_FALSE(files.files.count(wallet::kStatsFileName));
-  EXPECT_EQ(w.game()._cash, Game::CASH);
+  EXPECT_EQ(w.game()._cash, wallet::kDefaultCash);
 
   // The statistics restart with the next play.
   Deal(w, kFourToARoyal);

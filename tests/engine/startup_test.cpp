@@ -76,14 +76,28 @@ TEST(Startup, DamagedStoredValuesFallBackInsteadOfStoppingTheStart) {
 
 TEST(Startup, StoredStakesOutsideTheirSetsFallBackWithOneLogLine) {
   // Each would break the table: hand 0 or -1 crashes the deal, 100000 never finishes the
-  // build, a negative speed aborts the options panel, bet -5 makes a deal add money.
+  // build, a negative speed aborts the options panel, bet -5 or a negative denomination makes a
+  // deal add money, denomination 0 divides by zero, one above the largest offered could make a
+  // win's cents overflow.
   struct Case {
     const char* key;
     const char* stored;
-  } cases[] = {{"Hand", "0"},    {"Hand", "-1"},        {"Hand", "100000"}, {"Hand", "8"},
-               {"Bet", "-5"},    {"Bet", "0"},          {"Bet", "6"},       {"Speed", "-1"},
-               {"Speed", "5"},   {"Denom", "7"},        {"Denom", "-25"},   {"Denom", "0"},
-               {"Hand", "junk"}, {"Bet", "99999999999"}};
+  } cases[] = {{"Hand", "0"},
+               {"Hand", "-1"},
+               {"Hand", "100000"},
+               {"Hand", "8"},
+               {"Bet", "-5"},
+               {"Bet", "0"},
+               {"Bet", "6"},
+               {"Speed", "-1"},
+               {"Speed", "5"},
+               {"Denom", "-25"},
+               {"Denom", "0"},
+               {"Denom", "50000001"},
+               {"Denom", "9223372036854775807"},
+               {"Denom", "junk"},
+               {"Hand", "junk"},
+               {"Bet", "99999999999"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
     WorldOptions options;
@@ -104,6 +118,30 @@ TEST(Startup, StoredStakesOutsideTheirSetsFallBackWithOneLogLine) {
     w.Tap("DealButton");
     w.RunUntil([&] { return g._state == play_state::kHolding; });
     EXPECT_EQ(g._cash, before - 7 * 5 * 5) << "the deal takes the default stake";
+  }
+}
+
+// A denomination the selector does not offer but the money rules carry is played as stored.
+TEST(Startup, StoredDenominationOutsideTheListIsUsedUnchanged) {
+  for (const std::int64_t denom : {std::int64_t{7}, std::int64_t{1}, std::int64_t{49999999}}) {
+    SCOPED_TRACE(denom);
+    WorldOptions options;
+    options.boot = false;
+    World w(options);
+    w.prefs.values["Denom"] = std::to_string(denom);
+    w.Boot();
+    Game& g = w.game();
+    EXPECT_EQ(g._denom, denom);
+    EXPECT_EQ(g._credit, 30000 / denom);
+    EXPECT_EQ(w.log.Count("stored "), 0);
+    if (g._credit < 35) continue;  // too little for a play of 7 hands at 5 credits
+    g.onGame(engine::jacks_or_better);
+    w.Frame();
+    EXPECT_EQ(Game::TextOf(g.denomText), std::to_string(denom) + "\xC2\xA2");
+    w.Tap("DealButton");
+    w.RunUntil([&] { return g._state == play_state::kHolding; });
+    EXPECT_EQ(g._cash, 30000 - 7 * 5 * denom) << "the stake at the stored denomination";
+    EXPECT_EQ(g._credit, 30000 / denom - 35);
   }
 }
 

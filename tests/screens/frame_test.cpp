@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screens/table_layout.h"
 #include "support/world.h"
 
 namespace quintaro {
@@ -77,7 +78,7 @@ TEST(BottomBand, TallPhoneMovesThePayTableUp) {
   Game& g = world.game();
   EXPECT_NEAR(g.W_WIDTH, 640, 0.01);
   EXPECT_NEAR(g.W_HEIGHT, 1493.33, 0.01);
-  EXPECT_NEAR(g.PayTableTop() - 568, 89.33, 0.01);
+  EXPECT_NEAR(table_layout::ReferenceFrame(g.W_HEIGHT).pay_table_top - 568, 89.33, 0.01);
 }
 
 }  // namespace

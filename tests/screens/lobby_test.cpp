@@ -285,12 +285,19 @@ TEST(ReturnToLobby, NoAdModeSkipsTheCoverAndTheVideo) {
   World w;
   Game& g = w.game();
   w.video.ready["video"] = true;
+  w.ads.LoadInterstitialNow();
   g.isNoAD = true;
   g.onGame(engine::jacks_or_better);
   g.onLobby();
   EXPECT_EQ(LoadingCover(g), nullptr);
   EXPECT_TRUE(w.video.shown.empty());
   EXPECT_EQ(g.mainView->position, (toolkit::Vec2{0, 0}));
+  // Nor does the shop closing over the lobby: it goes at once.
+  g.onShop();
+  ASSERT_TRUE(w.Tap("ShopCloseButton"));
+  EXPECT_EQ(g.shopView->position.x, g.W_WIDTH);
+  EXPECT_EQ(w.ads.interstitials_shown, 0);
+  EXPECT_TRUE(w.video.shown.empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // labels, the initial texts and visibility, and the grid of other hands for every hand count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -118,6 +119,83 @@ TEST(TablePayRows, NamesAndPaysForTheBet) {
     const Element& row = *g.rewardText[c.row]->parent();
     EXPECT_EQ(Text(row.Child(0)), c.name);
     EXPECT_EQ(Text(g.rewardText[c.row]), c.pay) << c.name << " at bet " << c.bet;
+  }
+}
+
+bool Overlap(const toolkit::Rect& a, const toolkit::Rect& b) {
+  return std::fabs(a.centre.x - b.centre.x) < a.half.x + b.half.x &&
+         std::fabs(a.centre.y - b.centre.y) < a.half.y + b.half.y;
+}
+
+// CLASSIC's rows as laid out: the name over the row's width from 42 units in, at the one size
+// (a long name is not shrunk), and the count box plain black before, during and after a play
+// whether or not its row won; CLEAR shrinks long names and shades an empty box in its row.
+TEST(TablePayRows, ClassicNamesAtTheRowWidthAndCountBoxesBlack) {
+  for (const bool classic : {true, false}) {
+    SCOPED_TRACE(classic ? "CLASSIC" : "CLEAR");
+    auto w = AtTable({.game = engine::ace_n_deuce_bonus_poker, .classic = classic});
+    Game& g = w->game();
+    const auto box_tints_black = [&](bool want_all) {
+      for (std::size_t i = 0; i < g.countText.size(); ++i) {
+        const bool black = g.countText[i]->parent()->image->tint == palette::kBlack;
+        const bool empty = Text(g.countText[i]).empty();
+        if (want_all || !empty) {
+          EXPECT_TRUE(black) << "row " << i << " count \"" << Text(g.countText[i]) << "\"";
+        } else {
+          EXPECT_FALSE(black) << "row " << i << ": an empty CLEAR box takes its row's shade";
+        }
+      }
+    };
+    for (std::size_t i = 0; i < g.rewardText.size(); ++i) {
+      const Element& row = *g.rewardText[i]->parent();
+      const Element& name = *row.Child(0);
+      const Element& box = *g.countText[i]->parent();
+      EXPECT_EQ(box.size, (toolkit::Vec2{34, 30}));
+      EXPECT_NEAR(box.position.x, -(row.size.x / 2 - 20), 0.01);
+      EXPECT_EQ(name.text->size, 24);
+      EXPECT_EQ(name.text->align, toolkit::Align::kLeft);
+      // Whatever its width, the name starts 42 units in from the row's left edge.
+      EXPECT_NEAR(name.position.x - name.size.x / 2, 42 - row.size.x / 2, 0.01) << "row " << i;
+      if (classic) {
+        EXPECT_EQ(name.size, (toolkit::Vec2{row.size.x, 35})) << "row " << i;
+        EXPECT_FALSE(name.text->best_fit) << "row " << i;
+      } else {
+        EXPECT_TRUE(name.text->best_fit) << "row " << i;
+      }
+    }
+    box_tints_black(classic);
+    w->Tap("DealButton");
+    w->RunUntil([&] { return g._state == play_state::kHolding; });
+    w->Tap("DealButton");
+    w->RunUntil([&] { return g._state == play_state::kReady; });
+    const auto won = std::count_if(g.countText.begin(), g.countText.end(),
+                                   [](const Element* t) { return !Text(t).empty(); });
+    ASSERT_LT(won, static_cast<std::ptrdiff_t>(g.countText.size())) << "some rows stay empty";
+    box_tints_black(classic);
+  }
+}
+
+// In CLASSIC the return sits where it covers no pay row and no top button, on every table
+// (the 13- and 14-row tables raise their top rows to just under the title) and screen shape.
+TEST(TablePayRows, ClassicReturnCoversNoPayRowNorTopButton) {
+  for (const platform::ScreenMetrics screen :
+       {platform::ScreenMetrics{640, 1136, 326}, platform::ScreenMetrics{1536, 2048, 264},
+        platform::ScreenMetrics{1080, 2520, 400}}) {
+    auto w = AtTable({.screen = screen});
+    Game& g = w->game();
+    for (int game = 0; game < engine::GAMES; ++game) {
+      SCOPED_TRACE(std::string(engine::GameName(game)) + " " + std::to_string(screen.width_px));
+      g.onGame(game);
+      w->Frame();
+      ASSERT_TRUE(g.returnText->active);
+      const toolkit::Rect label = g.returnText->ScreenRect();
+      for (const toolkit::Element* pay : g.rewardText) {
+        EXPECT_FALSE(Overlap(label, pay->parent()->ScreenRect())) << Text(pay->parent()->Child(0));
+      }
+      for (const char* button : {"OptionsButton", "MoreGamesButton"}) {
+        EXPECT_FALSE(Overlap(label, w->Find(button)->ScreenRect())) << button;
+      }
+    }
   }
 }
 

@@ -1,8 +1,8 @@
-// The README's 50-hand script, read from the README itself and run headless on a fresh data
-// folder as it says: it must reach the 50 hands it is measured on (the bonus dialog of a new
-// player opens on the table and would take the taps of a script that does not close it). The
-// other frame scenarios of bench/scenarios/ (scripts/measure-frames) must reach their screens
-// too.
+// The 50-hand script of docs/PERFORMANCE.md, read from the page itself and run headless on a
+// fresh data folder as it says: it must reach the 50 hands it is measured on (the bonus dialog
+// of a new player opens on the table and would take the taps of a script that does not close
+// it). The other frame scenarios of bench/scenarios/ (scripts/measure-frames) must reach their
+// screens too.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -17,6 +17,10 @@
 
 namespace shell {
 namespace {
+
+// Where the measured script is written down, and the heading it follows.
+constexpr const char* kPerformancePage = "/docs/PERFORMANCE.md";
+constexpr const char* kScriptHeading = "## Checking the frame budget";
 
 // The first ```text block after the heading.
 std::string ScriptUnder(const std::string& markdown, const std::string& heading) {
@@ -56,10 +60,10 @@ nlohmann::json DumpOf(const std::string& script_path) {
 
 TEST(ReadmePlay, TheFrameScenariosReachTheirScreensOnAFreshFolder) {
   const std::string folder = std::string(QUINTARO_SOURCE_DIR) + "/bench/scenarios/";
-  // The measured 50-hand play is the README's script itself.
-  EXPECT_EQ(ReadText(folder + "play50_speed4.txt"),
-            ScriptUnder(ReadText(std::string(QUINTARO_SOURCE_DIR) + "/README.md"),
-                        "### Checking the frame budget"));
+  // The measured 50-hand play is the page's script itself.
+  EXPECT_EQ(
+      ReadText(folder + "play50_speed4.txt"),
+      ScriptUnder(ReadText(std::string(QUINTARO_SOURCE_DIR) + kPerformancePage), kScriptHeading));
   struct Case {
     const char* scenario;
     bool playing;       // at a table at the end
@@ -87,10 +91,8 @@ TEST(ReadmePlay, TheFrameScenariosReachTheirScreensOnAFreshFolder) {
 }
 
 TEST(ReadmePlay, TheFrameBudgetScriptPlaysFiftyHandsOnAFreshFolder) {
-  std::ifstream in(std::string(QUINTARO_SOURCE_DIR) + "/README.md");
-  std::stringstream readme;
-  readme << in.rdbuf();
-  const std::string script = ScriptUnder(readme.str(), "### Checking the frame budget");
+  const std::string script =
+      ScriptUnder(ReadText(std::string(QUINTARO_SOURCE_DIR) + kPerformancePage), kScriptHeading);
   ASSERT_FALSE(script.empty()) << "no script block under the heading";
   ASSERT_NE(script.find("dump"), std::string::npos) << "the script shows what it played";
 

@@ -264,8 +264,8 @@ TEST_F(TextFitTest, EveryScreenAtEveryShapeAndVariant) {
         world.Frame();
         const std::string table = at + std::string(engine::GameName(variant));
         const std::string longest = LongestResult(game);
-        for (toolkit::Element* count : game.countText) {
-          quintaro::pay_rows::ShowCount(*count, kWidestCount);
+        for (std::size_t row = 0; row < game.countText.size(); ++row) {
+          game.ShowRowCount(row, kWidestCount);
         }
         for (const int hands : {3, 5, 7, 10, 25, 50}) {
           game.ChooseHand(hands, nullptr);
@@ -403,7 +403,9 @@ TEST_F(TextFitTest, StrategyPagesAndHistoryAtEveryShapeAndVariant) {
   EXPECT_GT(measured_, 1000) << "the walk reached the pages' texts";
 }
 
-// A long name shrinks to end before its pay, whatever the bet, in both columns of every table.
+// CLEAR: a long name shrinks to end before its pay, whatever the bet, in both columns of every
+// table. (CLASSIC keeps every name at the one size over the row's width: a few long ones meet
+// their pays on the narrower screens.)
 TEST_F(TextFitTest, PayNamesEndBeforeTheirPays) {
   for (const Shape& shape : kShapes) {
     WorldOptions options;

@@ -72,6 +72,23 @@ TEST(BetStep, CyclesOneToFiveAndRewritesTheStakeAndThePays) {
   EXPECT_EQ(w->audio.OneShots(g.buttonSound), 6);
 }
 
+// The deal, the BET box and the big-win rule share one stake; one that 32 bits would wrap (to 0
+// here) is refused by the credit check, not dealt for nothing.
+TEST(PlayStake, BetTimesHandsNeverWraps) {
+  auto w = AtTable({.hands = 7, .bet = 5});
+  Game& g = w->game();
+  EXPECT_EQ(g.PlayStake(), 35);
+  EXPECT_EQ(Shown(g.totalText), "35");
+  g._bet = 65536;
+  g._hand = 65536;
+  EXPECT_EQ(g.PlayStake(), std::int64_t{1} << 32);
+  const std::int64_t cash = g._cash;
+  g.onDeal();
+  EXPECT_EQ(g._state, play_state::kReady);
+  EXPECT_EQ(g._cash, cash);
+  EXPECT_NE(w->Find("OkButton"), nullptr) << "the NOT ENOUGH CREDIT dialog";
+}
+
 TEST(BetStep, DoesNothingDuringAPlayNotEvenTheClick) {
   auto w = AtTable({.bet = 3});
   Game& g = w->game();

@@ -37,7 +37,6 @@ class DrawTable {
   // The play deck, jokers first as in the game's deck; positions here are the deck indices.
   const std::vector<std::int32_t>& Deck() const { return deck_; }
   int Rows() const { return rows_; }
-  std::span<const std::int32_t> Types() const { return types_; }
 
   // The row (or kNoRow) of the five-card hand with this SubsetIndex.
   std::uint8_t RowOfHand(std::uint32_t index) const { return hand_rows_[index]; }

@@ -1,5 +1,5 @@
 // Runs numbered tasks on a few threads that take the next task from a shared counter, so tasks
-// of uneven size spread out. std::thread and join only: the web build has no std::jthread.
+// of uneven size spread out. Plain std::threads, all joined before RunTasks returns.
 #pragma once
 
 #include <algorithm>
