@@ -34,7 +34,7 @@ Renderer::Renderer(SDL_Renderer* renderer, std::string resource_dir, bool thread
       fonts_(resource_dir_),
       texts_(renderer, fonts_),
       decoding_(threads),
-      ahead_(threads),
+      ahead_(threads, kAheadDecodeThreads, DecodePriority::kBackground),
       worker_fonts_(fonts_, nullptr),
       worker_(threads),
       fit_worker_(threads) {
@@ -50,7 +50,7 @@ Renderer::Renderer(std::string resource_dir, int output_w, int output_h, bool th
       fonts_(resource_dir_),
       texts_(nullptr, fonts_),
       decoding_(threads),
-      ahead_(threads),
+      ahead_(threads, kAheadDecodeThreads, DecodePriority::kBackground),
       worker_fonts_(fonts_, nullptr),
       worker_(threads),
       fit_worker_(threads) {}
@@ -628,9 +628,10 @@ void Renderer::PostText(const toolkit::TextParams& params) {
   texts_posted_.push_back(owned);
   worker_.Post([this, owned]() -> FrameWorker::TakeIn {
     std::vector<std::pair<std::string, std::string>> lines;  // logged once taken in
-    TextPixels pixels = RenderText(
-        owned->View(), worker_fonts_,
-        [&lines](const std::string& key, const std::string& line) { lines.emplace_back(key, line); });
+    TextPixels pixels = RenderText(owned->View(), worker_fonts_,
+                                   [&lines](const std::string& key, const std::string& line) {
+                                     lines.emplace_back(key, line);
+                                   });
     return [this, owned, pixels, lines](const FrameWorker::LogOnce& log_once) {
       texts_.Adopt(owned->View(), pixels);
       std::erase(texts_posted_, owned);
@@ -938,8 +939,8 @@ SDL_Surface* Renderer::FitCanvas(const FitKey& key) {
   return canvas;
 }
 
-void Renderer::ResampleInto(SDL_Surface* level, const FitKey& key,
-                            const toolkit::SpriteInfo& info, SDL_Surface* canvas, RowBand rows) {
+void Renderer::ResampleInto(SDL_Surface* level, const FitKey& key, const toolkit::SpriteInfo& info,
+                            SDL_Surface* canvas, RowBand rows) {
   SDL_LockSurface(canvas);
   if (key.borders[0] < 0) {
     Resample(level, {0, 0, level->w, level->h}, canvas, {0, 0, key.width, key.height}, rows);
@@ -950,8 +951,7 @@ void Renderer::ResampleInto(SDL_Surface* level, const FitKey& key,
     ResampleSliced(level,
                    {info.border_left * level_x, info.border_right * level_x,
                     info.border_top * level_y, info.border_bottom * level_y},
-                   canvas, {key.borders[0], key.borders[1], key.borders[2], key.borders[3]},
-                   rows);
+                   canvas, {key.borders[0], key.borders[1], key.borders[2], key.borders[3]}, rows);
   }
   SDL_UnlockSurface(canvas);
 }

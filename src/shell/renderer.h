@@ -182,11 +182,11 @@ class Renderer : private toolkit::DrawSource {
     // Level n is 1/2^n of the file's size, made on demand; null where not made or freed
     // (kFreeSurfacesAfterFrames).
     std::vector<SDL_Surface*> levels;
-    int finest_used = -1;    // the finest level resampled from since the last decode; -1: none
+    int finest_used = -1;         // the finest level resampled from since the last decode; -1: none
     std::uint32_t resampled = 0;  // bit n: level n was resampled from
-    int in_flight = 0;       // resamplings on the worker reading its levels: none is freed
-    bool ahead = false;      // decoded ahead (DecodeAhead): kept for the run
-    long long last_fit = 0;  // the frame that last resampled from them
+    int in_flight = 0;            // resamplings on the worker reading its levels: none is freed
+    bool ahead = false;           // decoded ahead (DecodeAhead): kept for the run
+    long long last_fit = 0;       // the frame that last resampled from them
     // Decoded ahead: the level drawn from at its own size, packed for the run; unpacked into
     // `levels` when a size needs it, and that copy freed again when idle (FreeIdleSurfaces).
     PackedPixels packed;
@@ -312,7 +312,7 @@ class Renderer : private toolkit::DrawSource {
   void EndTarget();
 
   SDL_Renderer* renderer_;
-  const bool threads_;  // the host has them (see the constructors)
+  const bool threads_;                   // the host has them (see the constructors)
   int detached_w_ = 0, detached_h_ = 0;  // the output expected before Attach
   std::string resource_dir_;
   FontCache fonts_;
@@ -330,7 +330,11 @@ class Renderer : private toolkit::DrawSource {
   std::vector<std::string> ahead_names_;  // to start after the first frame drawn
   bool ahead_started_ = false;
   std::vector<std::string> ahead_pending_;  // being decoded by ahead_, in its order
-  DecodeQueue ahead_;  // with threads only; without, DecodeNextAhead takes them one by one
+  // With threads only; without, DecodeNextAhead takes them one by one. Started with the second
+  // frame, which would otherwise share the machine with four decoders starting at once; no
+  // frame waits for these (one that needs a sprite first decodes it itself).
+  static constexpr std::size_t kAheadDecodeThreads = 2;
+  DecodeQueue ahead_;
   // Without threads: how many at the front of ahead_pending_ a frame is held for, and the
   // time the last one took.
   std::size_t ahead_needed_ = 0;

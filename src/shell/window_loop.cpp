@@ -3,7 +3,6 @@
 #include "shell/window_loop.h"
 
 #include <SDL.h>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,13 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "screens/frame.h"
 #include "shell/desktop_notices.h"
 #include "shell/event_translator.h"
 #include "shell/renderer.h"
 #include "shell/renderer_choice.h"
 #include "shell/session.h"
 #include "shell/sprites_ahead.h"
-#include "screens/frame.h"
 #include "toolkit/query.h"
 
 namespace shell {
@@ -36,7 +35,6 @@ volatile std::sig_atomic_t g_raise_asked = 0;
 void AskToRaise(int) {
   g_raise_asked = 1;
 }
-
 
 class Window {
  public:
@@ -332,7 +330,7 @@ class WindowLoop final : public WindowRun {
   FrameStats* stats_;  // null: frames are not measured
   bool running_ = true;
   Uint64 host_paced_last_ = SDL_GetPerformanceCounter();  // Frame's previous frame
-  bool presented_ = false;                                 // Frame has shown a frame
+  bool presented_ = false;                                // Frame has shown a frame
   std::vector<SDL_Rect> updated_;  // the areas Present sends (kept: no allocation a frame)
   EventTranslator translator_{[this](float x, float y) { return ToVirtual(x, y); },
                               [this] { return WindowSize(); }};
@@ -349,8 +347,7 @@ class RaiseOnSignal {
     sigaction(SIGUSR1, &action, nullptr);
     const std::string pid = std::to_string(getpid()) + "\n";
     written_ = platform::WriteFileAtomically(
-        files_, kWindowPidFile,
-        {reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size()});
+        files_, kWindowPidFile, {reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size()});
     if (!written_) log.Warning("cannot write " + files_.PathOf(kWindowPidFile));
   }
   ~RaiseOnSignal() {
@@ -418,7 +415,9 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   };
   std::thread preparing;
   if (host.threads) preparing = std::thread(prepare, options.width, options.height);
-  const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  // Video alone: the game sets no SDL timer, and the timer subsystem's thread would only hold
+  // up the window (SDL_Delay and the performance counter need no subsystem).
+  const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   const std::string video_error = video ? "" : SDL_GetError();
   if (video && DriverShowsWindows()) window.emplace(options, log);
   // A software window's framebuffer is new memory, and the first writes fault every page in
