@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -407,11 +408,13 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   Renderer renderer(options.resource_dir, options.width, options.height, host.threads);
   renderer.DecodeAhead(SpritesDecodedAhead());
   std::optional<RaiseOnSignal> raise;
+  std::atomic<bool> prepared = false;
   auto prepare = [&](int width, int height) {
     // Its pid file is written (and flushed) here, off the window's way.
     if (host.raise_on_signal) raise.emplace(files, log);
     session.emplace(options, host, log, files, Metrics(options, width, height));
     renderer.Prepare(session->scene());
+    prepared = true;
   };
   std::thread preparing;
   if (host.threads) preparing = std::thread(prepare, options.width, options.height);
@@ -438,6 +441,19 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
       touching.threads.emplace_back(TouchPages, pixels + from, std::min(part, bytes - from));
     }
   }
+  // The window system's first copy of a new framebuffer costs it many times a later one (it
+  // maps the pages in as it reads them: about 4 ms at 640 x 1136 under Xvfb, against 0.3 ms),
+  // and a present waits for the copy: the framebuffer, still blank as the window is, is shown
+  // once as part of the start rather than in the first frame; while the preparation is still
+  // going, at once, instead of after it and the textures.
+  bool shown_blank = false;
+  const auto show_blank = [&] {
+    if (touching.threads.empty() || shown_blank) return;
+    touching.Join();
+    SDL_UpdateWindowSurface(window->window());
+    shown_blank = true;
+  };
+  if (preparing.joinable() && !prepared) show_blank();
   if (preparing.joinable()) preparing.join();
   if (!video) {
     Fail("SDL could not start: " + video_error);
@@ -466,14 +482,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     prepare(width, height);
   }
   renderer.FinishWork(session->scene());  // what the preparation made becomes textures
-  if (!touching.threads.empty()) {
-    touching.Join();
-    // The window system's first copy of a new framebuffer costs it many times a later one (it
-    // maps the pages in as it reads them: about 4 ms at 640 x 1136 under Xvfb, against 0.3 ms),
-    // and a present waits for the copy: the framebuffer, still blank as the window is, is shown
-    // once as part of the start rather than in the first frame.
-    SDL_UpdateWindowSurface(window->window());
-  }
+  show_blank();
   WindowLoop loop(*session, *window, renderer, options, stats.get());
   return FinishFrameStats(stats.get(), host.run_window ? host.run_window(loop) : loop.RunPaced());
 }
