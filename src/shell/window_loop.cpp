@@ -337,6 +337,23 @@ class WindowLoop final : public WindowRun {
                               [this] { return WindowSize(); }};
 };
 
+// Writes a file that only means something while this run lasts, in whole (a temporary file
+// renamed over it), but never flushed to the device: after a crash it names a process that is
+// gone, which its readers check, so its loss at a power cut costs nothing, and the start that
+// writes it saves two flushes (about 1 ms here, far more on a busy disk).
+bool WriteRunFile(platform::Files& files, const std::string& name,
+                  std::span<const std::uint8_t> bytes) {
+  const std::string temporary = platform::TemporaryNameFor(name);
+  const std::optional<platform::Files::Handle> handle = files.Create(temporary);
+  if (!handle) return false;
+  const bool written = files.Write(*handle, bytes);
+  if (!files.Close(*handle) || !written || !files.Rename(temporary, name)) {
+    files.Remove(temporary);
+    return false;
+  }
+  return true;
+}
+
 // While the window is open, its process is named in the data folder for the notices' clicks
 // (see desktop_notices.h), which send SIGUSR1 to raise it instead of starting a second game.
 class RaiseOnSignal {
@@ -347,8 +364,8 @@ class RaiseOnSignal {
     sigemptyset(&action.sa_mask);
     sigaction(SIGUSR1, &action, nullptr);
     const std::string pid = std::to_string(getpid()) + "\n";
-    written_ = platform::WriteFileAtomically(
-        files_, kWindowPidFile, {reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size()});
+    written_ = WriteRunFile(files_, kWindowPidFile,
+                            {reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size()});
     if (!written_) log.Warning("cannot write " + files_.PathOf(kWindowPidFile));
   }
   ~RaiseOnSignal() {
@@ -410,7 +427,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   std::optional<RaiseOnSignal> raise;
   std::atomic<bool> prepared = false;
   auto prepare = [&](int width, int height) {
-    // Its pid file is written (and flushed) here, off the window's way.
+    // Its pid file is written here, off the window's way.
     if (host.raise_on_signal) raise.emplace(files, log);
     session.emplace(options, host, log, files, Metrics(options, width, height));
     renderer.Prepare(session->scene());
