@@ -36,11 +36,12 @@ bool Satisfies(const HandView& view, int category);
 
 // A pay table compiled for CheckHand: the row that every hand wins, looked up by the hand's rank
 // counts and whether its natural cards share one suit. The 11,628 rank multisets that five card
-// codes can form go through a perfect hash (one multiply, one displacement per bucket) to 2^14
-// slots; each slot holds its winning row twice, apart and suited. The hash and the categories
-// of each slot do not depend on the pay table: they are built once per process, on first use
-// (about a millisecond); a PayLookup then costs tens of microseconds (bench: BM_BuildPayLookup),
-// so one is built whenever a variant is selected. Copies share the immutable tables.
+// codes can form go through a perfect hash (the key sum's own bits, one displacement per
+// bucket) to 2^14 slots; each slot holds its winning row twice, apart and suited. The hash and the
+// categories of each slot do not depend on the pay table: they are built once per process, on first
+// use (about a millisecond); a PayLookup then costs tens of microseconds (bench:
+// BM_BuildPayLookup), so one is built whenever a variant is selected. Copies share the immutable
+// tables.
 class PayLookup {
  public:
   // Rows are categories (0 to 42), top row first; other values never win. Rows past the 127th
