@@ -1,11 +1,13 @@
-// Tables of the two yardstick evaluators. Strengths come from a slow evaluation of each rank
+// Tables of the yardstick evaluators. Strengths come from a slow evaluation of each rank
 // pattern (kind, then ranks by count and rank), numbered densely from 1.
 #include "comparison_evaluators.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <map>
 #include <span>
+#include <utility>
 
 namespace bench {
 namespace {
@@ -208,6 +210,53 @@ QuinaryEvaluator::QuinaryEvaluator()
     }
     others_[Hash(counts)] = scale.Of(ranks, false);
   });
+}
+
+StateMachineEvaluator::StateMachineEvaluator() {
+  constexpr int kCards = 52;
+  constexpr int kMixed = 4;  // suit of a state whose cards cannot all be of one suit
+  struct State {
+    std::array<std::uint8_t, 13> counts{};
+    int cards = 0;
+    int suit = kMixed;  // with no card: any suit may follow
+  };
+  const auto key = [](const State& state) {
+    std::uint64_t packed = 0;
+    for (const std::uint8_t count : state.counts) packed = packed << 3 | count;
+    return std::pair{packed, state.suit};
+  };
+  const Scale scale;
+  std::vector<State> states(1);
+  std::map<std::pair<std::uint64_t, int>, std::uint32_t> index{{key(states[0]), 0}};
+  // States are found in order of their number of cards, so one pass over the growing list
+  // reaches them all.
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    table_.resize((i + 1) * kCards, 0);
+    for (int card = 0; card < kCards; ++card) {
+      const int rank = card / 4, suit = card % 4;
+      State from = states[i];
+      std::uint8_t& count = from.counts[static_cast<std::size_t>(rank)];
+      if (count == 4) continue;  // a fifth card of a rank
+      const bool one_suit = count == 0 && (from.cards == 0 || from.suit == suit);
+      ++count;
+      ++from.cards;
+      from.suit = one_suit ? suit : kMixed;
+      std::uint32_t& entry = table_[i * kCards + static_cast<std::size_t>(card)];
+      if (from.cards == 5) {
+        std::array<int, 5> ranks{};
+        std::size_t n = 0;
+        for (int r = 0; r < 13; ++r) {
+          for (int c = 0; c < from.counts[static_cast<std::size_t>(r)]; ++c) ranks[n++] = r;
+        }
+        entry = scale.Of(ranks, one_suit);
+        continue;
+      }
+      const auto [at, added] =
+          index.try_emplace(key(from), static_cast<std::uint32_t>(states.size()));
+      if (added) states.push_back(from);
+      entry = at->second * kCards;
+    }
+  }
 }
 
 }  // namespace bench

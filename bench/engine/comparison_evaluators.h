@@ -1,7 +1,7 @@
-// Two well-known five-card poker evaluators, written here from their public descriptions, as
-// yardsticks for CheckHand's speed only; the game never uses them. Both return a hand's
-// strength, 1 (seven-high) to 7462 (royal flush), equal for hands that tie. Their tables are
-// built at run time.
+// Three well-known kinds of five-card poker evaluator, written here from their public
+// descriptions, as yardsticks for CheckHand's speed only; the game never uses them. All return a
+// hand's strength, 1 (seven-high) to 7462 (royal flush), equal for hands that tie. Their tables
+// are built at run time.
 #pragma once
 
 #include <array>
@@ -89,6 +89,32 @@ class QuinaryEvaluator {
   std::vector<std::uint16_t> others_;    // by hash
   // before_[d][n][k]: vectors of n + 1 digits adding up to k whose first digit is below d.
   std::array<std::array<std::array<std::uint32_t, 6>, 13>, 5> before_{};
+};
+
+// Card: rank * 4 + suit (0 to 51). A state machine walked one card at a time, five dependent
+// lookups and no other arithmetic: every state owns a row of 52 entries, one per card; after
+// fewer than four cards an entry is the offset of the next state's row, after four it is the
+// strength of the five. A state is the multiset of the ranks dealt so far and, while they are
+// distinct and of one suit, that suit (the only one a flush can still be made in): 6,735 states,
+// 1.4 MB. Entries for a fifth card of a rank are 0 (no deal has them).
+class StateMachineEvaluator {
+ public:
+  StateMachineEvaluator();
+  static int Card(int rank, int suit) { return rank * 4 + suit; }
+
+  int Evaluate(int c0, int c1, int c2, int c3, int c4) const {
+    const std::uint32_t* next = table_.data();
+    std::uint32_t at = next[c0];
+    at = next[at + static_cast<std::uint32_t>(c1)];
+    at = next[at + static_cast<std::uint32_t>(c2)];
+    at = next[at + static_cast<std::uint32_t>(c3)];
+    return static_cast<int>(next[at + static_cast<std::uint32_t>(c4)]);
+  }
+
+  std::size_t states() const { return table_.size() / 52; }
+
+ private:
+  std::vector<std::uint32_t> table_;  // the first row is the state of no card
 };
 
 // Hands of each kind among all 2,598,960 deals, from high card to straight flush, and the

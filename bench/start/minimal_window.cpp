@@ -1,5 +1,6 @@
-// The least a windowed start can cost here: SDL's video started, a window of the game's size and
-// flags, the renderer the game would choose, one cleared frame presented. Prints the time from
+// The least a windowed start can cost here: SDL's video alone started (no timer, audio or other
+// subsystem), a window of the game's size and flags, the renderer the game would choose, one
+// cleared frame presented. Prints the time from
 // the start of main to that present as "first_frame_ms N" and the monotonic time of the present
 // as "first_frame_at_ms T", the figures the game's --frame-stats summary gives for its own first
 // frame (BM_StartAgainstMinimalWindow compares the two).
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [WxH]\n", argv[0]);
     return 2;
   }
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "no SDL video: %s\n", SDL_GetError());
     return 1;
   }

@@ -4,7 +4,9 @@
 // from main (first_frame_ms: the game's from its --frame-stats summary) and the time from the
 // spawn of the process (from the first frame's monotonic time, first_frame_at_ms), which also
 // counts loading the program and its shared libraries, as a player waits for them. Needs a
-// display (run it under xvfb-run -a); skipped without one.
+// display (run it under xvfb-run -a); skipped without one. QUINTARO_START_GAMES, a list of game
+// binaries separated by ':', measures those instead of this build's, turn about within each
+// iteration (each after its own minimal window), with the figures of the n-th named _n.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -94,13 +96,13 @@ std::optional<Start> MinimalWindow(const std::filesystem::path& work) {
   return StartIn(ReadAll(out), spawned);
 }
 
-std::optional<Start> Game(const std::filesystem::path& work) {
+std::optional<Start> Game(const std::string& binary, const std::filesystem::path& work) {
   const std::filesystem::path data = work / "data";
   std::filesystem::remove_all(data);
   const std::filesystem::path stats = work / "start-frames.txt";
   double spawned = 0;
-  const auto pid = Spawn({QUINTARO_GAME_BINARY, "--size", kSize, "--seed", "5", "--data-dir",
-                          data.string(), "--frame-stats", stats.string()},
+  const auto pid = Spawn({binary, "--size", kSize, "--seed", "5", "--data-dir", data.string(),
+                          "--frame-stats", stats.string()},
                          nullptr, spawned);
   if (!pid) return std::nullopt;
   std::this_thread::sleep_for(kGameRun);
@@ -115,6 +117,18 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The game binaries measured: this build's, or those QUINTARO_START_GAMES names.
+std::vector<std::string> GameBinaries() {
+  const char* named = std::getenv("QUINTARO_START_GAMES");
+  if (named == nullptr || named[0] == '\0') return {QUINTARO_GAME_BINARY};
+  std::vector<std::string> binaries;
+  std::stringstream list(named);
+  for (std::string binary; std::getline(list, binary, ':');) {
+    if (!binary.empty()) binaries.push_back(binary);
+  }
+  return binaries;
+}
+
 void BM_StartAgainstMinimalWindow(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || display[0] == '\0') {
@@ -124,30 +138,44 @@ void BM_StartAgainstMinimalWindow(benchmark::State& state) {
   const std::filesystem::path work =
       std::filesystem::temp_directory_path() / ("quintaro-start-" + std::to_string(getpid()));
   std::filesystem::create_directories(work);
-  std::vector<double> game, minimal, ratio, game_spawn, minimal_spawn, ratio_spawn;
+  const std::vector<std::string> binaries = GameBinaries();
+  struct Figures {
+    std::vector<double> game, minimal, ratio, game_spawn, minimal_spawn, ratio_spawn;
+  };
+  std::vector<Figures> figures(binaries.size());
+  bool measured = true;
   for (auto _ : state) {
-    const auto floor = MinimalWindow(work);
-    const auto ours = Game(work);
-    if (!floor || !ours) {
-      state.SkipWithError("a start could not be measured");
-      break;
+    for (std::size_t b = 0; b < binaries.size() && measured; ++b) {
+      const auto floor = MinimalWindow(work);
+      const auto ours = Game(binaries[b], work);
+      if (!floor || !ours) {
+        state.SkipWithError("a start could not be measured");
+        measured = false;
+        break;
+      }
+      Figures& f = figures[b];
+      f.minimal.push_back(floor->from_main_ms);
+      f.game.push_back(ours->from_main_ms);
+      f.ratio.push_back(ours->from_main_ms / floor->from_main_ms);
+      f.minimal_spawn.push_back(floor->from_spawn_ms);
+      f.game_spawn.push_back(ours->from_spawn_ms);
+      f.ratio_spawn.push_back(ours->from_spawn_ms / floor->from_spawn_ms);
     }
-    minimal.push_back(floor->from_main_ms);
-    game.push_back(ours->from_main_ms);
-    ratio.push_back(ours->from_main_ms / floor->from_main_ms);
-    minimal_spawn.push_back(floor->from_spawn_ms);
-    game_spawn.push_back(ours->from_spawn_ms);
-    ratio_spawn.push_back(ours->from_spawn_ms / floor->from_spawn_ms);
+    if (!measured) break;
   }
   std::filesystem::remove_all(work);
   // Medians of the iterations (the machine is shared); each ratio is the median of the
   // iterations' own ratios, the two programs having run back to back.
-  state.counters["game_first_frame_ms"] = Median(game);
-  state.counters["minimal_first_frame_ms"] = Median(minimal);
-  state.counters["ratio"] = Median(ratio);
-  state.counters["game_from_spawn_ms"] = Median(game_spawn);
-  state.counters["minimal_from_spawn_ms"] = Median(minimal_spawn);
-  state.counters["ratio_from_spawn"] = Median(ratio_spawn);
+  for (std::size_t b = 0; b < binaries.size(); ++b) {
+    const std::string suffix = binaries.size() > 1 ? "_" + std::to_string(b + 1) : "";
+    const Figures& f = figures[b];
+    state.counters["game_first_frame_ms" + suffix] = Median(f.game);
+    state.counters["minimal_first_frame_ms" + suffix] = Median(f.minimal);
+    state.counters["ratio" + suffix] = Median(f.ratio);
+    state.counters["game_from_spawn_ms" + suffix] = Median(f.game_spawn);
+    state.counters["minimal_from_spawn_ms" + suffix] = Median(f.minimal_spawn);
+    state.counters["ratio_from_spawn" + suffix] = Median(f.ratio_spawn);
+  }
 }
 BENCHMARK(BM_StartAgainstMinimalWindow)->Iterations(9)->Unit(benchmark::kMillisecond);
 

@@ -243,14 +243,15 @@ inline HandView ViewOf(std::span<const std::int32_t, 5> hand) {
 // The key of every card code (evaluator_detail), as the lookup indexes them.
 constexpr std::array<std::uint64_t, 415> kCodeKeys = [] {
   using namespace evaluator_detail;
-  constexpr std::uint64_t kWildSuits = std::uint64_t{0x1111} << kSuitShift;
-  std::array<std::uint64_t, 415> keys{};  // up to code 414, the ace of suit 4
-  keys[0] = kWildSuits | 1;               // the joker, rank 0
-  for (std::uint64_t suit = 1; suit <= 4; ++suit) {
-    keys[suit * 100 + 1] = kWildSuits | std::uint64_t{1} << 3;
-    for (std::uint64_t rank = 2; rank <= 14; ++rank) {
+  const auto rank_bits = [](std::size_t rank) { return std::uint64_t{kRankWeights[rank]} << 32; };
+  constexpr std::uint64_t kEverySuit = 0x0D0D0D0D;  // 13 to each suit's field
+  std::array<std::uint64_t, 415> keys{};            // up to code 414, the ace of suit 4
+  keys[0] = rank_bits(0) + 2 * kEverySuit;          // the joker, rank 0
+  for (std::size_t suit = 1; suit <= 4; ++suit) {
+    keys[suit * 100 + 1] = rank_bits(1) + 2 * kEverySuit;
+    for (std::size_t rank = 2; rank <= 14; ++rank) {
       keys[suit * 100 + rank] =
-          std::uint64_t{1} << (kSuitShift + 4 * (suit - 1)) | std::uint64_t{1} << (3 * rank);
+          rank_bits(rank) + kEverySuit + (std::uint64_t{13} << (8 * (suit - 1)));
     }
   }
   return keys;
@@ -280,7 +281,7 @@ std::vector<Mask> RankMultisets() {
 // Sets the displacement of every bucket so that the multisets land in distinct slots (hash and
 // displace): buckets from the fullest down, each taking the first displacement whose slots are
 // all free. Returns each multiset's slot, or nothing when two multisets of a bucket share their
-// slot bits, which no displacement separates (the multiplier is one for which this does not
+// slot bits, which no displacement separates (the rank weights are ones for which this does not
 // happen; the tests would show it).
 std::vector<std::uint32_t> PlaceMultisets(std::span<const Mask> multisets,
                                           std::span<std::uint16_t> displacements) {
@@ -292,7 +293,7 @@ std::vector<std::uint32_t> PlaceMultisets(std::span<const Mask> multisets,
   std::vector<std::uint32_t> bits_of(multisets.size());
   std::vector<std::uint32_t> start(kBuckets + 1, 0);
   for (std::size_t i = 0; i < multisets.size(); ++i) {
-    const Mask x = CountKey(multisets[i]) * kMultiplier;
+    const Mask x = RankKey(multisets[i]);
     bucket_of[i] = static_cast<std::uint32_t>(x >> kBucketShift);
     bits_of[i] = static_cast<std::uint32_t>(x >> kSlotShift) & kSlotMask;
     ++start[bucket_of[i] + 1];
@@ -372,7 +373,7 @@ struct Shape {
   // pages past the first untouched, so the 512 KB cost their memory only in address space.
   std::unique_ptr<std::uint64_t[], decltype(&std::free)> code_keys{nullptr, &std::free};
   std::array<std::uint16_t, std::size_t{1} << evaluator_detail::kBucketBits> displace{};
-  // At 2 x slot apart, 2 x slot + 1 suited, as in PayLookup::Tables::rows.
+  // Apart at the slot, suited at 2^kSlotBits + the slot, as in PayLookup::Tables::rows.
   std::array<std::uint16_t, std::size_t{2} << evaluator_detail::kSlotBits> set_of_slot{};
   std::vector<Mask> sets{0};
 };
@@ -392,7 +393,7 @@ Shape MakeShape() {
   std::vector<std::uint16_t> index(std::size_t{1} << kIndexBits, 0);
   const auto set_index = [&](Mask passed) -> std::uint16_t {
     if (passed == 0) return 0;
-    std::size_t at = (passed * evaluator_detail::kMultiplier) >> (64 - kIndexBits);
+    std::size_t at = (passed * 0x9E3779B97F4A7C15) >> (64 - kIndexBits);
     while (index[at] != 0 && shape.sets[index[at]] != passed) {
       at = (at + 1) & (index.size() - 1);
     }
@@ -410,8 +411,9 @@ Shape MakeShape() {
     const Mask passed = CategoriesOf(apart);
     HandView suited = apart;
     suited.one_suit = (apart.ranks & kNatural) != 0;
-    shape.set_of_slot[2 * slots[i]] = set_index(passed);
-    shape.set_of_slot[2 * slots[i] + 1] =
+    constexpr std::size_t kSuited = std::size_t{1} << evaluator_detail::kSlotBits;
+    shape.set_of_slot[slots[i]] = set_index(passed);
+    shape.set_of_slot[kSuited + slots[i]] =
         set_index(suited.one_suit ? passed | Category(36) | SuitedCategories(suited) : passed);
   }
   return shape;
@@ -429,9 +431,7 @@ PayLookup::PayLookup(std::span<const std::int32_t> reward_type) {
   const Shape& shape = SharedShape();
   auto tables = std::make_shared<Tables>();
   tables->code_keys = shape.code_keys.get();
-  for (std::size_t bucket = 0; bucket < shape.displace.size(); ++bucket) {
-    tables->displace[bucket] = static_cast<std::uint16_t>(shape.displace[bucket] << 1);
-  }
+  tables->displace = shape.displace.data();
   // The first row of each category: a hand wins the first row among all its categories.
   constexpr int kNoRow = std::numeric_limits<std::int8_t>::max();
   std::array<int, kCategories> first_row;

@@ -34,7 +34,7 @@ Renderer::Renderer(SDL_Renderer* renderer, std::string resource_dir, bool thread
       fonts_(resource_dir_),
       texts_(renderer, fonts_),
       decoding_(threads),
-      ahead_(threads),
+      ahead_(threads, kAheadDecodeThreads, DecodePriority::kBackground),
       worker_fonts_(fonts_, nullptr),
       worker_(threads),
       fit_worker_(threads) {
@@ -50,7 +50,7 @@ Renderer::Renderer(std::string resource_dir, int output_w, int output_h, bool th
       fonts_(resource_dir_),
       texts_(nullptr, fonts_),
       decoding_(threads),
-      ahead_(threads),
+      ahead_(threads, kAheadDecodeThreads, DecodePriority::kBackground),
       worker_fonts_(fonts_, nullptr),
       worker_(threads),
       fit_worker_(threads) {}

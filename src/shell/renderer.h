@@ -330,7 +330,11 @@ class Renderer : private toolkit::DrawSource {
   std::vector<std::string> ahead_names_;  // to start after the first frame drawn
   bool ahead_started_ = false;
   std::vector<std::string> ahead_pending_;  // being decoded by ahead_, in its order
-  DecodeQueue ahead_;  // with threads only; without, DecodeNextAhead takes them one by one
+  // With threads only; without, DecodeNextAhead takes them one by one. Started with the second
+  // frame, which would otherwise share the machine with four decoders starting at once; no
+  // frame waits for these (one that needs a sprite first decodes it itself).
+  static constexpr std::size_t kAheadDecodeThreads = 2;
+  DecodeQueue ahead_;
   // Without threads: how many at the front of ahead_pending_ a frame is held for, and the
   // time the last one took.
   std::size_t ahead_needed_ = 0;

@@ -9,6 +9,12 @@
 #include <cstdint>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace shell {
 
 namespace {
@@ -23,6 +29,16 @@ struct Reciprocals {
     return static_cast<std::uint32_t>((n * of[d]) >> 32);
   }
 };
+
+// Lowers the calling thread below the game's others, so that on a busy machine (or a phone's few
+// cores) a decode nobody waits for never takes the core a frame needs. On Linux a thread's nice
+// value is its own; elsewhere this does nothing.
+void RunInBackground() {
+#ifdef __linux__
+  constexpr int kBackgroundNice = 10;  // about a tenth of a normal thread's share of a busy core
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBackgroundNice);
+#endif
+}
 
 }  // namespace
 
@@ -129,8 +145,10 @@ DecodedSprite DecodePacked(const std::string& path, float native_w, float native
   return decoded;
 }
 
-DecodeQueue::DecodeQueue(bool threads)
+DecodeQueue::DecodeQueue(bool threads, std::size_t workers, DecodePriority priority)
     : threads_(threads),
+      most_workers_(std::clamp<std::size_t>(workers, 1, kDecodeThreads)),
+      priority_(priority),
       decoded_format_(SDL_AllocFormat(SDL_PIXELFORMAT_ABGR8888)),  // RGBA files as loaded
       converted_format_(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)) {}
 
@@ -167,8 +185,11 @@ void DecodeQueue::Start(Job job) {
     jobs_.push_back(std::move(job));
     results_.emplace_back();
   }
-  if (threads_ && workers_.size() < kDecodeThreads) {
-    workers_.emplace_back([this] { Work(); });
+  if (threads_ && workers_.size() < most_workers_) {
+    workers_.emplace_back([this] {
+      if (priority_ == DecodePriority::kBackground) RunInBackground();
+      Work();
+    });
   } else {
     wake_.notify_one();
   }

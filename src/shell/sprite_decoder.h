@@ -61,12 +61,19 @@ DecodedSprite DecodePacked(const std::string& path, float native_w, float native
 
 inline constexpr std::size_t kDecodeThreads = 4;
 
-// Files decoded on up to kDecodeThreads worker threads while the caller goes on (the renderer
-// keeps walking the scene while the sprites it met are decoded); where the host has no threads
-// (Host::threads), Finish decodes them one after another on the caller.
+// How a queue's workers share the machine with the thread that draws the frames.
+enum class DecodePriority {
+  kFrame,       // a frame or the start waits for the files: as the frame's own thread
+  kBackground,  // nothing waits: below every other thread of the game (nice 10, Linux)
+};
+
+// Files decoded on up to `workers` (at most kDecodeThreads) worker threads while the caller goes
+// on (the renderer keeps walking the scene while the sprites it met are decoded); where the host
+// has no threads (Host::threads), Finish decodes them one after another on the caller.
 class DecodeQueue {
  public:
-  explicit DecodeQueue(bool threads);
+  explicit DecodeQueue(bool threads, std::size_t workers = kDecodeThreads,
+                       DecodePriority priority = DecodePriority::kFrame);
   ~DecodeQueue();  // waits for the workers; frees what was not taken
   DecodeQueue(const DecodeQueue&) = delete;
   DecodeQueue& operator=(const DecodeQueue&) = delete;
@@ -106,6 +113,8 @@ class DecodeQueue {
   std::size_t done_ = 0;    // files decoded
   bool finishing_ = false;  // workers return once nothing is left
   const bool threads_;      // false: no workers, Finish decodes everything
+  const std::size_t most_workers_;
+  const DecodePriority priority_;
   std::vector<std::thread> workers_;
   // SDL shares one pixel format per kind among all surfaces, made and freed as they come and
   // go; held here, the decoded and the converted kinds are not made and freed again on workers.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -369,6 +370,23 @@ class WindowLoop final : public WindowRun {
                               [this] { return WindowSize(); }};
 };
 
+// Writes a file that only means something while this run lasts, in whole (a temporary file
+// renamed over it), but never flushed to the device: after a crash it names a process that is
+// gone, which its readers check, so its loss at a power cut costs nothing, and the start that
+// writes it saves two flushes (about 1 ms here, far more on a busy disk).
+bool WriteRunFile(platform::Files& files, const std::string& name,
+                  std::span<const std::uint8_t> bytes) {
+  const std::string temporary = platform::TemporaryNameFor(name);
+  const std::optional<platform::Files::Handle> handle = files.Create(temporary);
+  if (!handle) return false;
+  const bool written = files.Write(*handle, bytes);
+  if (!files.Close(*handle) || !written || !files.Rename(temporary, name)) {
+    files.Remove(temporary);
+    return false;
+  }
+  return true;
+}
+
 // While the window is open, its process is named in the data folder for the notices' clicks
 // (see desktop_notices.h), which send SIGUSR1 to raise it instead of starting a second game.
 class RaiseOnSignal {
@@ -379,8 +397,8 @@ class RaiseOnSignal {
     sigemptyset(&action.sa_mask);
     sigaction(SIGUSR1, &action, nullptr);
     const std::string pid = std::to_string(getpid()) + "\n";
-    written_ = platform::WriteFileAtomically(
-        files_, kWindowPidFile, {reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size()});
+    written_ = WriteRunFile(files_, kWindowPidFile,
+                            {reinterpret_cast<const std::uint8_t*>(pid.data()), pid.size()});
     if (!written_) log.Warning("cannot write " + files_.PathOf(kWindowPidFile));
   }
   ~RaiseOnSignal() {
@@ -440,15 +458,19 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   Renderer renderer(options.resource_dir, options.width, options.height, host.threads);
   renderer.DecodeAhead(SpritesDecodedAhead());
   std::optional<RaiseOnSignal> raise;
+  std::atomic<bool> prepared = false;
   auto prepare = [&](int width, int height) {
-    // Its pid file is written (and flushed) here, off the window's way.
+    // Its pid file is written here, off the window's way.
     if (host.raise_on_signal) raise.emplace(files, log);
     session.emplace(options, host, log, files, Metrics(options, width, height));
     renderer.Prepare(session->scene());
+    prepared = true;
   };
   std::thread preparing;
   if (host.threads) preparing = std::thread(prepare, options.width, options.height);
-  const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  // Video alone: the game sets no SDL timer, and the timer subsystem's thread would only hold
+  // up the window (SDL_Delay and the performance counter need no subsystem).
+  const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   const std::string video_error = video ? "" : SDL_GetError();
   if (video && DriverShowsWindows()) window.emplace(options, log);
   // A software window's framebuffer is new memory, and the first writes fault every page in
@@ -469,6 +491,19 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
       touching.threads.emplace_back(TouchPages, pixels + from, std::min(part, bytes - from));
     }
   }
+  // The window system's first copy of a new framebuffer costs it many times a later one (it
+  // maps the pages in as it reads them: about 4 ms at 640 x 1136 under Xvfb, against 0.3 ms),
+  // and a present waits for the copy: the framebuffer, still blank as the window is, is shown
+  // once as part of the start rather than in the first frame; while the preparation is still
+  // going, at once, instead of after it and the textures.
+  bool shown_blank = false;
+  const auto show_blank = [&] {
+    if (touching.threads.empty() || shown_blank) return;
+    touching.Join();
+    SDL_UpdateWindowSurface(window->window());
+    shown_blank = true;
+  };
+  if (preparing.joinable() && !prepared) show_blank();
   if (preparing.joinable()) preparing.join();
   if (!video) {
     Fail("SDL could not start: " + video_error);
@@ -497,14 +532,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     prepare(width, height);
   }
   renderer.FinishWork(session->scene());  // what the preparation made becomes textures
-  if (!touching.threads.empty()) {
-    touching.Join();
-    // The window system's first copy of a new framebuffer costs it many times a later one (it
-    // maps the pages in as it reads them: about 4 ms at 640 x 1136 under Xvfb, against 0.3 ms),
-    // and a present waits for the copy: the framebuffer, still blank as the window is, is shown
-    // once as part of the start rather than in the first frame.
-    SDL_UpdateWindowSurface(window->window());
-  }
+  show_blank();
   WindowLoop loop(*session, *window, renderer, options, stats.get(), files);
   return FinishFrameStats(stats.get(), host.run_window ? host.run_window(loop) : loop.RunPaced());
 }
