@@ -31,9 +31,11 @@ export function startServer() {
 }
 
 // A browser with a profile of its own (fresh storage, no service worker yet) that makes no
-// connection of its own to the outside: no updates, sync, safe browsing or field trials.
-export async function launchBrowser(extraArgs = []) {
-  const profile = mkdtempSync(path.join(tmpdir(), 'quintaro-chromium-'));
+// connection of its own to the outside: no updates, sync, safe browsing or field trials. With
+// `profile`, a folder the caller keeps (a browser started again on it finds what the last one
+// stored: the installed app).
+export async function launchBrowser(extraArgs = [], { profile: kept = null } = {}) {
+  const profile = kept || mkdtempSync(path.join(tmpdir(), 'quintaro-chromium-'));
   const args = [
     '--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     '--disable-background-networking', '--disable-component-update', '--disable-default-apps',
@@ -52,7 +54,7 @@ export async function launchBrowser(extraArgs = []) {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    rmSync(profile, { recursive: true, force: true });
+    if (!kept) rmSync(profile, { recursive: true, force: true });
   };
   return browser;
 }
