@@ -30,7 +30,7 @@
 //   swipe: three flings down the lobby's list and three back, each glide to its end.
 //   entry: from the tap on a tile to the table at rest with its RETURN line (the bonus taken
 //       beforehand, so that its dialog joins no measured frame).
-//   reveal: three 50-hand rounds of jacks or better, each from the deal's tap to the end of the
+//   reveal: two 50-hand rounds of jacks or better, each from the deal's tap to the end of the
 //       settlement.
 //   selectors: the hands selector opened and a choice made, the denomination selector opened
 //       and closed, each to rest.
@@ -46,7 +46,7 @@ import path from 'node:path';
 
 import {
   dump, frames, launchBrowser, locate, pagePoint, phonePage, scrollLobby, site, startServer,
-  tapElement, toggleHint, waitForState,
+  tapElement, toggleHint,
 } from './harness.mjs';
 
 function parseArgs(argv) {
@@ -218,6 +218,20 @@ function frameFigures(prefix, list) {
   };
 }
 
+// Polls the dump every 250 ms until `test(state)` holds: a dump is the page's main-thread work
+// (the whole state as JSON, a few milliseconds at 6× with 50 hands' results), so a run's waits
+// ask for it rarely, and the frames they measure are the game's.
+async function waitFor(page, test, what, timeout = 120000) {
+  const end = Date.now() + timeout;
+  let state = null;
+  while (Date.now() < end) {
+    state = await dump(page).catch(() => null);
+    if (state && test(state)) return state;
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(state)}`);
+}
+
 async function emulate(page, network, cpu) {
   if (network) await page.emulateNetworkConditions({ offline: false, ...pick(network) });
   await page.emulateCPUThrottling(cpu > 1 ? cpu : null);
@@ -250,7 +264,7 @@ async function framesPage(browser, url) {
   return page;
 }
 
-// Waits until the element's rectangle (null: not shown) stays the same over three polls 50 ms
+// Waits until the element's rectangle (null: not shown) stays the same over three polls 100 ms
 // apart and `shown` says whether it is there.
 async function atRest(page, name, shown = true) {
   let last = 'none';
@@ -264,7 +278,7 @@ async function atRest(page, name, shown = true) {
       same = 0;
     }
     last = rect;
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    await new Promise((resolve) => setTimeout(resolve, 100));
   }
   throw new Error(`${name} not at rest`);
 }
@@ -372,12 +386,12 @@ async function afterLobbyInterval(page) {
 
 async function collectBonus(page) {
   await tapElement(page, 'LobbyBonusButton');
-  await waitForState(page, (s) => s.shop.shown, 'the shop');
+  await waitFor(page, (s) => s.shop.shown, 'the shop');
   await atRest(page, 'ShopBonusButton');
   await tapElement(page, 'ShopBonusButton');
-  await waitForState(page, (s) => !s.bonus.available, 'the bonus collected');
+  await waitFor(page, (s) => !s.bonus.available, 'the bonus collected');
   await tapElement(page, 'ShopCloseButton');
-  await waitForState(page, (s) => !s.shop.shown, 'the shop closed');
+  await waitFor(page, (s) => !s.shop.shown, 'the shop closed');
   await atRest(page, 'ShopCloseButton', false);
 }
 
@@ -404,7 +418,7 @@ async function swipeRun(page) {
 async function enterTable(page, game) {
   const tile = await pagePoint(page, game % 2 === 0 ? -146 : 146, 284);
   await page.touchscreen.tap(tile.x, tile.y);
-  await waitForState(page, (s) => s.variant.game === game, 'the variant');
+  await waitFor(page, (s) => s.variant.game === game, 'the variant');
   await page.waitForFunction(() => Module.ccall('quintaro_locate', 'string', ['string'],
                                                 ['ReturnText']) !== 'null',
                              { timeout: 120000, polling: 100 });
@@ -419,7 +433,7 @@ async function entryRun(page) {
   return stopFrames(page);
 }
 
-// Three 50-hand rounds, each from the deal's tap to the end of the settlement.
+// Two 50-hand rounds, each from the deal's tap to the end of the settlement.
 async function revealRun(page, cpu) {
   await page.emulateCPUThrottling(null);
   await collectBonus(page);
@@ -427,17 +441,17 @@ async function revealRun(page, cpu) {
   await tapElement(page, 'HandButton');
   await atRest(page, 'Hand_50');
   await tapElement(page, 'Hand_50');
-  await waitForState(page, (s) => s.wallet.hand === 50, '50 hands');
+  await waitFor(page, (s) => s.wallet.hand === 50, '50 hands');
   await atRest(page, 'HandSelector', false);
   await page.emulateCPUThrottling(cpu > 1 ? cpu : null);
   const list = [];
-  for (let i = 0; i < 3; i++) {
+  for (let i = 0; i < 2; i++) {
     await startFrames(page);
     await tapElement(page, 'DealButton');
-    await waitForState(page, (s) => s.state === 1, 'the deal', 60000);
+    await waitFor(page, (s) => s.state === 1, 'the deal', 60000);
     await atRest(page, 'DealButton');
     await tapElement(page, 'DealButton');
-    await waitForState(page, (s) => s.state === 0 && s.results.length === 50, 'the draw', 120000);
+    await waitFor(page, (s) => s.state === 0 && s.results.length === 50, 'the draw', 120000);
     list.push(...await stopFrames(page));
     await atRest(page, 'DealButton');
   }
@@ -455,7 +469,7 @@ async function selectorsRun(page, cpu) {
   await tapElement(page, 'HandButton');
   await atRest(page, 'Hand_10');
   await tapElement(page, 'Hand_10');
-  await waitForState(page, (s) => s.wallet.hand === 10, '10 hands');
+  await waitFor(page, (s) => s.wallet.hand === 10, '10 hands');
   await atRest(page, 'HandSelector', false);
   list.push(...await stopFrames(page));
   await startFrames(page);
@@ -470,10 +484,10 @@ async function selectorsRun(page, cpu) {
 async function shopRun(page) {
   await startFrames(page);
   await tapElement(page, 'LobbyBonusButton');
-  await waitForState(page, (s) => s.shop.shown, 'the shop');
+  await waitFor(page, (s) => s.shop.shown, 'the shop');
   await atRest(page, 'ShopCloseButton');
   await tapElement(page, 'ShopCloseButton');
-  await waitForState(page, (s) => !s.shop.shown, 'the shop closed');
+  await waitFor(page, (s) => !s.shop.shown, 'the shop closed');
   await atRest(page, 'ShopCloseButton', false);
   return stopFrames(page);
 }
@@ -506,13 +520,13 @@ async function switchHintOn(page, browser) {
   if (odds ? odds.hint : hintSwitched.has(browser)) return;
   await toggleHint(page);
   hintSwitched.add(browser);
-  if (odds) await waitForState(page, (s) => s.odds.hint, 'the hint on');
+  if (odds) await waitFor(page, (s) => s.odds.hint, 'the hint on');
 }
 
 async function hintDelay(page, game) {
   const tile = await showTile(page, game);
   await page.touchscreen.tap(tile.x, tile.y);
-  await waitForState(page, (s) => s.variant.game === game && s.playing, 'the table');
+  await waitFor(page, (s) => s.variant.game === game && s.playing, 'the table');
   await page.evaluate(() => {
     window.quintaroWatch = { names: ['HintMark', 'StrategyBoard'], armedAt: performance.now(),
                              from: null, shownAt: null, dealtAt: null, frames: [] };
