@@ -409,11 +409,13 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   std::optional<Session> session;
   Renderer renderer(options.resource_dir, options.width, options.height, host.threads);
   renderer.DecodeAhead(SpritesDecodedAhead());
+  if (host.file_ready) renderer.SetFileReady(host.file_ready);
   std::optional<RaiseOnSignal> raise;
   auto prepare = [&](int width, int height) {
     // Its pid file is written (and flushed) here, off the window's way.
     if (host.raise_on_signal) raise.emplace(files, log);
     session.emplace(options, host, log, files, Metrics(options, width, height));
+    if (host.file_ready) session->audio().SetFileReady(host.file_ready);
     renderer.Prepare(session->scene());
   };
   std::thread preparing;
