@@ -636,7 +636,8 @@ void Renderer::RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline) {
       const auto here = std::find_if(ahead_pending_.begin(), ahead_pending_.end(),
                                      [this, &scene](const std::string& name) {
                                        const toolkit::SpriteInfo* info = scene.sprites().Find(name);
-                                       return info == nullptr || FileReady(info->file);
+                                       return info == nullptr ||
+                                              FileReady(info->file, /*needed=*/false);
                                      });
       if (here == ahead_pending_.end()) break;
       std::rotate(ahead_pending_.begin(), here, here + 1);

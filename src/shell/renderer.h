@@ -94,7 +94,7 @@ class Renderer : private toolkit::DrawSource {
   // Files not yet there (Host::file_ready): a sprite or a text's font whose file is still on its
   // way holds the frame, as work still under way does, and the decoding ahead passes it over
   // until it is in.
-  void SetFileReady(std::function<bool(const std::string& path)> ready) {
+  void SetFileReady(std::function<bool(const std::string& path, bool needed)> ready) {
     file_ready_ = std::move(ready);
   }
   // Before the first frame: decodes (on the workers, waiting for them) and resamples the sprites
@@ -333,9 +333,10 @@ class Renderer : private toolkit::DrawSource {
   };
   std::vector<PendingDecode> pending_;
   DecodeQueue decoding_;
-  std::function<bool(const std::string& path)> file_ready_;  // null: every file is there
-  bool FileReady(const std::string& file) const {
-    return !file_ready_ || file_ready_(resource_dir_ + "/" + file);
+  std::function<bool(const std::string& path, bool needed)> file_ready_;  // null: all there
+  // `needed`: a frame waits for it (hurried), not only the decoding ahead.
+  bool FileReady(const std::string& file, bool needed = true) const {
+    return !file_ready_ || file_ready_(resource_dir_ + "/" + file, needed);
   }
   // Whether the text's fonts are there: its own, and the fallback for a character outside
   // ASCII (the fallback draws the few that the game's fonts lack).

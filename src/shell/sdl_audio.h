@@ -88,7 +88,7 @@ class SdlAudio final : public platform::Audio {
 
   // Clip files not yet there (Host::file_ready): a one-shot due meanwhile is left out, a looped
   // clip starts once its file is in.
-  void SetFileReady(std::function<bool(const std::string& path)> ready) {
+  void SetFileReady(std::function<bool(const std::string& path, bool needed)> ready) {
     file_ready_ = std::move(ready);
   }
   // Per-frame step of pending delayed starts, in seconds of frame time; also takes a device
@@ -119,9 +119,9 @@ class SdlAudio final : public platform::Audio {
   }
   // Whether the clip's file is on its way (asked for by the call).
   bool Late(const platform::Clip& clip) const {
-    return file_ready_ && !clip.empty() && !file_ready_(ClipPath(clip));
+    return file_ready_ && !clip.empty() && !file_ready_(ClipPath(clip), /*needed=*/true);
   }
-  std::function<bool(const std::string& path)> file_ready_;  // null: every file is there
+  std::function<bool(const std::string& path, bool needed)> file_ready_;  // null: all there
   std::string resource_dir_;
   platform::Log& log_;
   bool threads_ = true;

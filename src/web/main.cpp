@@ -149,11 +149,11 @@ int main(int argc, char** argv) {
   };
   host.threads = false;
   // Most resource files arrive after the first screen (stream.js); one that has arrived stays.
-  host.file_ready = [](const std::string& path) {
+  host.file_ready = [](const std::string& path, bool needed) {
     static std::unordered_set<std::string> arrived;
     if (arrived.contains(path)) return true;
-    const bool ready =
-        EM_ASM_INT({ return Module['quintaroFileReady'](UTF8ToString($0)); }, path.c_str()) != 0;
+    const bool ready = EM_ASM_INT({ return Module['quintaroFileReady'](UTF8ToString($0), $1); },
+                                  path.c_str(), needed ? 1 : 0) != 0;
     if (ready) arrived.insert(path);
     return ready;
   };

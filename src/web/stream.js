@@ -37,7 +37,7 @@
         stream.files = json.files.length;
         known = true;
         // A file the game asked for before the list was in goes first.
-        Object.keys(asked).forEach(function (path) { Module['quintaroFileReady'](path); });
+        Object.keys(asked).forEach(function (path) { Module['quintaroFileReady'](path, 1); });
         if (stream.files === 0) finish();
       }, function (error) {
         listing = null;  // asked again later
@@ -126,18 +126,22 @@
   };
 
   // 1 when the file at `path` is there to read (or is none of the streamed ones: the game then
-  // finds it missing), else 0: it is then fetched ahead of the others.
-  Module['quintaroFileReady'] = function (path) {
+  // finds it missing), else 0; `needed` (the game waits for it): it is then fetched ahead of
+  // the others.
+  Module['quintaroFileReady'] = function (path, needed) {
     if (stream.done) return 1;
     if (!known) {
-      // Before the list is in, a file not in the folder may be one of the streamed: asked for.
+      // Before the list is in, a file not in the folder may be one of the streamed.
       if (FS.analyzePath(path).exists) return 1;
-      asked[path] = true;
-      Module['quintaroStartStream']();
+      if (needed) {
+        asked[path] = true;
+        Module['quintaroStartStream']();
+      }
       return 0;
     }
     var entry = entries[path];
     if (!entry || entry.state === 'in') return 1;
+    if (!needed) return 0;
     if (entry.state === 'queued') {
       var at = queue.indexOf(entry.name);
       if (at >= 0) queue.splice(at, 1);

@@ -831,11 +831,11 @@ TEST_F(RendererTest, WithoutThreadsSpritesAreDecodedAheadInTheIdleTimeAndOnceEac
 // passes it over, and once it is in the screen is what a renderer that had every file draws.
 TEST_F(RendererTest, AFileStillOnItsWayHoldsTheScreenUntilItIsInAndIsNeverTakenForMissing) {
   std::set<std::string> on_the_way = {"Images/Cards/02_09.png", "Fonts/Roboto-Bold.ttf"};
-  std::vector<std::string> asked;
-  const auto ready = [&](const std::string& path) {
+  std::vector<std::string> asked;  // the files a frame waited for
+  const auto ready = [&](const std::string& path, bool needed) {
     for (const std::string& late : on_the_way) {
       if (path.ends_with("/" + late)) {
-        asked.push_back(late);
+        if (needed) asked.push_back(late);
         return false;
       }
     }
@@ -849,12 +849,15 @@ TEST_F(RendererTest, AFileStillOnItsWayHoldsTheScreenUntilItIsInAndIsNeverTakenF
   toolkit::Panel(root(), {0, 0}, {640, 1136}, kBlue);
   toolkit::Text(root(), "LOBBY", Style(), {0, 400}, {400, 100});
   EXPECT_FALSE(renderer.Draw(scene, nullptr)) << "the first frame waits for its font";
+  EXPECT_EQ(asked, std::vector<std::string>{"Fonts/Roboto-Bold.ttf"}) << "and asks for it";
   on_the_way.erase("Fonts/Roboto-Bold.ttf");
+  asked.clear();
   ASSERT_TRUE(renderer.Draw(scene, nullptr));
   renderer.Draw(scene, nullptr);  // the decoding ahead starts once the first frame is out
   renderer.RunAheadWork(scene, later());
   const std::size_t but_one = renderer.decoded_bytes();
   EXPECT_GT(but_one, 0u) << "the cards that are here";
+  EXPECT_TRUE(asked.empty()) << "the decoding ahead hurries no file: " << asked.front();
 
   const toolkit::SpriteInfo& face = *sprites.Find("Images/Cards/02_09");
   toolkit::Image(root(), "Images/Cards/02_09", toolkit::ImageMode::kStretched, {0, 0}, face.size);

@@ -171,7 +171,7 @@ TEST_F(AudioTest, AClipOnItsWayIsNotTakenForMissingAndALoopStartsOnceItIsIn) {
   SdlAudio audio(QUINTARO_RESOURCE_DIR, log);
   ASSERT_TRUE(audio.available());
   std::set<std::string> on_the_way = {"Sounds/ambient.wav", "Sounds/card.wav"};
-  audio.SetFileReady([&](const std::string& path) {
+  audio.SetFileReady([&](const std::string& path, bool) {
     return std::none_of(on_the_way.begin(), on_the_way.end(),
                         [&](const std::string& late) { return path.ends_with("/" + late); });
   });

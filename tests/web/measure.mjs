@@ -24,7 +24,8 @@
 //       worker's cache). Each: progress (first frame that shows the page's progress bar; with
 //       it the first contentful paint), lobby (end of the first frame that drew the lobby: the
 //       game takes taps from its first frame), the longest frame interval in the second after
-//       the lobby; the first visit also its bytes by file as served (compressed, the service
+//       the lobby; the first visit also when the wasm and the data file were in and the runtime
+//       started, its bytes by file as served (compressed, the service
 //       worker's own fetches included), those received before the lobby, and when the files
 //       streamed behind the lobby were all in.
 //   swipe: three flings down the lobby's list and three back, each glide to its end.
@@ -171,7 +172,9 @@ function instrument() {
   });
   // Until the lobby shows: a frame that shows the progress bar (the page's own, before the
   // game's loop runs).
+  window.quintaroRuntimeAt = null;
   const poll = (time) => {
+    if (window.quintaroRuntimeAt === null && gameRuns()) window.quintaroRuntimeAt = performance.now();
     const bar = document.getElementById('progress');
     if (bar && window.quintaroProgressAt === null && bar.getClientRects().length > 0 &&
         getComputedStyle(bar).visibility !== 'hidden') {
@@ -319,12 +322,22 @@ async function loadRuns(url, run) {
     const first = await page.evaluate(() => {
       const lobby = window.quintaroLobbyDrawnAt;
       const resources = performance.getEntriesByType('resource');
+      const end = (name) => {
+        const entry = resources.find((r) => r.name.endsWith('/' + name));
+        return entry ? entry.responseEnd : null;
+      };
       return {
         lobby, progress: window.quintaroProgressAt, fcp: window.quintaroFcp,
         before: resources.filter((r) => r.responseEnd <= lobby)
           .reduce((sum, r) => sum + r.transferSize, 0),
+        wasm: end('quintaro.wasm'), data: end('quintaro.data'), runtime: window.quintaroRuntimeAt,
       };
     });
+    // Where the time to the lobby goes: the two downloads' ends, and the runtime's start (the
+    // wasm compiled and instantiated, the data file unpacked).
+    run.first_wasm_in_ms = first.wasm;
+    run.first_data_in_ms = first.data;
+    run.first_runtime_ms = first.runtime;
     run.first_progress_ms = first.progress;
     run.first_fcp_ms = first.fcp;
     run.first_lobby_ms = first.lobby;
