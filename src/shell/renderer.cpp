@@ -633,12 +633,11 @@ void Renderer::RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline) {
   while (!ahead_pending_.empty() && now + ahead_step_ <= deadline) {
     if (file_ready_ && ahead_needed_ == 0) {
       // A file still on its way waits behind those that are here (none: the next frame again).
-      const auto here = std::find_if(ahead_pending_.begin(), ahead_pending_.end(),
-                                     [this, &scene](const std::string& name) {
-                                       const toolkit::SpriteInfo* info = scene.sprites().Find(name);
-                                       return info == nullptr ||
-                                              FileReady(info->file, /*needed=*/false);
-                                     });
+      const auto here = std::find_if(
+          ahead_pending_.begin(), ahead_pending_.end(), [this, &scene](const std::string& name) {
+            const toolkit::SpriteInfo* info = scene.sprites().Find(name);
+            return info == nullptr || FileReady(info->file, /*needed=*/false);
+          });
       if (here == ahead_pending_.end()) break;
       std::rotate(ahead_pending_.begin(), here, here + 1);
     }
