@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -38,6 +39,12 @@ struct Host {
   // Whether a window names its process in the data folder and comes to the front on SIGUSR1
   // (a desktop notice's click, see desktop_notices.h).
   bool raise_on_signal = false;
+  // Whether a resource file (its path under the resource folder) is there to read; null: every
+  // one always is. A page streams most of them in behind its first screen: asked for one that
+  // is still on its way and `needed` (the game waits for it now), this hurries it, and the
+  // screen that needs it holds (its last frame stays) until it is in, while a sound due
+  // meanwhile is left out (a looped one starts late).
+  std::function<bool(const std::string& path, bool needed)> file_ready;
   // Whether a windowed run first looks for a display (a page always has its canvas).
   bool needs_display = true;
   // Drives the window's frames; null: the shell's own paced loop (WindowRun::RunPaced). The

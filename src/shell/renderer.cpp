@@ -351,6 +351,10 @@ bool Renderer::TextPieces(const toolkit::Element& element, float pixels_per_unit
   params.best_fit = text.best_fit;
   params.line_spacing = text.line_spacing;
   params.rich = text.rich;
+  if (file_ready_ && !FontsReady(params)) {
+    incomplete_ = true;  // a font still on its way: the frame holds until it is in
+    return false;
+  }
   const TextTexture* texture = nullptr;
   // Rendered here only when cheap: in the frame's budget, at one size of a font already open
   // (a best fit tries several sizes, and opening a size costs a millisecond or more).
@@ -391,6 +395,13 @@ Renderer::Sprite* Renderer::FindSprite(const std::string& name, toolkit::Scene& 
                                        const toolkit::PixelRect& rect) {
   if (const auto it = sprites_.find(name); it != sprites_.end()) {
     return it->second.failed ? nullptr : &it->second;
+  }
+  if (file_ready_) {
+    const toolkit::SpriteInfo* late = scene.sprites().Find(name);
+    if (late != nullptr && !FileReady(late->file)) {
+      incomplete_ = true;  // its file is on its way: the frame holds until it is in
+      return nullptr;
+    }
   }
   // Needed before the decoding ahead has finished (a tap right after start-up): decoded here as
   // if it had not been asked for, rather than waiting for all of them; its early copy is dropped.
@@ -609,10 +620,27 @@ void Renderer::RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline) {
   }
 }
 
+bool Renderer::FontsReady(const toolkit::TextParams& params) const {
+  if (!FileReady(std::string(params.font) + ".ttf")) return false;
+  const bool ascii = std::all_of(params.text.begin(), params.text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return ascii || FileReady(std::string(FontCache::kFallbackFont) + ".ttf");
+}
+
 void Renderer::RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline) {
   if (threads_ || !ahead_started_) return;
   Clock::time_point now = Clock::now();
   while (!ahead_pending_.empty() && now + ahead_step_ <= deadline) {
+    if (file_ready_ && ahead_needed_ == 0) {
+      // A file still on its way waits behind those that are here (none: the next frame again).
+      const auto here = std::find_if(
+          ahead_pending_.begin(), ahead_pending_.end(), [this, &scene](const std::string& name) {
+            const toolkit::SpriteInfo* info = scene.sprites().Find(name);
+            return info == nullptr || FileReady(info->file, /*needed=*/false);
+          });
+      if (here == ahead_pending_.end()) break;
+      std::rotate(ahead_pending_.begin(), here, here + 1);
+    }
     DecodeNextAhead(scene);
     const Clock::time_point after = Clock::now();
     ahead_step_ = after - now;

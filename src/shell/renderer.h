@@ -91,6 +91,12 @@ class Renderer : private toolkit::DrawSource {
   // screen first shows it: on the worker while a frame is on the screen, which then stays until
   // it is ready.
   void DecodeAhead(std::vector<std::string> names) { ahead_names_ = std::move(names); }
+  // Files not yet there (Host::file_ready): a sprite or a text's font whose file is still on its
+  // way holds the frame, as work still under way does, and the decoding ahead passes it over
+  // until it is in.
+  void SetFileReady(std::function<bool(const std::string& path, bool needed)> ready) {
+    file_ready_ = std::move(ready);
+  }
   // Before the first frame: decodes (on the workers, waiting for them) and resamples the sprites
   // the scene shows and renders its texts; the first Draw then only draws. Part of start-up, not
   // of a frame. Before Attach, the pixels are made on the workers (waited for here, so that the
@@ -327,6 +333,14 @@ class Renderer : private toolkit::DrawSource {
   };
   std::vector<PendingDecode> pending_;
   DecodeQueue decoding_;
+  std::function<bool(const std::string& path, bool needed)> file_ready_;  // null: all there
+  // `needed`: a frame waits for it (hurried), not only the decoding ahead.
+  bool FileReady(const std::string& file, bool needed = true) const {
+    return !file_ready_ || file_ready_(resource_dir_ + "/" + file, needed);
+  }
+  // Whether the text's fonts are there: its own, and the fallback for a character outside
+  // ASCII (the fallback draws the few that the game's fonts lack).
+  bool FontsReady(const toolkit::TextParams& params) const;
   std::vector<std::string> ahead_names_;  // to start after the first frame drawn
   bool ahead_started_ = false;
   std::vector<std::string> ahead_pending_;  // being decoded by ahead_, in its order

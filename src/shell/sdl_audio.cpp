@@ -205,7 +205,8 @@ void SdlAudio::Forget(SdlAudioSource& source) {
 Mix_Chunk* SdlAudio::Chunk(const platform::Clip& clip) {
   if (!available_ || clip.empty()) return nullptr;
   if (const auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
-  const std::string path = resource_dir_ + "/" + clip + ".wav";
+  if (Late(clip)) return nullptr;  // not remembered: loaded once it is in
+  const std::string path = ClipPath(clip);
   Mix_Chunk* chunk = mix_->load_wav(path.c_str());
   if (chunk == nullptr) log_.Warning("audio: missing clip " + clip + " (" + path + ")");
   chunks_[clip] = chunk;
@@ -251,8 +252,13 @@ void SdlAudioSource::PlayOneShot(const platform::Clip& clip, float volume_scale)
 void SdlAudioSource::Play() {
   delay_left_ = -1;
   waiting_ = false;
+  waiting_for_file_ = false;
   if (audio_ != nullptr && !audio_->available_ && loop_ && channel_ >= 0) waiting_ = true;
   if (!Live()) return;
+  if (loop_ && audio_->Late(clip_)) {
+    waiting_for_file_ = true;  // started by Update once the file is in
+    return;
+  }
   audio_->mix_->halt_channel(channel_);
   Mix_Chunk* chunk = audio_->Chunk(clip_);
   if (chunk == nullptr) return;
@@ -262,11 +268,13 @@ void SdlAudioSource::Play() {
 
 void SdlAudioSource::PlayDelayed(float seconds) {
   waiting_ = false;
+  waiting_for_file_ = false;
   if (Live()) audio_->mix_->halt_channel(channel_);
   delay_left_ = std::max(0.0f, seconds);
 }
 
 void SdlAudioSource::Update(double seconds) {
+  if (waiting_for_file_ && !audio_->Late(clip_)) Play();
   if (delay_left_ < 0) return;
   delay_left_ -= seconds;
   if (delay_left_ <= 0) Play();
@@ -275,6 +283,7 @@ void SdlAudioSource::Update(double seconds) {
 void SdlAudioSource::Stop() {
   delay_left_ = -1;
   waiting_ = false;
+  waiting_for_file_ = false;
   if (Live()) audio_->mix_->halt_channel(channel_);
 }
 
@@ -284,8 +293,9 @@ void SdlAudioSource::SetVolume(float volume) {
 }
 
 bool SdlAudioSource::IsPlaying() const {
-  if (delay_left_ >= 0) return true;  // a scheduled start counts as playing
-  if (waiting_) return true;          // so does a looped clip waiting for the device
+  if (delay_left_ >= 0) return true;   // a scheduled start counts as playing
+  if (waiting_) return true;           // so does a looped clip waiting for the device
+  if (waiting_for_file_) return true;  // or for its file
   return Live() && audio_->mix_->playing(channel_) != 0;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -58,6 +59,7 @@ class SdlAudioSource final : public platform::AudioSource {
   float volume_ = 1;
   double delay_left_ = -1;  // seconds until the delayed start; negative when none is pending
   bool waiting_ = false;
+  bool waiting_for_file_ = false;  // a looped clip played while its file was on its way
   // The device is open and this source has its channel.
   bool Live() const;
 };
@@ -84,6 +86,11 @@ class SdlAudio final : public platform::Audio {
   // Waits for a background opening to finish and takes its result (for tests and shutdown).
   void FinishOpening();
 
+  // Clip files not yet there (Host::file_ready): a one-shot due meanwhile is left out, a looped
+  // clip starts once its file is in.
+  void SetFileReady(std::function<bool(const std::string& path, bool needed)> ready) {
+    file_ready_ = std::move(ready);
+  }
   // Per-frame step of pending delayed starts, in seconds of frame time; also takes a device
   // opened in the background into use.
   void Update(double seconds);
@@ -107,6 +114,14 @@ class SdlAudio final : public platform::Audio {
   void UseDevice();
   void TakeOpened();
 
+  std::string ClipPath(const platform::Clip& clip) const {
+    return resource_dir_ + "/" + clip + ".wav";
+  }
+  // Whether the clip's file is on its way (asked for by the call).
+  bool Late(const platform::Clip& clip) const {
+    return file_ready_ && !clip.empty() && !file_ready_(ClipPath(clip), /*needed=*/true);
+  }
+  std::function<bool(const std::string& path, bool needed)> file_ready_;  // null: all there
   std::string resource_dir_;
   platform::Log& log_;
   bool threads_ = true;

@@ -457,12 +457,14 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   std::optional<Session> session;
   Renderer renderer(options.resource_dir, options.width, options.height, host.threads);
   renderer.DecodeAhead(SpritesDecodedAhead());
+  if (host.file_ready) renderer.SetFileReady(host.file_ready);
   std::optional<RaiseOnSignal> raise;
   std::atomic<bool> prepared = false;
   auto prepare = [&](int width, int height) {
     // Its pid file is written here, off the window's way.
     if (host.raise_on_signal) raise.emplace(files, log);
     session.emplace(options, host, log, files, Metrics(options, width, height));
+    if (host.file_ready) session->audio().SetFileReady(host.file_ready);
     renderer.Prepare(session->scene());
     prepared = true;
   };

@@ -6,6 +6,7 @@
 // frames on the page's animation frames, and pause on the page's visibility.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "sandbox/held_purchases.h"
@@ -34,13 +36,41 @@ constexpr const char* kDataDir = "/data";           // mounted on IndexedDB by p
 constexpr double kDpiPerPixelRatio = 160;           // CSS pixels are 1/160 inch at ratio 1
 // A page without cross-origin isolation has no threads: the renderer's work off the frame and
 // the odds analysis run on the main thread, after each frame's own work, in what that work left
-// of this much of the frame (a 60 Hz frame is 16.7 ms; the rest is the browser's, to compose
-// and present). First what a held frame waits for (the screen does not move until it is done)
-// up to kHeldWorkShare, so that the analysis keeps a part of every frame; then the analysis;
-// then the held work again in what the analysis left; then the sprites decoded ahead of need
-// (they wait for idler frames).
-constexpr auto kFrameBudget = std::chrono::milliseconds(12);
-constexpr auto kHeldWorkShare = std::chrono::milliseconds(8);
+// of the frame's budget, counted from the frame's start. First what a held frame waits for (the
+// screen does not move until it is done) in the first two thirds of it, so that the analysis
+// keeps a part of every frame; then the analysis; then the held work again in what the
+// analysis left; then the sprites decoded ahead of need (they wait for idler frames).
+//
+// The budget leaves the browser the rest of a 60 Hz frame (16.7 ms) to handle input, compose
+// and present: at most kMaxBudget of it, so that a frame's work stays under 8 ms on a fast
+// device. On a slow one the same pieces of work take longer and the browser's own share too:
+// a frame that came late (the time since the last one's start more than kLateFrame) halves the
+// budget, down to kMinBudget, and each frame on time gives back kBudgetStep.
+using Ms = std::chrono::duration<double, std::milli>;
+constexpr Ms kMaxBudget{6.0};
+constexpr Ms kMinBudget{1.0};
+constexpr Ms kBudgetStep{0.25};
+constexpr Ms kLateFrame{25.0};  // one frame at 60 Hz is 16.7 ms; two, 33.3 ms
+
+// The budget of each frame from the time between the starts of the last two.
+class FrameBudget {
+ public:
+  Ms Next(double now_ms) {
+    if (last_start_ms_ >= 0) {
+      if (Ms(now_ms - last_start_ms_) > kLateFrame) {
+        budget_ = std::max(kMinBudget, budget_ / 2);
+      } else {
+        budget_ = std::min(kMaxBudget, budget_ + kBudgetStep);
+      }
+    }
+    last_start_ms_ = now_ms;
+    return budget_;
+  }
+
+ private:
+  Ms budget_ = kMaxBudget;
+  double last_start_ms_ = -1;
+};
 
 toolkit::SlicedWorker* g_odds_worker = nullptr;  // owned by the game
 web::IdbFiles* g_files = nullptr;                // owned by the app runner
@@ -66,11 +96,16 @@ int RunOnAnimationFrames(shell::WindowRun& run) {
                .at_lobby = [&run] { return run.LobbyUncovered(); }});
   emscripten_set_main_loop_arg(
       [](void* loop) {
-        const auto start = toolkit::SlicedWorker::Clock::now();
-        const auto deadline = start + kFrameBudget;
+        using Clock = toolkit::SlicedWorker::Clock;
+        static FrameBudget budget;
+        const auto start = Clock::now();
+        const Ms share = budget.Next(emscripten_get_now());
+        const auto deadline = start + std::chrono::duration_cast<Clock::duration>(share);
+        const auto held_deadline =
+            start + std::chrono::duration_cast<Clock::duration>(share * 2 / 3);
         auto& run = *static_cast<shell::WindowRun*>(loop);
         run.Frame();
-        run.RunHeldWork(start + kHeldWorkShare);
+        run.RunHeldWork(held_deadline);
         if (g_odds_worker != nullptr) g_odds_worker->RunUntil(deadline);
         run.RunHeldWork(deadline);
         run.RunAheadWork(deadline);
@@ -124,6 +159,15 @@ int main(int argc, char** argv) {
     return worker;
   };
   host.threads = false;
+  // Most resource files arrive after the first screen (stream.js); one that has arrived stays.
+  host.file_ready = [](const std::string& path, bool needed) {
+    static std::unordered_set<std::string> arrived;
+    if (arrived.contains(path)) return true;
+    const bool ready = EM_ASM_INT({ return Module['quintaroFileReady'](UTF8ToString($0), $1); },
+                                  path.c_str(), needed ? 1 : 0) != 0;
+    if (ready) arrived.insert(path);
+    return ready;
+  };
   host.needs_display = false;
   host.run_window = RunOnAnimationFrames;
   return shell::RunApp(options, host);

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/table_fixture.h"
 #include "shell/sdl_fixture.h"
@@ -820,6 +823,64 @@ TEST_F(RendererTest, WithoutThreadsSpritesAreDecodedAheadInTheIdleTimeAndOnceEac
   const int differing = needy.DifferingPixels(eager);
   EXPECT_EQ(differing, 0);
   EXPECT_TRUE(log.lines.empty());
+}
+
+// A page streams most files in behind its first screen: a sprite or a font still on its way
+// holds the screen (never drawn without it, never taken for a missing file), the decoding ahead
+// passes it over, and once it is in the screen is what a renderer that had every file draws.
+TEST_F(RendererTest, AFileStillOnItsWayHoldsTheScreenUntilItIsInAndIsNeverTakenForMissing) {
+  std::set<std::string> on_the_way = {"Images/Cards/02_09.png", "Fonts/Roboto-Bold.ttf"};
+  std::vector<std::string> asked;  // the files a frame waited for
+  const auto ready = [&](const std::string& path, bool needed) {
+    for (const std::string& late : on_the_way) {
+      if (path.ends_with("/" + late)) {
+        if (needed) asked.push_back(late);
+        return false;
+      }
+    }
+    return true;
+  };
+  const auto later = [] { return Renderer::Clock::now() + std::chrono::hours(1); };
+  Offscreen streamed(320, 568, /*threads=*/false);
+  Renderer& renderer = streamed.renderer();
+  renderer.SetFileReady(ready);
+  renderer.DecodeAhead({"Images/Cards/"});
+  toolkit::Panel(root(), {0, 0}, {640, 1136}, kBlue);
+  toolkit::Text(root(), "LOBBY", Style(), {0, 400}, {400, 100});
+  EXPECT_FALSE(renderer.Draw(scene, nullptr)) << "the first frame waits for its font";
+  EXPECT_EQ(asked, std::vector<std::string>{"Fonts/Roboto-Bold.ttf"}) << "and asks for it";
+  on_the_way.erase("Fonts/Roboto-Bold.ttf");
+  asked.clear();
+  ASSERT_TRUE(renderer.Draw(scene, nullptr));
+  renderer.Draw(scene, nullptr);  // the decoding ahead starts once the first frame is out
+  renderer.RunAheadWork(scene, later());
+  const std::size_t but_one = renderer.decoded_bytes();
+  EXPECT_GT(but_one, 0u) << "the cards that are here";
+  EXPECT_TRUE(asked.empty()) << "the decoding ahead hurries no file: " << asked.front();
+
+  const toolkit::SpriteInfo& face = *sprites.Find("Images/Cards/02_09");
+  toolkit::Image(root(), "Images/Cards/02_09", toolkit::ImageMode::kStretched, {0, 0}, face.size);
+  asked.clear();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(renderer.Draw(scene, nullptr)) << "held while the card is on its way";
+    renderer.RunHeldWork(scene, later());
+    renderer.RunAheadWork(scene, later());
+  }
+  EXPECT_EQ(renderer.decoded_bytes(), but_one) << "nothing decoded from a file not yet there";
+  EXPECT_FALSE(asked.empty()) << "the frame asks for the file it waits for";
+
+  on_the_way.clear();
+  bool drawn = false;
+  for (int i = 0; i < 5 && !drawn; ++i) {
+    renderer.RunHeldWork(scene, later());
+    drawn = renderer.Draw(scene, nullptr);
+  }
+  ASSERT_TRUE(drawn);
+  Offscreen fresh(320, 568);
+  ASSERT_TRUE(fresh.renderer().Draw(scene, nullptr));
+  const int differing = streamed.DifferingPixels(fresh);
+  EXPECT_EQ(differing, 0) << "what a renderer that had every file shows";
+  EXPECT_TRUE(log.lines.empty()) << "no file taken for missing";
 }
 
 TEST_F(RendererTest, SameTextIsRenderedOnceAndReused) {

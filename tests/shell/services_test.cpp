@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "platform/temp_folder.h"
@@ -160,6 +163,36 @@ TEST_F(AudioTest, ADeviceOpenedLaterGivesEarlierSourcesTheirChannelsAndStartsWai
   EXPECT_FALSE(music->IsPlaying());
   effects->Play();
   EXPECT_TRUE(effects->IsPlaying()) << "the earlier source plays on its own channel now";
+}
+
+// A page streams most sound files in behind its first screen: a clip on its way is not taken
+// for a missing one; a looped clip played meanwhile starts once its file is in.
+TEST_F(AudioTest, AClipOnItsWayIsNotTakenForMissingAndALoopStartsOnceItIsIn) {
+  SdlAudio audio(QUINTARO_RESOURCE_DIR, log);
+  ASSERT_TRUE(audio.available());
+  std::set<std::string> on_the_way = {"Sounds/ambient.wav", "Sounds/card.wav"};
+  audio.SetFileReady([&](const std::string& path, bool) {
+    return std::none_of(on_the_way.begin(), on_the_way.end(),
+                        [&](const std::string& late) { return path.ends_with("/" + late); });
+  });
+  auto music = audio.CreateSource();
+  music->SetClip("Sounds/ambient");
+  music->SetLoop(true);
+  music->Play();
+  music->PlayOneShot("Sounds/card", 1);
+  EXPECT_TRUE(music->IsPlaying()) << "the loop counts as playing while its file is on its way";
+  EXPECT_EQ(audio.Chunk("Sounds/ambient"), nullptr);
+  audio.Update(0.1);
+  EXPECT_EQ(audio.Chunk("Sounds/ambient"), nullptr) << "still on its way";
+
+  on_the_way.clear();
+  audio.Update(0.1);
+  EXPECT_NE(audio.Chunk("Sounds/ambient"), nullptr) << "loaded for the loop's start";
+  EXPECT_NE(audio.Chunk("Sounds/card"), nullptr) << "a one-shot missed is loaded next time";
+  EXPECT_TRUE(music->IsPlaying());
+  EXPECT_EQ(log.Count("missing clip"), 0);
+  music->Stop();
+  EXPECT_FALSE(music->IsPlaying());
 }
 
 class UrlOpenerTest : public ::testing::Test {
