@@ -86,9 +86,9 @@ TEST(WindowClose, TheCloseButtonAndSigtermPauseAndTheNextStartWithdraws) {
   const std::string data = folder.PathOf("data");
   const std::string output =
       Shell("xvfb-run -a -s '-screen 0 800x1000x24' sh '" + folder.PathOf("runs.sh") + "' '" +
-              QUINTARO_BINARY + "' '" + QUINTARO_X11_CLOSE + "' '" + data + "' '" +
-              folder.PathOf("bin") + "'",
-          &code);
+                QUINTARO_BINARY + "' '" + QUINTARO_X11_CLOSE + "' '" + data + "' '" +
+                folder.PathOf("bin") + "'",
+            &code);
   ASSERT_EQ(code, 0) << output;
   EXPECT_NE(output.find("first exit 0"), std::string::npos) << output;
   EXPECT_NE(output.find("second exit 0"), std::string::npos) << output;
