@@ -14,8 +14,14 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 command -v lintian > /dev/null || fail "lintian is not installed (scripts/deps.sh lintian)"
 
-# Whether the ELF file $1 carries DWARF debug information.
-has_debug_info() { readelf -S --wide "$1" | grep -q ' \.debug_info '; }
+# Whether the ELF file $1 has the section $2 (the listing read whole: grep -q would end the pipe
+# early, and pipefail would take readelf's SIGPIPE for an answer).
+has_section() {
+  local sections
+  sections=$(readelf -S --wide "$1") || fail "readelf $1"
+  [[ "$sections" == *" $2 "* ]]
+}
+has_debug_info() { has_section "$1" .debug_info; }
 build_id() { readelf -n "$1" | sed -n 's/.*Build ID: \([0-9a-f]*\).*/\1/p'; }
 
 # Runs the game installed under $1 (a root with usr/ in it) as $1/$2 and checks what it used and
@@ -78,7 +84,7 @@ dpkg-deb -x "$deb" "$work/unpacked"
 game="$work/unpacked/usr/games/quintaro"
 [ -x "$game" ] || fail "the package has no usr/games/quintaro"
 has_debug_info "$game" && fail "the packaged executable keeps its debug information"
-readelf -S --wide "$game" | grep -q ' \.symtab ' && fail "the packaged executable keeps its symbol table"
+has_section "$game" .symtab && fail "the packaged executable keeps its symbol table"
 # The symbols are the executable's own: the file its build id names, with the debug information.
 dpkg-deb -x "$ddeb" "$work/symbols"
 id=$(build_id "$game")
