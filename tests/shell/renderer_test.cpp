@@ -48,8 +48,7 @@ class RendererTest : public ::testing::Test, public testing::SceneFixture {
     toolkit::TextStyle fitted = Style(60);
     fitted.best_fit = true;
     for (int i = 0; i < 8; ++i) {
-      toolkit::Text(dialog, "LABEL " + std::to_string(i), fitted, {0, 300.0f - 80 * i},
-                    {400, 70});
+      toolkit::Text(dialog, "LABEL " + std::to_string(i), fitted, {0, 300.0f - 80 * i}, {400, 70});
     }
     return dialog;
   }
@@ -287,9 +286,12 @@ TEST_F(RendererTest, PartialRedrawsMatchAFullRedrawFrameAfterFrame) {
     counter.text->text = std::to_string(frame * 37);
     renderer().Draw(scene, nullptr);
     // What the frame left to the worker (over its share of work on a loaded machine), taken in
-    // and drawn as the next frame would.
-    renderer().FinishWork(scene);
-    renderer().Draw(scene, nullptr);
+    // and drawn as the next frames would: a result may ask for more (a face decoded, then its
+    // resampling), and the frame is held until that is in too.
+    for (int round = 0; round < 4; ++round) {
+      renderer().FinishWork(scene);
+      if (renderer().Draw(scene, nullptr)) break;
+    }
     reference.renderer().Invalidate();
     reference.renderer().Draw(scene, nullptr);
     const int differing = out.DifferingPixels(reference);
@@ -312,9 +314,15 @@ TEST(RendererScaleTest, PartialRedrawsMatchAFullRedrawThroughAFiftyHandPlay) {
     partial.renderer().Draw(w->scene(), nullptr);
     FrameDrawInfo info = partial.renderer().last_frame();
     // What the frame handed to the worker (new card faces, count-up texts), taken in and drawn
-    // as the next frame would.
-    partial.renderer().FinishWork(w->scene());
-    if (partial.renderer().Draw(w->scene(), nullptr)) info = partial.renderer().last_frame();
+    // as the next frames would: a result may ask for more (a face decoded, then its
+    // resampling, later on a busy machine), and the frame is held until that is in too.
+    for (int round = 0; round < 4; ++round) {
+      partial.renderer().FinishWork(w->scene());
+      if (partial.renderer().Draw(w->scene(), nullptr)) {
+        info = partial.renderer().last_frame();
+        break;
+      }
+    }
     full.renderer().Invalidate();
     full.renderer().Draw(w->scene(), nullptr);
     if (info.areas > 0) {
@@ -361,8 +369,8 @@ TEST_F(RendererTest, FillsBlendedIntoAWindowsFramebufferMatchSdlsOwnFrameAfterFr
     Renderer direct(soft, QUINTARO_RESOURCE_DIR);
     direct.KeepOutputPixels([window] { return SDL_GetWindowSurface(window); });
     toolkit::Panel(root(), {0, 0}, {640, 1136}, {0.1f, 0.3f, 0.7f, 1});
-    toolkit::Element& under = toolkit::Image(root(), "Images/Cards/01_11",
-                                             toolkit::ImageMode::kStretched, {-100, 200}, {124, 172});
+    toolkit::Element& under = toolkit::Image(
+        root(), "Images/Cards/01_11", toolkit::ImageMode::kStretched, {-100, 200}, {124, 172});
     toolkit::Element& dim = toolkit::Panel(root(), {0, 0}, {640, 1136}, {0, 0, 0, 0.5f});
     toolkit::Element& veil = toolkit::Panel(root(), {0, -100}, {500, 600}, {1, 1, 1, 0.2f});
     toolkit::Element& over = toolkit::Image(root(), "Images/Cards/01_12",
