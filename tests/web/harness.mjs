@@ -59,6 +59,7 @@ export async function launchBrowser(extraArgs = []) {
 
 export async function phonePage(browser, viewport = phone) {
   const page = await browser.newPage();
+  await page.bringToFront();  // the visible tab: a page in the background may be paused
   await page.setViewport(viewport);
   page.errors = [];
   page.logs = [];
@@ -82,8 +83,10 @@ export async function waitForState(page, test, what, timeout = 30000) {
     if (state && test(state)) return state;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+  const shown = await page.evaluate(() => `${document.visibilityState}, focus ${document.hasFocus()}`)
+    .catch(() => 'unknown');
   throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(state)}\n` +
-                  `the page's last lines:\n${(page.logs || []).slice(-15).join('\n')}`);
+                  `the page: ${shown}; its last lines:\n${(page.logs || []).slice(-15).join('\n')}`);
 }
 
 // The on-screen rectangle {x, y, w, h} in CSS pixels of the element named `name`, or null.
