@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dialogs/odds_dump.h"
+#include "engine/card.h"
 #include "engine/catalogue.h"
 #include "engine/game.h"
 #include "services/services_dump.h"
@@ -35,6 +36,13 @@ std::string Game::DumpState() const {
                     {"title", engine::IsGame(_game) ? engine::GameTitle(_game) : ""}};
   out["playing"] = isPlaying;
   out["cards"] = _cards;
+  // The main hand's holds, card 1 to 5 (none away from a table): a tap's or a swipe's hold is
+  // seen here the frame it is made.
+  nlohmann::json held = nlohmann::json::array();
+  for (const Card* card : cards0) {
+    if (card != nullptr) held.push_back(card->isHeld);
+  }
+  out["held"] = held;
   out["results"] = _result;
   out["win"] = _win;
   out["double"] = _double;
@@ -70,6 +78,9 @@ std::string Game::DumpState() const {
       cashNumber_main != nullptr ? Shown(cashNumber_main->element().FirstTextElement()) : nullptr;
   texts["lobby_bonus"] = Shown(bonusText_main);
   out["texts"] = texts;
+  // Where the lobby's list of tiles is scrolled to (virtual units): it glides after a drag.
+  const toolkit::Element* tiles = mainView != nullptr ? mainView->Find("Content") : nullptr;
+  out["lobby_list"] = tiles != nullptr ? nlohmann::json(tiles->position.y) : nullptr;
   DumpServices(*this, out);
   DumpOddsScreens(*this, out);
   return out.dump();

@@ -289,9 +289,12 @@ TEST_F(RendererTest, PartialRedrawsMatchAFullRedrawFrameAfterFrame) {
     counter.text->text = std::to_string(frame * 37);
     renderer().Draw(scene, nullptr);
     // What the frame left to the worker (over its share of work on a loaded machine), taken in
-    // and drawn as the next frame would.
-    renderer().FinishWork(scene);
-    renderer().Draw(scene, nullptr);
+    // and drawn as the next frames would: a result may ask for more (a face decoded, then its
+    // resampling), and the frame is held until that is in too.
+    for (int round = 0; round < 4; ++round) {
+      renderer().FinishWork(scene);
+      if (renderer().Draw(scene, nullptr)) break;
+    }
     reference.renderer().Invalidate();
     reference.renderer().Draw(scene, nullptr);
     const int differing = out.DifferingPixels(reference);
@@ -314,9 +317,15 @@ TEST(RendererScaleTest, PartialRedrawsMatchAFullRedrawThroughAFiftyHandPlay) {
     partial.renderer().Draw(w->scene(), nullptr);
     FrameDrawInfo info = partial.renderer().last_frame();
     // What the frame handed to the worker (new card faces, count-up texts), taken in and drawn
-    // as the next frame would.
-    partial.renderer().FinishWork(w->scene());
-    if (partial.renderer().Draw(w->scene(), nullptr)) info = partial.renderer().last_frame();
+    // as the next frames would: a result may ask for more (a face decoded, then its
+    // resampling, later on a busy machine), and the frame is held until that is in too.
+    for (int round = 0; round < 4; ++round) {
+      partial.renderer().FinishWork(w->scene());
+      if (partial.renderer().Draw(w->scene(), nullptr)) {
+        info = partial.renderer().last_frame();
+        break;
+      }
+    }
     full.renderer().Invalidate();
     full.renderer().Draw(w->scene(), nullptr);
     if (info.areas > 0) {

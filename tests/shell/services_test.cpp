@@ -208,7 +208,9 @@ class UrlOpenerTest : public ::testing::Test {
   }
   std::string WaitForOutput() {
     const std::string out = recorder_ + ".out";
-    for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) {
+    // The opener runs on its own: up to a deadline a busy machine is not near.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return folder_.Read("opener.out");

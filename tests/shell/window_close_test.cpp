@@ -48,17 +48,23 @@ constexpr const char* kRuns = R"sh(#!/bin/sh
 game="$1"; closer="$2"; data="$3"
 export PATH="$4:$PATH" TZ=UTC SDL_AUDIODRIVER=dummy
 start() { "$game" --data-dir "$data" --size 300x533 --now 2026-12-24T10:00:00 --log-file & pid=$!; }
+# Each wait is for a state, up to one deadline for the whole run: a busy machine is slow, not wrong.
+deadline=$(( $(date +%s) + 240 ))
+left() { echo $(( deadline - $(date +%s) )); }
 start
-"$closer" Quintaro 30 || { kill $pid; exit 3; }
+"$closer" Quintaro "$(left)" || { kill $pid; exit 3; }
 wait $pid; echo "first exit $?"
 cp "$data/notifications.json" "$data/after-close.json"
 start
-"$closer" --find-only Quintaro 30 || { kill $pid; exit 4; }
-for i in $(seq 100); do grep -q '"2"' "$data/notifications.json" || break; sleep 0.1; done
+"$closer" --find-only Quintaro "$(left)" || { kill $pid; exit 4; }
+while grep -q '"2"' "$data/notifications.json" && [ "$(left)" -gt 0 ]; do sleep 0.1; done
 cp "$data/notifications.json" "$data/after-start.json"
 [ "$(cat "$data/window.pid")" = "$pid" ] && echo "window names its process"
 kill -USR1 $pid  # a notice's click asks it to come to the front; it must not end the game
-sleep 0.3
+# Until the game has taken the signal (bit 10 of the process's pending set clears).
+pending() { printf '%d' "0x$(sed -n 's/^ShdPnd:[[:space:]]*//p' /proc/$pid/status 2>/dev/null || echo 0)"; }
+while [ $(( $(pending) & 0x200 )) -ne 0 ] && [ "$(left)" -gt 0 ]; do sleep 0.05; done
+kill -0 $pid 2>/dev/null && echo "alive after USR1"
 kill -TERM $pid
 wait $pid; echo "second exit $?"
 [ -e "$data/window.pid" ] || echo "window's process file removed"
@@ -87,6 +93,7 @@ TEST(WindowClose, TheCloseButtonAndSigtermPauseAndTheNextStartWithdraws) {
   EXPECT_NE(output.find("first exit 0"), std::string::npos) << output;
   EXPECT_NE(output.find("second exit 0"), std::string::npos) << output;
   EXPECT_NE(output.find("window names its process"), std::string::npos) << output;
+  EXPECT_NE(output.find("alive after USR1"), std::string::npos) << output;
   EXPECT_NE(output.find("window's process file removed"), std::string::npos) << output;
   // A fresh player's bonus is ready, so no id 1; the reminders and this year's holidays (24 and
   // 25 December, and the yearly ones of next year).

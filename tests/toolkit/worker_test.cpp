@@ -89,16 +89,19 @@ TEST(WorkerTest, HostDrivenSlicesStopBeforeAStepWouldEndPastTheDeadline) {
   worker.Post(LongSteps(milliseconds(2), 6, calls), [&done] { done = true; });
   worker.Drain();
   EXPECT_EQ(*calls, 0) << "a drain only completes";
-  // 2 ms steps before a deadline 5 ms away: the first (no length known yet) and a second,
-  // never a third (it would end 6 ms in).
+  // 2 ms steps before a deadline 5 ms away: at most two, never a third (it would end 6 ms in).
+  // A step that a busy machine stretched past the budget runs none in the next slice; never more
+  // than kMaxEmptySlices slices in a row go without one.
   int slices = 0;
   int previous = 0;
+  int empty_in_a_row = 0;
   while (!done && slices < 100) {
     worker.RunUntil(Clock::now() + milliseconds(5));
     ++slices;
     const int ran = *calls - previous;
     previous = *calls;
-    EXPECT_GE(ran, 1);
+    empty_in_a_row = ran == 0 ? empty_in_a_row + 1 : 0;
+    EXPECT_LE(empty_in_a_row, SlicedWorker::kMaxEmptySlices);
     EXPECT_LE(ran, 2);
     EXPECT_FALSE(done) << "completions wait for the drain";
     worker.Drain();
@@ -111,7 +114,8 @@ TEST(WorkerTest, HostDrivenSlicesStopBeforeAStepWouldEndPastTheDeadline) {
   // then one runs regardless.
   auto late_calls = std::make_shared<int>(0);
   worker.Post(LongSteps(milliseconds(1), 100, late_calls), nullptr);
-  worker.RunUntil(Clock::now() + milliseconds(5));  // its length is now known
+  // Until a step has run: its length is then known, and no slice before it was empty.
+  while (*late_calls == 0) worker.RunUntil(Clock::now() + milliseconds(5));
   const int first = *late_calls;
   for (int i = 0; i < SlicedWorker::kMaxEmptySlices; ++i) worker.RunUntil(Clock::now());
   EXPECT_EQ(*late_calls, first);

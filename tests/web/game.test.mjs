@@ -7,7 +7,8 @@ import { describe, test } from 'node:test';
 
 import {
   dump, launchBrowser, pagePoint, phone, phonePage, scrollLobby, site, startServer, swipe, tapElement, waitForState,
-  waitForStorage, locate, centre, frames, evaluateWithoutGesture, toggleHint,
+  waitForStorage, locate, centre, frames, evaluateWithoutGesture, toggleHint, waitForRest, waitForGone, tapAtRest,
+  waitForLobbyAtRest,
 } from './harness.mjs';
 
 const shots = path.join(site, 'screenshots');
@@ -29,13 +30,13 @@ async function collectBonus(page) {
   const before = await dump(page);
   await tapElement(page, 'LobbyBonusButton');  // opens the coin shop, which holds the bonus
   await waitForState(page, (s) => s.shop.shown, 'the shop');
-  await frames(page, 30);  // its opening motion
-  await tapElement(page, 'ShopBonusButton');
+  await tapAtRest(page, 'ShopBonusButton');
   await waitForState(page, (s) => !s.bonus.available && s.wallet.cash > before.wallet.cash,
                      'the bonus collected');
-  await tapElement(page, 'ShopCloseButton');
-  await waitForState(page, (s) => !s.shop.shown, 'the shop closed');
-  await frames(page, 30);  // its closing motion
+  await tapAtRest(page, 'ShopCloseButton');
+  // Over the lobby the shop goes once the leaving ad has been asked for ("Loading..." till then).
+  await waitForState(page, (s) => !s.shop.shown && !s.shop.loading, 'the shop closed');
+  await waitForRest(page, 'LobbyBonusButton');
   return dump(page);
 }
 
@@ -46,10 +47,8 @@ async function enterFirstVariant(page) {
 }
 
 async function chooseHands(page, hands) {
-  await tapElement(page, 'HandButton');
-  await waitForState(page, () => true, 'a frame');
-  await frames(page, 3);
-  await tapElement(page, `Hand_${hands}`);
+  await tapAtRest(page, 'HandButton');
+  await tapAtRest(page, `Hand_${hands}`);
   return waitForState(page, (s) => s.wallet.hand === hands, `${hands} hands`);
 }
 
@@ -57,12 +56,12 @@ async function chooseHands(page, hands) {
 async function playHoldingThree(page) {
   await tapElement(page, 'DealButton');
   const dealt = await waitForState(page, (s) => s.state === HOLDING, 'the deal');
-  await tapElement(page, 'Card1');
-  await frames(page, 2);
-  const from = centre(await locate(page, 'Card3'));
-  const to = centre(await locate(page, 'Card4'));
+  await tapAtRest(page, 'Card1');
+  await waitForState(page, (s) => s.held[0], 'card 1 held');
+  const from = centre(await waitForRest(page, 'Card3'));
+  const to = centre(await waitForRest(page, 'Card4'));
   await swipe(page, from, to);
-  await frames(page, 2);
+  await waitForState(page, (s) => s.held.join() === 'true,false,true,true,false', 'cards 1, 3, 4 held');
   await tapElement(page, 'DealButton');
   const drawn = await waitForState(page, (s) => s.state === READY && s.results.length > 0,
                                    'the draw', 60000);
@@ -89,7 +88,7 @@ describe('a phone in the browser', () => {
     const page = await browser.phone();
     const lobby = await openLobby(page);
     assert.equal(lobby.wallet.cash, 30000, 'a new player starts with $300.00');
-    await frames(page, 5);
+    await waitForLobbyAtRest(page);  // the tiles' list, slid into place
     await page.screenshot({ path: path.join(shots, 'lobby-390x844.png') });
 
     // The canvas fills the viewport at the device pixel ratio, and the page cannot scroll.
@@ -115,7 +114,7 @@ describe('a phone in the browser', () => {
     const stake = drawn.wallet.bet * drawn.wallet.hand * drawn.wallet.denom;
     assert.equal(drawn.wallet.cash, start.wallet.cash - stake + drawn.win * drawn.wallet.denom,
                  JSON.stringify(drawn.wallet) + ' win ' + drawn.win);
-    await frames(page, 30);
+    await waitForRest(page, 'DealButton');
     await page.screenshot({ path: path.join(shots, 'table-10-hands-390x844.png') });
 
     // A reload starts from IndexedDB with the same balance.
@@ -184,7 +183,15 @@ describe('a phone in the browser', () => {
     });
     await openLobby(page);
     await page.waitForFunction(() => window.quintaroDraws > 0);
-    await frames(page, 60);  // the lobby's opening settles
+    // The lobby's opening settles: the list at rest, then ten frames in a row without a draw.
+    await waitForLobbyAtRest(page);
+    await page.waitForFunction(() => new Promise((resolve) => {
+      const start = window.quintaroDraws;
+      let left = 10;
+      const step = () => (window.quintaroDraws !== start ? resolve(false)
+        : --left <= 0 ? resolve(true) : requestAnimationFrame(step));
+      requestAnimationFrame(step);
+    }), { timeout: 30000, polling: 'raf' });
     const before = await page.evaluate(() => window.quintaroDraws);
     await frames(page, 120);
     const idle = await page.evaluate(() => window.quintaroDraws);
@@ -201,29 +208,28 @@ describe("the browser's own services", () => {
     await tapElement(page, 'LobbyPlusButton');
     const shop = await waitForState(page, (s) => s.shop.shown && !s.shop.store_initialized,
                                     'the shop');
-    await frames(page, 30);  // its opening motion
+    await waitForRest(page, 'PackRow4');
     assert.deepEqual(shop.shop.rows.map((row) => row.price), Array(6).fill('N/A'));
     await page.screenshot({ path: path.join(shots, 'shop-without-store-390x844.png') });
 
     await tapElement(page, 'PackRow4');
-    await page.waitForFunction(() => Module.ccall('quintaro_locate', 'string', ['string'],
-                                                  ['Dialog']) !== 'null');
-    await frames(page, 10);
+    await waitForRest(page, 'Dialog');
     await page.screenshot({ path: path.join(shots, 'shop-buy-without-store-390x844.png') });
-    await tapElement(page, 'OkButton');
+    await tapAtRest(page, 'OkButton');
     await page.waitForFunction(() => Module.ccall('quintaro_locate', 'string', ['string'],
                                                   ['Dialog']) === 'null');
     const cash = (await dump(page)).wallet.cash;
 
     // Closed early: nothing, not even the reward's dialog.
-    await tapElement(page, 'FreeCoinsVideoButton');
+    await tapAtRest(page, 'FreeCoinsVideoButton');
     await page.waitForFunction(() => Module.ccall('quintaro_locate', 'string', ['string'],
                                                   ['CoinBreak']) !== 'null');
     await new Promise((resolve) => setTimeout(resolve, 1500));
     await page.screenshot({ path: path.join(shots, 'coin-break-390x844.png') });
     assert.equal(await locate(page, 'CoinBreakCollect'), null, 'not before its countdown');
     await tapElement(page, 'CoinBreakClose');
-    await frames(page, 30);
+    await waitForGone(page, 'CoinBreak');
+    await waitForRest(page, 'FreeCoinsVideoButton');  // and a few frames for a dialog to come
     assert.equal(await locate(page, 'CoinBreak'), null);
     assert.equal(await locate(page, 'OkButton'), null, 'no reward dialog');
     assert.equal((await dump(page)).wallet.cash, cash);
@@ -233,11 +239,11 @@ describe("the browser's own services", () => {
     await tapElement(page, 'FreeCoinsVideoButton');
     await page.waitForFunction(() => Module.ccall('quintaro_locate', 'string', ['string'],
                                                   ['CoinBreakCollect']) !== 'null',
-                               { timeout: 20000 });
+                               { timeout: 60000 });
     assert.ok(Date.now() - started >= 4500, `the countdown ran ${Date.now() - started} ms`);
-    await frames(page, 5);
+    await waitForRest(page, 'CoinBreakCollect');
     await page.screenshot({ path: path.join(shots, 'coin-break-done-390x844.png') });
-    await tapElement(page, 'CoinBreakCollect');
+    await tapAtRest(page, 'CoinBreakCollect');
     await page.waitForFunction(() => Module.ccall('quintaro_locate', 'string', ['string'],
                                                   ['OkButton']) !== 'null');
     assert.equal((await dump(page)).wallet.cash, cash, 'paid at OK, not before');
@@ -421,7 +427,10 @@ describe('a laptop', () => {
                        60000);
     await page.keyboard.press('Escape');
     await waitForState(page, (s) => !s.playing, 'back to the lobby by Escape');
-    await frames(page, 30);  // the lobby's cover while the leaving ad is asked for
+    // The lobby's cover stays while the leaving ad is asked for; a key reaches the tiles after.
+    await waitForState(page, (s) => !s.ads.interstitial_showing, 'the leaving ad done');
+    await page.waitForFunction(() => Module.ccall('quintaro_at_lobby', 'number', [], []) === 1,
+                               { timeout: 30000, polling: 'raf' });
     await page.keyboard.press('Enter');
     await waitForState(page, (s) => s.playing, 'the highlighted tile again by Enter');
     await page.keyboard.press('Space');
@@ -442,7 +451,7 @@ describe('sound', () => {
     await page.goto(page.server.url + '?seed=5');
     const lobby = `typeof Module !== 'undefined' && Module.calledRun &&
                    JSON.parse(Module.ccall('quintaro_dump', 'string', [], [])).texts.lobby_cash`;
-    for (let i = 0; i < 600 && !(await read(lobby)); i++) {
+    for (const end = Date.now() + 30000; Date.now() < end && !(await read(lobby));) {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
     const audio = 'Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state';
@@ -451,7 +460,7 @@ describe('sound', () => {
       `Module.ccall('quintaro_page_point', 'string', ['number', 'number'], [0, -450])`));
     await page.touchscreen.tap(empty.x, empty.y);  // below the lobby's buttons: taps nothing
     let state = await read(audio);
-    for (let i = 0; i < 100 && state !== 'running'; i++) {
+    for (const end = Date.now() + 30000; Date.now() < end && state !== 'running';) {
       await new Promise((resolve) => setTimeout(resolve, 50));
       state = await read(audio);
     }

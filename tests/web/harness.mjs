@@ -60,6 +60,7 @@ export async function launchBrowser(extraArgs = [], keptProfile = null) {
 
 export async function phonePage(browser, viewport = phone) {
   const page = await browser.newPage();
+  await page.bringToFront();  // the visible tab: a page in the background may be paused
   await page.setViewport(viewport);
   page.errors = [];
   page.logs = [];
@@ -83,7 +84,10 @@ export async function waitForState(page, test, what, timeout = 30000) {
     if (state && test(state)) return state;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(state)}`);
+  const shown = await page.evaluate(() => `${document.visibilityState}, focus ${document.hasFocus()}`)
+    .catch(() => 'unknown');
+  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(state)}\n` +
+                  `the page: ${shown}; its last lines:\n${(page.logs || []).slice(-15).join('\n')}`);
 }
 
 // The on-screen rectangle {x, y, w, h} in CSS pixels of the element named `name`, or null.
@@ -115,11 +119,16 @@ export async function tapElement(page, name) {
 export async function swipe(page, from, to, steps = 10) {
   await page.touchscreen.touchStart(from.x, from.y);
   for (let i = 1; i <= steps; i++) {
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    await nextFrame(page);
     await page.touchscreen.touchMove(from.x + (to.x - from.x) * i / steps,
                                      from.y + (to.y - from.y) * i / steps);
   }
   await page.touchscreen.touchEnd();
+}
+
+// The next animation frame: a finger's moves are paced one a frame, as a finger's are.
+export async function nextFrame(page) {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
 }
 
 // Waits until every save has reached IndexedDB.
@@ -128,6 +137,9 @@ export async function waitForStorage(page) {
                                    Module.quintaroStorage.state !== 'loading');
 }
 
+// `count` animation frames: an observation window for what must NOT happen in so many frames
+// (no draw, no move). Nothing that should happen is waited for this way: see waitForRest and
+// waitForState.
 export async function frames(page, count) {
   await page.evaluate((n) => new Promise((resolve) => {
     let left = n;
@@ -136,16 +148,76 @@ export async function frames(page, count) {
   }), count);
 }
 
+// Waits until what `watch` names (evaluated in the page each animation frame: an element's
+// rectangle { locate: NAME }, or a field of the dump { dump: FIELD }; null while it is not there)
+// gives the same value in `still` frames in a row spanning at least `stillMs` (a
+// motion ends when its element stops moving, however slowly a busy machine's frames come; a
+// sequence that moves in timed steps holds still between them for less than that). Returns the
+// value; throws at `timeout`.
+async function waitForStill(page, watch, what, { timeout = 30000, still = 3, stillMs = 250 } = {}) {
+  const result = await page.evaluate(async (seen, ms, frames, quiet) => {
+    const read = () => (seen.locate !== undefined
+      ? JSON.parse(Module.ccall('quintaro_locate', 'string', ['string'], [seen.locate]))
+      : JSON.parse(Module.ccall('quintaro_dump', 'string', [], []))[seen.dump]);
+    const end = performance.now() + ms;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    let last = null;
+    let same = 0;
+    let since = 0;
+    while (performance.now() < end) {
+      await frame();
+      const seenNow = typeof Module !== 'undefined' && Module.calledRun ? read() : null;
+      const value = seenNow === null || seenNow === undefined ? 'null' : JSON.stringify(seenNow);
+      if (value !== 'null' && value === last) {
+        same++;
+        if (same >= frames && performance.now() - since >= quiet) return { value: JSON.parse(value) };
+      } else {
+        same = 0;
+        since = performance.now();
+      }
+      last = value;
+    }
+    return { last };
+  }, watch, timeout, still, stillMs);
+  if (!('value' in result)) throw new Error(`timed out waiting for ${what} at rest; last: ${result.last}`);
+  return result.value;
+}
+
+// Waits until the element named `name` is on screen and at rest; returns its rectangle.
+export async function waitForRest(page, name, options) {
+  return waitForStill(page, { locate: name }, name, options);
+}
+
+// Waits until the lobby's list of tiles has stopped gliding; returns its scroll position.
+export async function waitForLobbyAtRest(page, options) {
+  return waitForStill(page, { dump: 'lobby_list' }, "the lobby's list", options);
+}
+
+// Waits until no element named `name` is on screen (a panel closed, a dialog gone).
+export async function waitForGone(page, name, timeout = 30000) {
+  await page.waitForFunction(
+    (n) => Module.ccall('quintaro_locate', 'string', ['string'], [n]) === 'null',
+    { timeout, polling: 'raf' }, name);
+}
+
+// A tap on the element named `name` once it is on screen and at rest.
+export async function tapAtRest(page, name) {
+  const rect = await waitForRest(page, name);
+  const at = centre(rect);
+  await page.touchscreen.tap(at.x, at.y);
+  return at;
+}
+
 // Turns the HINT switch over through the options, the more-options and the odds panels, then
-// closes the three, each after its opening or closing motion.
+// closes the three, each tap once its panel has come to rest.
 export async function toggleHint(page) {
   for (const name of ['OptionsButton', 'MoreButton', 'OddsButton', 'HintButton']) {
-    await tapElement(page, name);
-    await frames(page, 20);
+    await tapAtRest(page, name);
   }
-  for (let i = 0; i < 3; i++) {
-    await tapElement(page, 'CloseButton');
-    await frames(page, 20);
+  // Each CLOSE taken is the top panel's; the panel under it is uncovered once its own is gone.
+  for (const panel of ['HintButton', 'OddsButton', 'MoreButton']) {
+    await tapAtRest(page, 'CloseButton');
+    await waitForGone(page, panel);
   }
 }
 
@@ -168,12 +240,12 @@ export async function scrollLobby(page, rows) {
     const to = await pagePoint(page, 0, -200 + Math.min(400, left));
     await page.touchscreen.touchStart(from.x, from.y);
     for (let i = 1; i <= 60; i++) {
-      await frames(page, 1);
+      await nextFrame(page);
       const k = Math.min(1, i / 20);
       await page.touchscreen.touchMove(from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k);
     }
     await page.touchscreen.touchEnd();
-    await frames(page, 10);
+    await waitForLobbyAtRest(page);
   }
 }
 
