@@ -54,7 +54,7 @@ Derived Derive(const Variant& variant, unsigned threads) {
 }
 
 // Threads a test uses: the suite runs several test processes at once.
-constexpr unsigned kThreads = 3;
+constexpr unsigned kThreads = 2;
 
 // The shipped jacks or better (8/6) at the maximum bet, derived once per test process.
 const Derived& Jacks() {
