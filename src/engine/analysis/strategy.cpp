@@ -1447,24 +1447,26 @@ std::optional<std::vector<StrategyCard>> DeriveStrategies(const DrawTable& table
     fallbacks[c] = KindOf(losses.classes[c]) == kWildOnly;
   }
   const int classes = static_cast<int>(losses.classes.size());
-  // Each length from both first orders, backwards and forwards, as four tasks: the card that
-  // loses least is kept (of equal ones, the first task's).
+  // Each length from both first orders backwards, and forwards (which the first order does not
+  // change), as three tasks: the card that loses least is kept (of equal ones, the first
+  // task's).
   struct Found {
     std::array<std::int64_t, 2> loss{kNever, kNever};
     std::array<StrategyCard, 2> cards;
   };
-  std::vector<Found> found(4);
+  constexpr int kTasks = 3;
+  std::vector<Found> found(kTasks);
   std::atomic<bool> cancelled{false};
   std::atomic<int> stages{0};
-  constexpr int kStages = 4 * 4;
-  RunTasks(4, threads, [&](int task, unsigned worker) {
+  constexpr int kStages = kTasks * 4;
+  RunTasks(kTasks, threads, [&](int task, unsigned worker) {
     auto stage = [&] {
       const int done = ++stages;
       // Only the calling thread (worker 0) may report.
       if (worker == 0 && progress && !progress(0.7 + 0.3 * done / kStages)) cancelled = true;
       return !cancelled;
     };
-    const int start = task / 2, way = task % 2;
+    const int start = task == 2 ? 1 : 0, way = task == 1 ? 1 : 0;
     Ordering ordering(losses, start);
     ordering.Improve(30);
     if (!stage()) return;

@@ -53,9 +53,12 @@ Derived Derive(const Variant& variant, unsigned threads) {
   return derived;
 }
 
+// Threads a test uses: the suite runs several test processes at once.
+constexpr unsigned kThreads = 2;
+
 // The shipped jacks or better (8/6) at the maximum bet, derived once per test process.
 const Derived& Jacks() {
-  static const Derived derived = Derive(VariantOf(jacks_or_better), 0);
+  static const Derived derived = Derive(VariantOf(jacks_or_better), kThreads);
   return derived;
 }
 
@@ -181,14 +184,14 @@ TEST(StrategyCardTest, PlayedReturnEqualsACountOverEveryDeal) {
     std::array<std::int64_t, 2> total{};
     std::array<std::vector<std::int64_t>, 2> deals;
   };
-  const unsigned workers = Workers(n - 4, 0);
+  const unsigned workers = Workers(n - 4, kThreads);
   std::vector<Sum> sums(workers);
   for (Sum& sum : sums) {
     for (std::size_t at = 0; at < 2; ++at) {
       sum.deals[at].assign(Jacks().cards[at].lines.size(), 0);
     }
   }
-  RunTasks(n - 4, 0, [&](int first, unsigned worker) {
+  RunTasks(n - 4, kThreads, [&](int first, unsigned worker) {
     Sum& sum = sums[worker];
     ForEachDealFrom(deck, first, [&](const Hand& hand) {
       const HandCounts counts = CountHolds(table, hand);
@@ -221,7 +224,7 @@ TEST(StrategyCardTest, PlayedReturnEqualsACountOverEveryDeal) {
 }
 
 TEST(StrategyCardTest, IsTheSameCardWhateverTheThreads) {
-  const Derived again = Derive(VariantOf(jacks_or_better), 2);
+  const Derived again = Derive(VariantOf(jacks_or_better), 1);
   for (std::size_t at = 0; at < 2; ++at) {
     const StrategyCard& a = Jacks().cards[at];
     const StrategyCard& b = again.cards[at];
@@ -276,7 +279,7 @@ TEST(StrategyCardTest, FollowsItsPayTable) {
                            VariantOf(jacks_or_better).rows.end());
   rows[5] = {37, 100, 500};
   const Variant straights{false, 0, rows};
-  const Derived changed = Derive(straights, 0);
+  const Derived changed = Derive(straights, kThreads);
   const Hand hand = Cards("8s", "9h", "Td", "Jc", "Jh");
   const StrategyPlay shipped = PlayByCard(JacksCard(StrategyLength::kSimple), hand);
   const StrategyPlay rich = PlayByCard(changed.cards[0], hand);
@@ -293,7 +296,7 @@ TEST(StrategyCardTest, FollowsItsPayTable) {
 TEST(StrategyCardTest, AWildDeckHasACardPerWildCount) {
   const Variant& variant = VariantOf(deuces_wild);
   const DrawTable table(variant);
-  const auto card = DeriveStrategy(table, variant, kMaxBet, StrategyLength::kSimple);
+  const auto card = DeriveStrategy(table, variant, kMaxBet, StrategyLength::kSimple, kThreads);
   ASSERT_TRUE(card);
   const auto pays = PaysAt(variant, kMaxBet);
   const ExactReturn optimal = OptimalReturn(table, PaysOf(variant, pays), kMaxBet);
@@ -327,7 +330,7 @@ TEST(StrategyCardTest, ACancelledDerivationGivesNothing) {
   int calls = 0;
   const DrawTable table(VariantOf(jacks_or_better));
   const auto card = DeriveStrategy(table, VariantOf(jacks_or_better), kMaxBet,
-                                   StrategyLength::kSimple, 0, [&](double fraction) {
+                                   StrategyLength::kSimple, kThreads, [&](double fraction) {
                                      EXPECT_GE(fraction, 0.0);
                                      EXPECT_LE(fraction, 1.0);
                                      return ++calls < 3;
