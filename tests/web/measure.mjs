@@ -20,6 +20,9 @@
 //             median, p95, max, at normal speed and slowed 4×
 //   memory: the wasm heap (its high-water mark), the allocator's blocks in use in it, and the
 //             page's JavaScript heap after the 50-hand rounds
+//   STRATEGY page: from the tap on STRATEGY › beside a jacks or better table's RETURN line to
+//             the end of the first animation frame that shows the card's first line, and the
+//             longest frame in between, at both speeds
 //   idle lobby: GL draw and clear calls over 120 frames once the lobby is still
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -175,6 +178,28 @@ async function hintDelay(page, game) {
            longest: Math.max(...watch.frames) };
 }
 
+// Enters the variant, waits for its RETURN line, then taps STRATEGY › beside it: milliseconds
+// from that tap to the frame that shows the card's first line, and the longest frame in between
+// (a shipped table's card is a constant; any other's would be derived on the sliced worker).
+async function strategyDelay(page, game) {
+  const tile = await showTile(page, game);
+  await page.touchscreen.tap(tile.x, tile.y);
+  await waitForState(page, (s) => s.variant.game === game && s.playing, 'the table');
+  await page.waitForFunction(() => Module.ccall('quintaro_locate', 'string', ['string'],
+                                                ['ReturnText']) !== 'null',
+                             { timeout: 60000, polling: 100 });
+  await frames(page, 30);
+  await page.evaluate(() => {
+    window.quintaroWatch = { names: ['StrategyLine1'], armedAt: performance.now(),
+                             from: null, shownAt: null, dealtAt: null, frames: [] };
+  });
+  await tapElement(page, 'TableStrategyButton');
+  await page.waitForFunction(() => window.quintaroWatch.shownAt !== null,
+                             { timeout: 120000, polling: 100 });
+  const watch = await page.evaluate(() => window.quintaroWatch);
+  return { delay: watch.shownAt - watch.from, longest: Math.max(...watch.frames) };
+}
+
 async function collectBonus(page) {
   await tapElement(page, 'LobbyBonusButton');
   await waitForState(page, (s) => s.shop.shown, 'the shop');
@@ -246,6 +271,13 @@ async function measureRun(server, url) {
         run[`hint_frame_max_${variant.cards}_x${slowdown}_ms`] = hint.longest;
         await page.close();
       }
+      page = await visit(browser, url);
+      await frames(page, 30);
+      await page.emulateCPUThrottling(slowdown);
+      const strategy = await strategyDelay(page, VARIANTS[0].game);
+      run[`strategy_page_x${slowdown}_ms`] = strategy.delay;
+      run[`strategy_frame_max_x${slowdown}_ms`] = strategy.longest;
+      await page.close();
     }
 
     // The reveal at each speed; memory and the idle lobby on the normal-speed page.

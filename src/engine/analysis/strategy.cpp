@@ -1200,15 +1200,8 @@ StrategyCard CardOf(const Ordering& ordering, const LossTable& t, const Strategy
   }
   const double scale = 100.0 / (static_cast<double>(t.lcm) * static_cast<double>(t.deals) * bet);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    StrategyLine line;
-    line.klass = t.classes[static_cast<std::size_t>(lines[i])];
-    line.wilds = WildsOf(line.klass);
-    line.section = SectionName(rules, line.wilds);
-    line.name = ClassName(rules, line.klass);
-    line.exception = ExceptionOf(line.klass);
-    line.deals = deals[i];
-    line.cost = static_cast<double>(loss[i]) * scale;
-    card.lines.push_back(line);
+    card.lines.push_back(LineOfClass(rules, t.classes[static_cast<std::size_t>(lines[i])], deals[i],
+                                     static_cast<double>(loss[i]) * scale));
   }
   card.perfect = Fraction(best, t, bet);
   card.played = Fraction(best - total_loss, t, bet);
@@ -1216,6 +1209,27 @@ StrategyCard CardOf(const Ordering& ordering, const LossTable& t, const Strategy
 }
 
 }  // namespace
+
+// Raise it with any change to the classes, their names or the orderings that can change a card;
+// the shipped cards are then derived again (`quintaro-odds strategy-cards`).
+constexpr std::uint32_t kDerivationVersion = 1;
+
+std::uint32_t StrategyDerivationVersion() {
+  return kDerivationVersion;
+}
+
+StrategyLine LineOfClass(const StrategyRules& rules, StrategyClass klass, std::int64_t deals,
+                         double cost) {
+  StrategyLine line;
+  line.klass = klass;
+  line.wilds = WildsOf(klass);
+  line.section = SectionName(rules, line.wilds);
+  line.name = ClassName(rules, klass);
+  line.exception = ExceptionOf(klass);
+  line.deals = deals;
+  line.cost = cost;
+  return line;
+}
 
 int MaxLines(StrategyLength length) {
   return length == StrategyLength::kSimple ? kSimpleLines : kAdvancedLines;

@@ -113,6 +113,15 @@ StrategyPlay PlayByCard(const StrategyCard& card, std::span<const std::int32_t, 
 // against the line of the best hold. A few microseconds.
 int LineOfHold(const StrategyCard& card, std::span<const std::int32_t, 5> hand, HoldMask hold);
 
+// The line of a class as the card shows it (its section, name and condition), with the deals it
+// plays and their cost: what a derivation builds, and a shipped card is rebuilt from.
+StrategyLine LineOfClass(const StrategyRules& rules, StrategyClass klass, std::int64_t deals,
+                         double cost);
+
+// The derivation's version: raised with every change that can change a derived card, so that the
+// shipped cards (known_strategies.h), derived by an older one, are known to be out of date.
+std::uint32_t StrategyDerivationVersion();
+
 // The classes one hold belongs to, most specific first (with their forms: the lower-cards one,
 // and those that exclude a penalty card thrown), a class's display name and the condition it
 // carries ("" for none); for tests, the odds tool and the trainer.

@@ -15,6 +15,7 @@
 #include "engine/analysis/card_text.h"
 #include "engine/analysis/draw_table.h"
 #include "engine/analysis/holds.h"
+#include "engine/analysis/known_strategies.h"
 #include "engine/analysis/optimal_return.h"
 #include "engine/analysis/parallel.h"
 #include "engine/catalogue.h"
@@ -56,9 +57,15 @@ Derived Derive(const Variant& variant, unsigned threads) {
 // Threads a test uses: the suite runs several test processes at once.
 constexpr unsigned kThreads = 2;
 
-// The shipped jacks or better (8/6) at the maximum bet, derived once per test process.
+// The shipped jacks or better (8/6) at the maximum bet: its table, and its cards as shipped
+// (IsTheSameCardWhateverTheThreads derives them again and finds them equal).
 const Derived& Jacks() {
-  static const Derived derived = Derive(VariantOf(jacks_or_better), kThreads);
+  static const Derived derived = [] {
+    Derived shipped;
+    shipped.table = std::make_unique<DrawTable>(VariantOf(jacks_or_better));
+    shipped.cards = *LookUpStrategies(VariantOf(jacks_or_better), kMaxBet);
+    return shipped;
+  }();
   return derived;
 }
 
@@ -223,19 +230,32 @@ TEST(StrategyCardTest, PlayedReturnEqualsACountOverEveryDeal) {
   }
 }
 
+// Derived on one thread here, the cards equal those shipped, which were derived on every core
+// of another machine: every line's class, name, deals and cost to the bit, and the returns.
 TEST(StrategyCardTest, IsTheSameCardWhateverTheThreads) {
   const Derived again = Derive(VariantOf(jacks_or_better), 1);
   for (std::size_t at = 0; at < 2; ++at) {
     const StrategyCard& a = Jacks().cards[at];
     const StrategyCard& b = again.cards[at];
-    ASSERT_EQ(a.lines.size(), b.lines.size());
+    SCOPED_TRACE(LengthName(b.length));
+    EXPECT_EQ(a.length, b.length);
+    EXPECT_EQ(a.game, b.game);
+    EXPECT_EQ(a.fingerprint, b.fingerprint);
+    EXPECT_EQ(a.classes, b.classes);
+    ASSERT_EQ(a.lines.size(), b.lines.size()) << "run quintaro-odds strategy-cards";
     for (std::size_t i = 0; i < a.lines.size(); ++i) {
       EXPECT_EQ(a.lines[i].klass, b.lines[i].klass) << i;
+      EXPECT_EQ(a.lines[i].section, b.lines[i].section) << i;
       EXPECT_EQ(a.lines[i].name, b.lines[i].name) << i;
+      EXPECT_EQ(a.lines[i].exception, b.lines[i].exception) << i;
       EXPECT_EQ(a.lines[i].deals, b.lines[i].deals) << i;
+      EXPECT_EQ(a.lines[i].cost, b.lines[i].cost) << i;
     }
     EXPECT_EQ(a.played.numerator, b.played.numerator);
     EXPECT_EQ(a.played.denominator, b.played.denominator);
+    EXPECT_EQ(a.perfect.numerator, b.perfect.numerator);
+    EXPECT_EQ(a.perfect.denominator, b.perfect.denominator);
+    EXPECT_EQ(StrategyText(a), StrategyText(b));
   }
 }
 
@@ -296,8 +316,9 @@ TEST(StrategyCardTest, FollowsItsPayTable) {
 TEST(StrategyCardTest, AWildDeckHasACardPerWildCount) {
   const Variant& variant = VariantOf(deuces_wild);
   const DrawTable table(variant);
-  const auto card = DeriveStrategy(table, variant, kMaxBet, StrategyLength::kSimple, kThreads);
-  ASSERT_TRUE(card);
+  const auto cards = LookUpStrategies(variant, kMaxBet);
+  ASSERT_TRUE(cards);
+  const StrategyCard* card = &(*cards)[static_cast<std::size_t>(StrategyLength::kSimple)];
   const auto pays = PaysAt(variant, kMaxBet);
   const ExactReturn optimal = OptimalReturn(table, PaysOf(variant, pays), kMaxBet);
   EXPECT_EQ(card->perfect.numerator, optimal.numerator);
