@@ -35,13 +35,16 @@ void Attach(PageBridge bridge) {
   });
 }
 
+// The script inside is JavaScript, which clang-format would break (`!==` becomes `!= =`).
+// clang-format off
 bool CanvasKeepsPixels() {
   return EM_ASM_INT({
-           var gl = typeof GLctx != = 'undefined' ? GLctx : null;
-           var attributes = gl && gl.getContextAttributes();
-           return attributes && attributes.preserveDrawingBuffer ? 1 : 0;
-         }) != 0;
+    var gl = typeof GLctx !== 'undefined' ? GLctx : null;
+    var attributes = gl && gl.getContextAttributes();
+    return attributes && attributes.preserveDrawingBuffer ? 1 : 0;
+  }) != 0;
 }
+// clang-format on
 
 void Detach() {
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
