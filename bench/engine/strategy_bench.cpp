@@ -1,6 +1,7 @@
 // Speed of a strategy card's derivation: both lengths of one pay table from its subset table
 // (already built, as the game has it once the table is entered), on every core and on one; and
-// the play of a dealt hand by the card, as the table's hint and the trainer ask for it.
+// the play of a dealt hand by the card, as the table's hint and the trainer ask for it; and the
+// shipped cards rebuilt from their constants, which the game does in place of a derivation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/analysis/draw_table.h"
+#include "engine/analysis/known_strategies.h"
 #include "engine/analysis/strategy.h"
 #include "engine/catalogue.h"
 
@@ -60,5 +62,25 @@ void BM_PlayByCard(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlayByCard)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// One iteration: both lengths of a shipped variant's card at bet 5 from the constants, as the
+// game takes them when its STRATEGY page or the trainer's stop asks. Argument: the variant.
+void BM_LookUpStrategies(benchmark::State& state) {
+  const engine::Variant& variant = engine::VariantOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto cards = analysis::LookUpStrategies(variant, engine::kMaxBet);
+    if (!cards) {
+      state.SkipWithError("not shipped");
+      break;
+    }
+    benchmark::DoNotOptimize(cards);
+  }
+}
+BENCHMARK(BM_LookUpStrategies)
+    ->Arg(engine::jacks_or_better)
+    ->Arg(engine::deuces_wild)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

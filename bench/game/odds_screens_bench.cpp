@@ -259,15 +259,22 @@ BENCHMARK(BM_StatsPanelFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kIterations);
 
-// The STRATEGY page opened from the table while a hand is held, its card not yet derived: the
-// frame it opens on, the worst frame while the worker derives the card (the frames go on; the
-// derivation is not waited for), the frames its lines arrive on (a few a frame), and the frame
-// the other length is shown on. Each figure is the worst frame of its part.
+// The STRATEGY page opened from the table while a hand is held: the frame it opens on, the
+// worst frame while the worker derives the card (the frames go on; the derivation is not waited
+// for), the frames its lines arrive on (a few a frame), and the frame the other length is shown
+// on. Each figure is the worst frame of its part. Argument 0: the shipped pay table, whose card
+// is a constant (no derivation); 1: the same table taken for one not shipped, derived.
 void BM_StrategyPageFrames(benchmark::State& state) {
   Figures figures;
   for (auto _ : state) {
     Screen screen(engine::jacks_or_better, 10, false);
     Game& g = screen.game();
+    if (state.range(0) == 1) {
+      g.odds->look_up_strategies = [](const engine::Variant&,
+                                      int) -> std::optional<quintaro::StrategyCards> {
+        return std::nullopt;
+      };
+    }
     figures.Add("popup_fit_frame_ms",
                 screen.FitPopup({600, std::min(g.W_HEIGHT - g.BANNER_HEIGHT - 60, 1100.0f)}));
     screen.world().ScriptDeal({C(5, 2), C(5, 1), C(8, 2), C(11, 2), C(3, 2)});
@@ -311,6 +318,9 @@ void BM_StrategyPageFrames(benchmark::State& state) {
   figures.Report(state);
 }
 BENCHMARK(BM_StrategyPageFrames)
+    ->ArgName("derived")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kIterations);

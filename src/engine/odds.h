@@ -17,6 +17,7 @@
 #include "engine/analysis/draw_table.h"
 #include "engine/analysis/holds.h"
 #include "engine/analysis/known_returns.h"
+#include "engine/analysis/known_strategies.h"
 #include "engine/analysis/optimal_return.h"
 #include "engine/analysis/strategy.h"
 #include "engine/evaluator.h"
@@ -92,6 +93,10 @@ struct OddsState {
   // back) has its return counted on the worker. Tests swap it to exercise that counting.
   std::optional<engine::analysis::ExactReturn> (*look_up_return)(const engine::Variant&, int bet) =
       &engine::analysis::LookUpReturn;
+  // The strategy cards derived ahead for the shipped pay tables, likewise: a table it does not
+  // know has its cards derived on the worker.
+  std::optional<StrategyCards> (*look_up_strategies)(const engine::Variant&,
+                                                     int bet) = &engine::analysis::LookUpStrategies;
   long long generation = 0;  // counts variants entered; stale completions compare it
   std::shared_ptr<OddsShared> shared;
   std::shared_ptr<const engine::analysis::DrawTable> table;  // main thread's copy

@@ -1,9 +1,11 @@
-// The strategy cards the game shows and quotes: derived on the odds worker from the variant's
-// table (both lengths in one pass, some 5 s of one core), kept for the run, and the
+// The strategy cards the game shows and quotes: a shipped pay table's from the constants
+// (known_strategies.h), any other's derived on the odds worker from the variant's table (both
+// lengths in one pass, some 5 s of one core); kept for the run; and the
 // comparison of two holds' lines that the trainer's stop and the analyser print.
 #include <memory>
 #include <string>
 
+#include "engine/analysis/known_strategies.h"
 #include "engine/catalogue.h"
 #include "engine/game.h"
 #include "engine/odds.h"
@@ -51,6 +53,13 @@ std::shared_ptr<StrategyJob> Game::RequestStrategy(int game, int bet, std::funct
     if (done) done();
     return nullptr;
   }
+  const engine::Variant* variant = &engine::VariantOf(game);
+  // A shipped pay table's cards are constants: at once, with no job and no derivation's memory.
+  if (auto shipped = odds->look_up_strategies(*variant, key.second)) {
+    odds->strategies[key] = std::make_shared<const StrategyCards>(std::move(*shipped));
+    if (done) done();
+    return nullptr;
+  }
   if (const auto running = odds->strategy_jobs.find(key); running != odds->strategy_jobs.end()) {
     if (done) running->second->waiting.push_back(std::move(done));
     return running->second;
@@ -67,7 +76,6 @@ std::shared_ptr<StrategyJob> Game::RequestStrategy(int game, int bet, std::funct
     job->source->game = game;
   }
   odds->strategy_jobs[key] = job;
-  const engine::Variant* variant = &engine::VariantOf(game);
   const unsigned threads = oddsWorker->StepThreads();
   oddsWorker->Post(
       [job, variant, threads] {

@@ -635,11 +635,10 @@ TEST(TrainerTest, StopsAWorseDrawBeforeTheCardsAndLetsTheBestOneThrough) {
                                  " \u2014 YOURS COSTS " + cost + " CREDITS/HAND";
     // Under it, once the card asked for by this first stop is in, the lines of the card that the
     // two holds fall under.
-    const engine::Variant& variant = engine::VariantOf(test.game);
-    const auto card =
-        engine::analysis::DeriveStrategy(engine::analysis::DrawTable(variant), variant, 5,
-                                         engine::analysis::StrategyLength::kSimple);
-    ASSERT_TRUE(card);
+    const auto cards =
+        engine::analysis::LookUpStrategies(engine::VariantOf(test.game), engine::kMaxBet);
+    ASSERT_TRUE(cards);
+    const engine::analysis::StrategyCard* card = &(*cards)[0];
     const std::string lines = LinesVerdict(*card, test.hand, best.hold, test.worse);
     EXPECT_FALSE(lines.empty());
     EXPECT_EQ(Plain(Shown(w.Find("TrainerStop")->Find("Body"))), expected + "\n" + lines);
@@ -760,14 +759,17 @@ nlohmann::json OddsTool(const std::string& arguments) {
   return nlohmann::json::parse(out);
 }
 
-// The card of jacks or better at the maximum bet, SIMPLE, derived here as the game would.
+// The card of jacks or better at the maximum bet, SIMPLE, as shipped.
 const engine::analysis::StrategyCard& JacksCard() {
-  static const engine::analysis::StrategyCard card = [] {
-    const engine::Variant& variant = engine::VariantOf(engine::jacks_or_better);
-    return *engine::analysis::DeriveStrategy(engine::analysis::DrawTable(variant), variant, 5,
-                                             engine::analysis::StrategyLength::kSimple);
-  }();
+  static const engine::analysis::StrategyCard card =
+      (*engine::analysis::LookUpStrategies(engine::VariantOf(engine::jacks_or_better), 5))[0];
   return card;
+}
+
+// A pay table whose cards were not derived ahead (as a changed one would be): derived on the
+// worker.
+std::optional<StrategyCards> NoCardsShipped(const engine::Variant&, int) {
+  return std::nullopt;
 }
 
 TEST(StrategyLinesTest, TheTwoHoldsLinesAreNamedAsTheCardOrdersThem) {
@@ -793,57 +795,70 @@ TEST(StrategyLinesTest, TheTwoHoldsLinesAreNamedAsTheCardOrdersThem) {
   }
 }
 
-TEST(StrategyPageTest, OpensWithItsProgressThenShowsTheCardWithTheHandHeldMarked) {
-  // One step a frame: the variant's table, then the derivation, each visible on its frames.
-  auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 5, nullptr, 1);
-  World& w = *table->world;
-  Game& game = w.game();
-  const engine::Hand hand{C(5, 2), C(5, 1), C(8, 2), C(J, 2), C(3, 2)};
-  Deal(w, std::vector<std::int32_t>(hand.begin(), hand.end()));
-  HoldOnly(w, 0b00011);
-  ASSERT_TRUE(w.Tap("TableStrategyButton"));
-  w.Frame();
-  auto page = [&] { return nlohmann::json::parse(game.DumpState())["screens"]["strategy"]; };
-  nlohmann::json shown = page();
-  ASSERT_TRUE(shown.is_object());
-  EXPECT_EQ(shown["title"], "STRATEGY: JACKS OR BETTER");
-  EXPECT_EQ(shown["length"], "SIMPLE");
-  EXPECT_EQ(shown["progress"].get<std::string>().rfind("DERIVING THE CARD", 0), 0u) << shown;
-  EXPECT_TRUE(shown["lines"].empty());
+// A shipped pay table's card is on the page the frame it opens, with no job for the worker; a
+// table not shipped has its card derived on the worker, one step a frame, its progress shown
+// meanwhile, and the card that comes is the shipped one's equal.
+TEST(StrategyPageTest, ShowsTheCardWithTheHandHeldMarkedAtOnceOrAfterItsProgress) {
+  for (const bool shipped : {true, false}) {
+    SCOPED_TRACE(shipped ? "shipped" : "derived");
+    auto table = AtOddsTable(engine::jacks_or_better, false, false, false, 5, nullptr, 1);
+    World& w = *table->world;
+    Game& game = w.game();
+    if (!shipped) game.odds->look_up_strategies = &NoCardsShipped;
+    const engine::Hand hand{C(5, 2), C(5, 1), C(8, 2), C(J, 2), C(3, 2)};
+    Deal(w, std::vector<std::int32_t>(hand.begin(), hand.end()));
+    HoldOnly(w, 0b00011);
+    const int posts = table->posts;
+    ASSERT_TRUE(w.Tap("TableStrategyButton"));
+    w.Frame();
+    auto page = [&] { return nlohmann::json::parse(game.DumpState())["screens"]["strategy"]; };
+    nlohmann::json shown = page();
+    ASSERT_TRUE(shown.is_object());
+    EXPECT_EQ(shown["title"], "STRATEGY: JACKS OR BETTER");
+    EXPECT_EQ(shown["length"], "SIMPLE");
+    const engine::analysis::StrategyCard& card = JacksCard();
+    const std::string last_line = "StrategyLine" + std::to_string(card.lines.size());
+    if (shipped) {
+      EXPECT_EQ(table->posts, posts) << "no job for the worker";
+      EXPECT_TRUE(shown["progress"].is_null()) << shown;
+    } else {
+      EXPECT_GT(table->posts, posts);
+      EXPECT_EQ(shown["progress"].get<std::string>().rfind("DERIVING THE CARD", 0), 0u) << shown;
+      EXPECT_TRUE(shown["lines"].empty());
+    }
+    // The list is built a few lines a frame.
+    ASSERT_GE(
+        w.RunUntil([&] { return w.Find(last_line) != nullptr; }, shipped ? 5.0 : kSlicedSeconds),
+        0);
+    shown = page();
+    EXPECT_TRUE(shown["progress"].is_null());
+    ASSERT_EQ(shown["lines"].size(), card.lines.size());
+    for (std::size_t i = 0; i < card.lines.size(); ++i) {
+      EXPECT_EQ(shown["lines"][i]["text"], std::to_string(i + 1) + ".  " + card.lines[i].name);
+    }
+    const int hand_line = engine::analysis::PlayByCard(card, hand).line;
+    EXPECT_EQ(shown["your_hand"], std::to_string(hand_line + 1) + ".  4 TO A FLUSH");
+    EXPECT_EQ(
+        shown["your_hold"],
+        std::to_string(engine::analysis::LineOfHold(card, hand, 0b00011) + 1) + ".  LOW PAIR");
+    EXPECT_EQ(shown["return"], "PLAYED TO THE LETTER " + engine::analysis::Percent(card.played, 4) +
+                                   " %  \u00b7  PERFECT 98.3927 %  \u00b7  COST " +
+                                   card.CostText(4) + " %");
 
-  const engine::analysis::StrategyCard& card = JacksCard();
-  ASSERT_GE(
-      w.RunUntil(
-          [&] { return w.Find("StrategyLine" + std::to_string(card.lines.size())) != nullptr; },
-          kSlicedSeconds),
-      0);
-  shown = page();
-  EXPECT_TRUE(shown["progress"].is_null());
-  ASSERT_EQ(shown["lines"].size(), card.lines.size());
-  for (std::size_t i = 0; i < card.lines.size(); ++i) {
-    EXPECT_EQ(shown["lines"][i]["text"], std::to_string(i + 1) + ".  " + card.lines[i].name);
+    // ADVANCED: the longer card at once (both were derived in one pass), and remembered.
+    ASSERT_TRUE(w.Tap("StrategyAdvancedButton"));
+    w.RunFor(1);
+    shown = page();
+    EXPECT_EQ(shown["length"], "ADVANCED");
+    EXPECT_GT(shown["lines"].size(), card.lines.size());
+    EXPECT_LE(shown["lines"].size(), 45u);
+    EXPECT_EQ(w.prefs.values["OddsStrategyAdvanced"], "True");
+    // Closed, the table's hand is as it was.
+    ASSERT_TRUE(w.Tap("CloseButton"));
+    w.Frame();
+    EXPECT_TRUE(page().is_null());
+    EXPECT_EQ(game._state, play_state::kHolding);
   }
-  const int hand_line = engine::analysis::PlayByCard(card, hand).line;
-  EXPECT_EQ(shown["your_hand"], std::to_string(hand_line + 1) + ".  4 TO A FLUSH");
-  EXPECT_EQ(shown["your_hold"],
-            std::to_string(engine::analysis::LineOfHold(card, hand, 0b00011) + 1) + ".  LOW PAIR");
-  EXPECT_EQ(shown["return"], "PLAYED TO THE LETTER " + engine::analysis::Percent(card.played, 4) +
-                                 " %  \u00b7  PERFECT 98.3927 %  \u00b7  COST " + card.CostText(4) +
-                                 " %");
-
-  // ADVANCED: the longer card at once (both were derived in one pass), and remembered.
-  ASSERT_TRUE(w.Tap("StrategyAdvancedButton"));
-  w.RunFor(1);
-  shown = page();
-  EXPECT_EQ(shown["length"], "ADVANCED");
-  EXPECT_GT(shown["lines"].size(), card.lines.size());
-  EXPECT_LE(shown["lines"].size(), 45u);
-  EXPECT_EQ(w.prefs.values["OddsStrategyAdvanced"], "True");
-  // Closed, the table's hand is as it was.
-  ASSERT_TRUE(w.Tap("CloseButton"));
-  w.Frame();
-  EXPECT_TRUE(page().is_null());
-  EXPECT_EQ(game._state, play_state::kHolding);
 }
 
 TEST(HandAnalyserTest, RanksTheHoldsOfPickedCardsAsTheOddsToolDoes) {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/draw_table.h"
+#include "engine/analysis/known_strategies.h"
 #include "engine/analysis/strategy.h"
 #include "engine/catalogue.h"
 #include "engine/game.h"
@@ -179,15 +179,14 @@ void ShowClearExtras(quintaro::Game& game) {
   game.StartCelebration();
 }
 
-// Both lengths of every variant's strategy card at the maximum bet, derived once per run on
-// every core; the pages are shown with them rather than waiting for the game's worker.
+// Both lengths of every variant's strategy card at the maximum bet, as shipped; the pages are
+// shown with them at either bet.
 const quintaro::StrategyCards& CardsOf(int variant) {
   static std::map<int, std::shared_ptr<const quintaro::StrategyCards>> cards;
   auto& known = cards[variant];
   if (!known) {
-    const engine::Variant& data = engine::VariantOf(variant);
     known = std::make_shared<const quintaro::StrategyCards>(
-        *engine::analysis::DeriveStrategies(engine::analysis::DrawTable(data), data, 5));
+        *engine::analysis::LookUpStrategies(engine::VariantOf(variant), 5));
   }
   return *known;
 }
@@ -376,8 +375,7 @@ TEST_F(TextFitTest, EveryScreenAtEveryShapeAndVariant) {
 }
 
 // The STRATEGY page of every variant at both lengths, and the HISTORY list with every
-// variant's widest play, at every shape (the same in both displays). Apart from the screens
-// above, so that the cards' derivation (a second or two each) runs beside them.
+// variant's widest play, at every shape (the same in both displays).
 TEST_F(TextFitTest, StrategyPagesAndHistoryAtEveryShapeAndVariant) {
   for (const Shape& shape : kShapes) {
     WorldOptions options;

@@ -1200,15 +1200,8 @@ StrategyCard CardOf(const Ordering& ordering, const LossTable& t, const Strategy
   }
   const double scale = 100.0 / (static_cast<double>(t.lcm) * static_cast<double>(t.deals) * bet);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    StrategyLine line;
-    line.klass = t.classes[static_cast<std::size_t>(lines[i])];
-    line.wilds = WildsOf(line.klass);
-    line.section = SectionName(rules, line.wilds);
-    line.name = ClassName(rules, line.klass);
-    line.exception = ExceptionOf(line.klass);
-    line.deals = deals[i];
-    line.cost = static_cast<double>(loss[i]) * scale;
-    card.lines.push_back(line);
+    card.lines.push_back(LineOfClass(rules, t.classes[static_cast<std::size_t>(lines[i])], deals[i],
+                                     static_cast<double>(loss[i]) * scale));
   }
   card.perfect = Fraction(best, t, bet);
   card.played = Fraction(best - total_loss, t, bet);
@@ -1216,6 +1209,27 @@ StrategyCard CardOf(const Ordering& ordering, const LossTable& t, const Strategy
 }
 
 }  // namespace
+
+// Raise it with any change to the classes, their names or the orderings that can change a card;
+// the shipped cards are then derived again (`quintaro-odds strategy-cards`).
+constexpr std::uint32_t kDerivationVersion = 1;
+
+std::uint32_t StrategyDerivationVersion() {
+  return kDerivationVersion;
+}
+
+StrategyLine LineOfClass(const StrategyRules& rules, StrategyClass klass, std::int64_t deals,
+                         double cost) {
+  StrategyLine line;
+  line.klass = klass;
+  line.wilds = WildsOf(klass);
+  line.section = SectionName(rules, line.wilds);
+  line.name = ClassName(rules, klass);
+  line.exception = ExceptionOf(klass);
+  line.deals = deals;
+  line.cost = cost;
+  return line;
+}
 
 int MaxLines(StrategyLength length) {
   return length == StrategyLength::kSimple ? kSimpleLines : kAdvancedLines;
@@ -1447,24 +1461,26 @@ std::optional<std::vector<StrategyCard>> DeriveStrategies(const DrawTable& table
     fallbacks[c] = KindOf(losses.classes[c]) == kWildOnly;
   }
   const int classes = static_cast<int>(losses.classes.size());
-  // Each length from both first orders, backwards and forwards, as four tasks: the card that
-  // loses least is kept (of equal ones, the first task's).
+  // Each length from both first orders backwards, and forwards (which the first order does not
+  // change), as three tasks: the card that loses least is kept (of equal ones, the first
+  // task's).
   struct Found {
     std::array<std::int64_t, 2> loss{kNever, kNever};
     std::array<StrategyCard, 2> cards;
   };
-  std::vector<Found> found(4);
+  constexpr int kTasks = 3;
+  std::vector<Found> found(kTasks);
   std::atomic<bool> cancelled{false};
   std::atomic<int> stages{0};
-  constexpr int kStages = 4 * 4;
-  RunTasks(4, threads, [&](int task, unsigned worker) {
+  constexpr int kStages = kTasks * 4;
+  RunTasks(kTasks, threads, [&](int task, unsigned worker) {
     auto stage = [&] {
       const int done = ++stages;
       // Only the calling thread (worker 0) may report.
       if (worker == 0 && progress && !progress(0.7 + 0.3 * done / kStages)) cancelled = true;
       return !cancelled;
     };
-    const int start = task / 2, way = task % 2;
+    const int start = task == 2 ? 1 : 0, way = task == 1 ? 1 : 0;
     Ordering ordering(losses, start);
     ordering.Improve(30);
     if (!stage()) return;

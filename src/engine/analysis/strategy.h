@@ -76,16 +76,16 @@ struct StrategyCard {
 };
 
 // Progress of a derivation: the fraction done (0 to 1); return false to cancel it. Called on
-// the calling thread only, a few hundred times in all.
+// the calling thread only, some fifty times in all.
 using StrategyProgress = std::function<bool(double fraction)>;
 
 // Derives the card of one length. threads = 0: one per hardware thread (RunTasks); the card does
 // not depend on the threads. Nothing when cancelled. Cost: one pass over the suit-pattern
 // classes of the deals (the 32 holds of each counted from the table and classified: 134,459
-// classes for 52 cards, more for the joker decks), then four orderings run side by side, which
-// take most of the time: for jacks or better about 3 s on this machine's cores and 7.5 s on one
-// (BM_DeriveStrategy), and about 170 MB at the peak besides the table. Both lengths come from
-// the same work, so DeriveStrategies costs the same.
+// classes for 52 cards, more for the joker decks), then three orderings run side by side, which
+// take most of the time: for jacks or better 3 to 5 s on this machine's cores and 7.5 to 12 s on
+// one, as loaded (BM_DeriveStrategy), and about 170 MB at the peak besides the table. Both lengths
+// come from the same work, so DeriveStrategies costs the same.
 std::optional<StrategyCard> DeriveStrategy(const DrawTable& table, const Variant& variant, int bet,
                                            StrategyLength length, unsigned threads = 0,
                                            const StrategyProgress& progress = {});
@@ -112,6 +112,15 @@ StrategyPlay PlayByCard(const StrategyCard& card, std::span<const std::int32_t, 
 // kicker kept with a pair. For "4 TO A FLUSH beats LOW PAIR here": the line of the held mask
 // against the line of the best hold. A few microseconds.
 int LineOfHold(const StrategyCard& card, std::span<const std::int32_t, 5> hand, HoldMask hold);
+
+// The line of a class as the card shows it (its section, name and condition), with the deals it
+// plays and their cost: what a derivation builds, and a shipped card is rebuilt from.
+StrategyLine LineOfClass(const StrategyRules& rules, StrategyClass klass, std::int64_t deals,
+                         double cost);
+
+// The derivation's version: raised with every change that can change a derived card, so that the
+// shipped cards (known_strategies.h), derived by an older one, are known to be out of date.
+std::uint32_t StrategyDerivationVersion();
 
 // The classes one hold belongs to, most specific first (with their forms: the lower-cards one,
 // and those that exclude a penalty card thrown), a class's display name and the condition it

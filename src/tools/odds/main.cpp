@@ -20,6 +20,7 @@
 #include "engine/census.h"
 #include "tools/odds/analysis_report.h"
 #include "tools/odds/known_returns_source.h"
+#include "tools/odds/known_strategies_source.h"
 #include "tools/odds/report.h"
 
 namespace {
@@ -34,6 +35,7 @@ constexpr std::string_view kUsage =
     "       quintaro-odds strategy VARIANT|all [--bet N] [--length simple|advanced]\n"
     "                [--pays P1,P2,...]\n"
     "       quintaro-odds known-returns\n"
+    "       quintaro-odds strategy-cards\n"
     "VARIANT is a variant name or number as shown by 'list'; BET and N are 1 to 5 (default 5).\n"
     "Cards are codes (suit x 100 + rank, 0 the joker) or text such as Ah Td 2c Jo.\n"
     "'strategy' derives the strategy card of the pay table (both lengths unless one is asked\n"
@@ -43,7 +45,9 @@ constexpr std::string_view kUsage =
     "4000 at bet 5, every other row 5 times its pay), e.g. 9/6 jacks or better:\n"
     "--pays 250,50,25,9,6,4,3,2,1.\n"
     "'census', 'return' and 'holds' print JSON; 'known-returns' prints the C++ source of the\n"
-    "game's table of counted returns (src/engine/analysis/known_returns_table.cpp).\n";
+    "game's table of counted returns (src/engine/analysis/known_returns_table.cpp), and\n"
+    "'strategy-cards' that of the shipped strategy cards, every variant at bets 1 and 5 and\n"
+    "both lengths (src/engine/analysis/known_strategies_table.cpp; some minutes).\n";
 
 // Every bad input: one line naming it, and a pointer to the usage (shown only for no arguments
 // and --help).
@@ -259,6 +263,12 @@ int Run(int argc, char** argv) {
   if (command == "known-returns") {
     if (argc != 2) return Refuse("'known-returns' takes no arguments");
     std::cout << odds::KnownReturnsSource();
+    return 0;
+  }
+  if (command == "strategy-cards") {
+    if (argc != 2) return Refuse("'strategy-cards' takes no arguments");
+    std::cout << odds::KnownStrategiesSource(
+        0, [](const char* game) { std::cerr << "quintaro-odds: deriving " << game << "\n"; });
     return 0;
   }
   return Refuse("unknown command '" + std::string(command) + "'");

@@ -15,6 +15,7 @@
 #include "engine/analysis/card_text.h"
 #include "engine/analysis/draw_table.h"
 #include "engine/analysis/holds.h"
+#include "engine/analysis/known_strategies.h"
 #include "engine/analysis/optimal_return.h"
 #include "engine/analysis/parallel.h"
 #include "engine/catalogue.h"
@@ -53,9 +54,18 @@ Derived Derive(const Variant& variant, unsigned threads) {
   return derived;
 }
 
-// The shipped jacks or better (8/6) at the maximum bet, derived once per test process.
+// Threads a test uses: the suite runs several test processes at once.
+constexpr unsigned kThreads = 2;
+
+// The shipped jacks or better (8/6) at the maximum bet: its table, and its cards as shipped
+// (IsTheSameCardWhateverTheThreads derives them again and finds them equal).
 const Derived& Jacks() {
-  static const Derived derived = Derive(VariantOf(jacks_or_better), 0);
+  static const Derived derived = [] {
+    Derived shipped;
+    shipped.table = std::make_unique<DrawTable>(VariantOf(jacks_or_better));
+    shipped.cards = *LookUpStrategies(VariantOf(jacks_or_better), kMaxBet);
+    return shipped;
+  }();
   return derived;
 }
 
@@ -181,14 +191,14 @@ TEST(StrategyCardTest, PlayedReturnEqualsACountOverEveryDeal) {
     std::array<std::int64_t, 2> total{};
     std::array<std::vector<std::int64_t>, 2> deals;
   };
-  const unsigned workers = Workers(n - 4, 0);
+  const unsigned workers = Workers(n - 4, kThreads);
   std::vector<Sum> sums(workers);
   for (Sum& sum : sums) {
     for (std::size_t at = 0; at < 2; ++at) {
       sum.deals[at].assign(Jacks().cards[at].lines.size(), 0);
     }
   }
-  RunTasks(n - 4, 0, [&](int first, unsigned worker) {
+  RunTasks(n - 4, kThreads, [&](int first, unsigned worker) {
     Sum& sum = sums[worker];
     ForEachDealFrom(deck, first, [&](const Hand& hand) {
       const HandCounts counts = CountHolds(table, hand);
@@ -220,19 +230,32 @@ TEST(StrategyCardTest, PlayedReturnEqualsACountOverEveryDeal) {
   }
 }
 
+// Derived on one thread here, the cards equal those shipped, which were derived on every core
+// of another machine: every line's class, name, deals and cost to the bit, and the returns.
 TEST(StrategyCardTest, IsTheSameCardWhateverTheThreads) {
-  const Derived again = Derive(VariantOf(jacks_or_better), 2);
+  const Derived again = Derive(VariantOf(jacks_or_better), 1);
   for (std::size_t at = 0; at < 2; ++at) {
     const StrategyCard& a = Jacks().cards[at];
     const StrategyCard& b = again.cards[at];
-    ASSERT_EQ(a.lines.size(), b.lines.size());
+    SCOPED_TRACE(LengthName(b.length));
+    EXPECT_EQ(a.length, b.length);
+    EXPECT_EQ(a.game, b.game);
+    EXPECT_EQ(a.fingerprint, b.fingerprint);
+    EXPECT_EQ(a.classes, b.classes);
+    ASSERT_EQ(a.lines.size(), b.lines.size()) << "run quintaro-odds strategy-cards";
     for (std::size_t i = 0; i < a.lines.size(); ++i) {
       EXPECT_EQ(a.lines[i].klass, b.lines[i].klass) << i;
+      EXPECT_EQ(a.lines[i].section, b.lines[i].section) << i;
       EXPECT_EQ(a.lines[i].name, b.lines[i].name) << i;
+      EXPECT_EQ(a.lines[i].exception, b.lines[i].exception) << i;
       EXPECT_EQ(a.lines[i].deals, b.lines[i].deals) << i;
+      EXPECT_EQ(a.lines[i].cost, b.lines[i].cost) << i;
     }
     EXPECT_EQ(a.played.numerator, b.played.numerator);
     EXPECT_EQ(a.played.denominator, b.played.denominator);
+    EXPECT_EQ(a.perfect.numerator, b.perfect.numerator);
+    EXPECT_EQ(a.perfect.denominator, b.perfect.denominator);
+    EXPECT_EQ(StrategyText(a), StrategyText(b));
   }
 }
 
@@ -276,7 +299,7 @@ TEST(StrategyCardTest, FollowsItsPayTable) {
                            VariantOf(jacks_or_better).rows.end());
   rows[5] = {37, 100, 500};
   const Variant straights{false, 0, rows};
-  const Derived changed = Derive(straights, 0);
+  const Derived changed = Derive(straights, kThreads);
   const Hand hand = Cards("8s", "9h", "Td", "Jc", "Jh");
   const StrategyPlay shipped = PlayByCard(JacksCard(StrategyLength::kSimple), hand);
   const StrategyPlay rich = PlayByCard(changed.cards[0], hand);
@@ -293,8 +316,9 @@ TEST(StrategyCardTest, FollowsItsPayTable) {
 TEST(StrategyCardTest, AWildDeckHasACardPerWildCount) {
   const Variant& variant = VariantOf(deuces_wild);
   const DrawTable table(variant);
-  const auto card = DeriveStrategy(table, variant, kMaxBet, StrategyLength::kSimple);
-  ASSERT_TRUE(card);
+  const auto cards = LookUpStrategies(variant, kMaxBet);
+  ASSERT_TRUE(cards);
+  const StrategyCard* card = &(*cards)[static_cast<std::size_t>(StrategyLength::kSimple)];
   const auto pays = PaysAt(variant, kMaxBet);
   const ExactReturn optimal = OptimalReturn(table, PaysOf(variant, pays), kMaxBet);
   EXPECT_EQ(card->perfect.numerator, optimal.numerator);
@@ -327,7 +351,7 @@ TEST(StrategyCardTest, ACancelledDerivationGivesNothing) {
   int calls = 0;
   const DrawTable table(VariantOf(jacks_or_better));
   const auto card = DeriveStrategy(table, VariantOf(jacks_or_better), kMaxBet,
-                                   StrategyLength::kSimple, 0, [&](double fraction) {
+                                   StrategyLength::kSimple, kThreads, [&](double fraction) {
                                      EXPECT_GE(fraction, 0.0);
                                      EXPECT_LE(fraction, 1.0);
                                      return ++calls < 3;
