@@ -50,8 +50,9 @@ function quintaroStorageFailed(error) {
   console.warn('quintaro: browser storage unavailable: ' + storage.error);
   // Said once: the game plays on with the balance in memory.
   if (first && typeof Module['quintaroNotice'] === 'function') {
-    Module['quintaroNotice']('Your balance cannot be saved in this browser (private mode or full ' +
-                             'storage). You can play on; it lasts until this page is closed.');
+    Module['quintaroNotice']('Your balance cannot be saved in this browser (private mode, or its ' +
+                             'storage cannot be read). You can play on; it lasts until this page ' +
+                             'is closed.');
   }
 }
 
