@@ -117,6 +117,8 @@ void Game::ShowAlert(const std::string& title, const std::string& body, const st
 
 void Game::ShowCashUnsaved() {
   toolkit::Element* view = isPlaying ? gameView : mainView;
+  // The shop is drawn over both: a save failing there (a pack, the bonus) is told over it.
+  if (ShopBuilt() && shopView->position == toolkit::Vec2{0, 0}) view = shopView;
   if (view == nullptr) return;  // before the screens: the next deal tells it
   if (view->Find(kCashUnsavedNotice) != nullptr) return;  // one notice at a time
   toolkit::Element& backdrop =

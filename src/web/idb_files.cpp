@@ -58,6 +58,44 @@ bool IdbFiles::SavePending() {
          }) != 0;
 }
 
+namespace {
+
+// The script inside is JavaScript, which clang-format would break (`!==` becomes `!= =`).
+// clang-format off
+// How many copies to IndexedDB the page has had refused (pre.js), 0 on a page without it.
+int RefusedCopies() {
+  return EM_ASM_INT({
+    var storage = Module['quintaroStorage'];
+    return storage && storage.refused ? storage.refused : 0;
+  });
+}
+
+// Whether the last copy was refused and none has succeeded since.
+bool Refusing() {
+  return EM_ASM_INT({
+    var storage = Module['quintaroStorage'];
+    return storage && storage.state === 'refused' ? 1 : 0;
+  }) != 0;
+}
+// clang-format on
+
+}  // namespace
+
+bool IdbFiles::Settle(const std::string& name) {
+  if (held_.count(name) == 0) return true;
+  refusals_told_[name] = RefusedCopies();
+  return !Refusing();
+}
+
+bool IdbFiles::TakeLateFailure(const std::string& name) {
+  if (held_.count(name) == 0) return false;
+  const int refused = RefusedCopies();
+  int& told = refusals_told_[name];
+  if (refused == told) return false;
+  told = refused;
+  return true;
+}
+
 void IdbFiles::Changed(const std::string& name) {
   RequestPersist(holding_ && held_.count(name) > 0);
 }

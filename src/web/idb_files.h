@@ -9,6 +9,12 @@
 // to a held file (the balance, the purchase records) holds the frame that would show it: the
 // window keeps the last frame drawn until the transaction holding the change has completed, a
 // frame or a few later; the page's loop runs on meanwhile and returns at once.
+//
+// A copy that IndexedDB refuses (a full disk) is a failed write of the held files, told to the
+// game as a failing disk's is (TakeLateFailure, Settle), which then shows its notice and takes
+// no stake until a save is kept. Where the page keeps nothing at all (no IndexedDB, or a store
+// that could not be read at the start) there are no copies to refuse: the game plays on in
+// memory and the page's own notice says so.
 #pragma once
 
 #include <map>
@@ -54,6 +60,14 @@ class IdbFiles final : public platform::Files {
   // holds now, if one is due, rather than at the end of the task.
   bool SavePending() override;
   std::string PathOf(const std::string& name) const override { return folder_.PathOf(name); }
+  // A page cannot wait for its storage: false for a held file while the last copy of the folder
+  // was refused and none has succeeded since; true otherwise, also while the copy of the change
+  // just handed over runs (its refusal is told by TakeLateFailure, and its frame is held until
+  // it ends).
+  bool Settle(const std::string& name) override;
+  // For a held file: whether a copy has been refused since the last Settle or TakeLateFailure
+  // of `name` (told once).
+  bool TakeLateFailure(const std::string& name) override;
 
  private:
   void Changed(const std::string& name);
@@ -61,7 +75,8 @@ class IdbFiles final : public platform::Files {
   platform::PosixFiles& folder_;
   const std::set<std::string> held_;
   bool holding_ = false;
-  std::map<Handle, std::string> created_;  // the name each open file was created under
+  std::map<Handle, std::string> created_;     // the name each open file was created under
+  std::map<std::string, int> refusals_told_;  // the page's count of refused copies last told
 };
 
 }  // namespace web

@@ -29,15 +29,17 @@ Module['arguments'] = Module['arguments'] || (function () {
 
 var quintaroDataDir = '/data';
 
-// What the page knows about its storage: 'loading', 'ready' or 'unavailable'; `pending` while a
-// copy to IndexedDB runs or waits; `saved` counts finished copies. Copies are numbered:
-// `requested` is the last change asked to be copied, `durable` the last one IndexedDB has (or
-// that failed, which the notice tells), `held` the last one the frames wait for; `copyMs` is
-// how long the last copy's transaction took. `loaded`: the folder came from IndexedDB, so a copy
-// may replace what IndexedDB holds.
+// What the page knows about its storage: 'loading'; 'ready'; 'unavailable' (no IndexedDB, or
+// what it holds could not be read: the game plays on in memory, told by the page's notice); or
+// 'refused' (the last copy to IndexedDB failed, a full disk, and none has succeeded since: the
+// game tells it, web::IdbFiles, and takes no stake). `pending` while a copy runs or waits;
+// `saved` counts finished copies, `refused` refused ones. Copies are numbered: `requested` is the
+// last change asked to be copied, `durable` the last one IndexedDB has (or that was refused),
+// `held` the last one the frames wait for; `copyMs` is how long the last copy's transaction took.
+// `loaded`: the folder came from IndexedDB, so a copy may replace what IndexedDB holds.
 Module['quintaroStorage'] = {
-  state: 'loading', pending: false, saved: 0, error: null, mounted: false, loaded: false,
-  requested: 0, durable: 0, held: 0, copyMs: null,
+  state: 'loading', pending: false, saved: 0, refused: 0, error: null, mounted: false,
+  loaded: false, requested: 0, durable: 0, held: 0, copyMs: null,
 };
 
 function quintaroStorageFailed(error) {
@@ -46,10 +48,11 @@ function quintaroStorageFailed(error) {
   storage.state = 'unavailable';
   storage.error = String(error && error.message || error);
   console.warn('quintaro: browser storage unavailable: ' + storage.error);
-  // Said once, until a copy succeeds again: the game plays on with the balance in memory.
+  // Said once: the game plays on with the balance in memory.
   if (first && typeof Module['quintaroNotice'] === 'function') {
-    Module['quintaroNotice']('Your balance cannot be saved in this browser (private mode or full ' +
-                             'storage). You can play on; it lasts until this page is closed.');
+    Module['quintaroNotice']('Your balance cannot be saved in this browser (private mode, or its ' +
+                             'storage cannot be read). You can play on; it lasts until this page ' +
+                             'is closed.');
   }
 }
 
@@ -138,6 +141,11 @@ var quintaroCopied;  // (entries): what IndexedDB holds now, after a load or a c
   var stored = null;  // the folder as IndexedDB holds it; null: not known (rewritten whole)
   var due = false;    // a change waits to be copied
   var running = false;
+  var retry = null;   // the timer of the next try of a refused copy
+  // A refused copy is tried again this long after (ms) while no change asks for one, so that
+  // space freed meanwhile lets the game's next DEAL find its save kept (the game cannot wait for
+  // the copy its own save asks for).
+  var kRetryMs = 2000;
 
   quintaroCopied = function (entries) { stored = entries; };
 
@@ -210,19 +218,34 @@ var quintaroCopied;  // (entries): what IndexedDB holds now, after a load or a c
     running = false;
     if (error) {
       stored = null;  // the next copy rewrites everything
-      quintaroStorageFailed(error);
+      storage.refused++;
+      storage.state = 'refused';
+      storage.error = String(error && error.message || error);
+      console.warn('quintaro: the copy to IndexedDB was refused: ' + storage.error);
+      retryLater();
     } else {
       stored = entries;
       storage.saved++;
       storage.state = 'ready';  // again, after a refused copy
     }
-    // A failed copy holds nothing up either: the notice has told the player.
+    // A refused copy holds no frame up either: the game's notice tells the player.
     storage.durable = covered;
     if (storage.requested > covered) {
       copy();  // between two tasks: the folder is between two saves
     } else {
       storage.pending = false;
     }
+  }
+
+  function retryLater() {
+    if (retry !== null) return;
+    retry = setTimeout(function () {
+      retry = null;
+      // A copy running or due has everything: it tries again itself if it is refused.
+      if (storage.state !== 'refused' || running || due) return;
+      storage.pending = true;
+      copy();
+    }, kRetryMs);
   }
 
   // A change to the folder, to be copied at the end of this task; `hold`: the frames wait for

@@ -466,6 +466,29 @@ TEST(FullDisk, SettlementsTellTheNoticeAndNoStakeIsTakenUntilASaveWorks) {
       << "the settled balance the notice spoke of is on the disk now";
 }
 
+// A save that fails while the shop is open (the bonus collected there on a full disk) opens the
+// notice over the shop, where the player is: its OK is what a tap there reaches, not the shop's
+// row under it.
+TEST(FullDisk, TheNoticeOpensOverTheShop) {
+  ModelDisk disk;
+  GameRun run(disk, true);
+  run.game().onShop();
+  run.For(0.5);
+  run.game().bonusTime = 0;  // due
+  run.game().UpdateTimer();
+  disk.full = true;
+  run.game().GetBonus();
+  run.For(0.5);
+  toolkit::Element* notice = toolkit::FindOnScreen(run.world().scene(), "CashUnsavedNotice");
+  ASSERT_NE(notice, nullptr);
+  toolkit::Element* ok = notice->Find("OkButton");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_TRUE(toolkit::ReachableAt(run.world().scene(), *ok));
+  run.world().Tap("OkButton");
+  run.For(0.2);
+  EXPECT_FALSE(run.Notice());
+}
+
 // A folder whose pack 1 was paid for: credited and still held by the store (a store that did
 // not hear of the completion), or paid and not delivered yet.
 Folder PaidFolder(bool credited, std::int64_t& start) {

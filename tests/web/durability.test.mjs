@@ -10,7 +10,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  killBrowser, launchBrowser, pagePoint, phonePage, startServer, tapElement, waitForShown,
+  dump, killBrowser, launchBrowser, pagePoint, phonePage, startServer, tapElement, waitForShown,
   waitForState,
 } from './harness.mjs';
 
@@ -118,36 +118,73 @@ describe('a browser killed after a result is shown', () => {
     assert.deepEqual(lost, [], `${lost.length} of ${trials * 2} kills lost what was shown`);
   });
 
-  // A copy that IndexedDB refuses (a full disk) is told and holds no frame up; the copies after
-  // it go on, so the bonus collected meanwhile is kept with the round after it.
-  test('a refused copy is told, and the next one keeps everything since', async () => {
+  // A copy that IndexedDB refuses (a full disk) is told as a failing disk is: the game's notice
+  // (and not the page's, which speaks of a browser that keeps nothing), and no stake is taken
+  // until a save is kept again. The settled balance the notice speaks of stays shown, and once
+  // IndexedDB takes copies again a DEAL saves it, then plays; a kill then keeps that balance.
+  test('a refused copy is told, no stake is taken until a save is kept, then it is', async () => {
     const server = await startServer();
+    const notice = (page) => page.evaluate(() => ({
+      game: Module.ccall('quintaro_locate', 'string', ['string'], ['CashUnsavedNotice']) !== 'null',
+      page: document.getElementById('notice').style.display === 'block',
+    }));
+    const waitForNotice = (page, shown) => page.waitForFunction(
+      (want) => (Module.ccall('quintaro_locate', 'string', ['string'],
+                              ['CashUnsavedNotice']) !== 'null') === want,
+      { timeout: 30000 }, shown);
     try {
       await onProfile(async (open) => {
         const url = `${server.url}?seed=3`;
         let { browser, page, lobby } = await open(url);
+        await collectBonus(page, lobby);
+        await tapElement(page, 'ShopCloseButton');
+        await waitForState(page, (s) => !s.shop.shown, 'the shop closed');
+        const at = await pagePoint(page, ...FIRST_TILE);
+        await page.touchscreen.tap(at.x, at.y);
+        await waitForState(page, (s) => s.variant.game === 0 && s.playing, 'the first variant');
+        await tapAtRest(page, 'DealButton');
+        await waitForShown(page, (s, holding) => s.state === holding, 'the deal', HOLDING);
+
+        // The disk fills before the draw: the settlement's copy is refused.
         await page.evaluate(() => {
           window.quintaroPut = IDBObjectStore.prototype.put;
           IDBObjectStore.prototype.put = () => {
             throw new DOMException('the disk is full', 'QuotaExceededError');
           };
         });
-        const collected = await collectBonus(page, lobby);
-        const refused = await page.evaluate(() => ({
-          notice: document.getElementById('notice').style.display,
-          storage: Module.quintaroStorage.state,
-        }));
-        assert.deepEqual(refused, { notice: 'block', storage: 'unavailable' });
+        await tapElement(page, 'DealButton');
+        const settled = await waitForShown(page, (s, ready) => s.state === ready && s.results.length > 0,
+                                           'the round settled', READY, 60000);
+        await waitForNotice(page, true);
+        assert.deepEqual(await notice(page), { game: true, page: false }, 'one notice: the game\'s');
+        assert.equal(await page.evaluate(() => Module.quintaroStorage.state), 'refused');
+
+        // DEAL while copies are refused: no stake, the notice again.
+        await tapElement(page, 'OkButton');
+        await waitForNotice(page, false);
+        await tapElement(page, 'DealButton');
+        await waitForNotice(page, true);
+        const refusedDeal = await dump(page);
+        assert.deepEqual([refusedDeal.state, refusedDeal.wallet.cash], [READY, settled.wallet.cash],
+                         'no stake taken');
+        assert.deepEqual(await notice(page), { game: true, page: false });
+
+        // Space again: the page's next copy is taken, and the next DEAL saves, then plays.
         await page.evaluate(() => { IDBObjectStore.prototype.put = window.quintaroPut; });
-        await tapElement(page, 'ShopCloseButton');
-        await waitForState(page, (s) => !s.shop.shown, 'the shop closed');
-        const settled = await playRound(page);
-        assert.equal(await page.evaluate(() => Module.quintaroStorage.state), 'ready');
+        await page.waitForFunction(() => Module.quintaroStorage.state === 'ready', { timeout: 30000 });
+        await tapElement(page, 'OkButton');
+        await waitForNotice(page, false);
+        await tapElement(page, 'DealButton');
+        const dealt = await waitForShown(page, (s, holding) => s.state === holding,
+                                         'the deal after the space', HOLDING);
+        assert.ok(dealt.wallet.cash < settled.wallet.cash, 'the stake is taken');
+        assert.deepEqual(await notice(page), { game: false, page: false });
+        assert.deepEqual(page.errors, []);
         await killBrowser(browser);
 
+        // The stake of the play the kill ended comes back: the settled balance that was shown.
         ({ lobby } = await open(url));
-        assert.deepEqual([lobby.wallet.cash, lobby.bonus.time],
-                         [settled.wallet.cash, collected.bonus.time]);
+        assert.equal(lobby.wallet.cash, settled.wallet.cash);
       });
     } finally {
       server.stop();
