@@ -135,6 +135,9 @@ void Game::Start() {
 
   InitializePurchasing();
   initMainView();
+  // The lobby's label and the bonus's state agree from the first frame: a bonus already due is
+  // collectable at once, not from the clock's next whole second, when Update refreshes it.
+  UpdateTimer();
 
   prefs.SetInt(keys::kOpenCount, wallet::SaturatingAdd(prefs.GetInt(keys::kOpenCount, 0), 1));
 

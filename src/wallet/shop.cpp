@@ -84,6 +84,7 @@ void Game::initShopView() {
   services_.prefs.SetString(keys::kPrices, JoinList(PRICES));
   BuildShopFooter(popup);
   ShowShop(false);
+  UpdateTimer();  // the bonus button as the bonus stands: green only when a tap collects it
 }
 
 void Game::BuildShopHeader(Element& popup) {

@@ -100,6 +100,10 @@ TEST(LobbyControls, CashLineBonusLabelAndShopButtons) {
   EXPECT_EQ(Text(&cash), "CASH: $300.00");
   EXPECT_EQ(cash.position, (toolkit::Vec2{210 - 320, g.MoneyLineY(true)}));
   ASSERT_NE(g.bonusText_main, nullptr);
+  // A new player's bonus is due at the start-up time: this clock stands still, so the label
+  // counts its last second, then reads BONUS once the clock has passed it.
+  EXPECT_EQ(Text(g.bonusText_main), "NEXT BONUS 00:00:00");
+  w.RunFor(1.1);
   EXPECT_EQ(Text(g.bonusText_main), "BONUS");
   const Element& bonus = *g.bonusText_main->parent();
   EXPECT_EQ(bonus.Child(0), g.bonusText_main);

@@ -157,6 +157,43 @@ TEST(Bonus, NowEqualToTheBonusTimeStillCountsAndTheNextSecondMakesItReady) {
   EXPECT_EQ(Game::TextOf(g.bonusText_main), "BONUS");
 }
 
+// Within the first second of a run (before the clock passes a whole second, when the frame
+// refreshes the countdown), the lobby's label and the shop's button show the bonus as it stands,
+// and a tap on the shop's button does what they show: a bonus already due is collected.
+TEST(Bonus, FromTheFirstFrameTheButtonsShowTheBonusAsATapFindsIt) {
+  struct Case {
+    const char* name;
+    std::int64_t due;  // the stored bonus time, from the start-up time
+    bool available;
+    const char* lobby_label;
+  };
+  const Case cases[] = {
+      {"due an hour ago", -kHour, true, "BONUS"},
+      {"due in an hour", kHour, false, "NEXT BONUS 01:00:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorldOptions options;
+    options.boot = false;
+    World w(options);
+    const std::int64_t start = w.clock.UtcNowTicks();
+    w.prefs.values["BonusTime"] = platform::FormatIso8601(start + c.due);
+    w.Boot();
+    Game& g = w.game();
+    EXPECT_EQ(g.isBonus, c.available);
+    EXPECT_EQ(Game::TextOf(g.bonusText_main), c.lobby_label);
+
+    ASSERT_TRUE(w.Tap("LobbyBonusButton"));
+    ASSERT_TRUE(ShopShown(g));
+    EXPECT_EQ(g.bonusButton_shop->image->sprite,
+              c.available ? "Images/bt_green" : "Images/bt_gray");
+    ASSERT_TRUE(w.Tap("ShopBonusButton"));
+    ASSERT_LT(w.clock.UtcNowTicks() / kSecond, start / kSecond + 1) << "still the first second";
+    EXPECT_EQ(g._cash, c.available ? 30500 : 30000);
+    EXPECT_FALSE(g.isBonus);
+  }
+}
+
 TEST(RewardedVideo, FinishedCreditsFiftyAtOkSkippedOrFailedNothing) {
   struct Case {
     platform::ShowResult result;

@@ -92,14 +92,16 @@ TEST(ShopView, PricesComeFromTheStoreOncePerRunAndAreStored) {
   EXPECT_EQ(ShopRows(again.game())[0].price, "1,99 €");
 }
 
-TEST(ShopView, ACountingDownBonusTurnsTheGreenButtonGreyWithinASecond) {
+TEST(ShopView, ACountingDownBonusShowsTheGreyButtonFromTheShopsFirstFrame) {
   auto w = AtTable({});
   Game& g = w->game();
   g.onShop();
-  EXPECT_EQ(g.bonusButton_shop->image->sprite, "Images/bt_green");
-  w->RunFor(1.1);
-  EXPECT_EQ(g.bonusButton_shop->image->sprite, "Images/bt_gray");
-  EXPECT_EQ(Game::TextOf(g.bonusText_shop).substr(0, 11), "NEXT BONUS\n");
+  for (int second = 0; second < 2; ++second) {
+    SCOPED_TRACE(second);
+    EXPECT_EQ(g.bonusButton_shop->image->sprite, "Images/bt_gray");
+    EXPECT_EQ(Game::TextOf(g.bonusText_shop).substr(0, 11), "NEXT BONUS\n");
+    w->RunFor(1.1);
+  }
 }
 
 TEST(ShopClose, AtATableHidesAtOnceOverTheLobbyWaitsForTheAdItShows) {

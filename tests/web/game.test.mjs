@@ -29,7 +29,8 @@ async function openLobby(page, query = '?seed=5') {
 async function collectBonus(page) {
   const before = await dump(page);
   await tapElement(page, 'LobbyBonusButton');  // opens the coin shop, which holds the bonus
-  await waitForState(page, (s) => s.shop.shown, 'the shop');
+  // Green only once the bonus is due: a grey button (the countdown) takes no tap.
+  await waitForState(page, (s) => s.shop.shown && s.bonus.available, 'the shop with the bonus');
   await tapAtRest(page, 'ShopBonusButton');
   await waitForState(page, (s) => !s.bonus.available && s.wallet.cash > before.wallet.cash,
                      'the bonus collected');

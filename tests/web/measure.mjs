@@ -399,7 +399,7 @@ async function afterLobbyInterval(page) {
 
 async function collectBonus(page) {
   await tapElement(page, 'LobbyBonusButton');
-  await waitFor(page, (s) => s.shop.shown, 'the shop');
+  await waitFor(page, (s) => s.shop.shown && s.bonus.available, 'the shop with the bonus');
   await atRest(page, 'ShopBonusButton');
   await tapElement(page, 'ShopBonusButton');
   await waitFor(page, (s) => !s.bonus.available, 'the bonus collected');
