@@ -295,8 +295,12 @@ TEST_F(RendererTest, PartialRedrawsMatchAFullRedrawFrameAfterFrame) {
       renderer().FinishWork(scene);
       if (renderer().Draw(scene, nullptr)) break;
     }
+    // The reference draws everything afresh, its own texts taken in from its worker first: a
+    // frame it held for them would leave the last frame's pixels to compare against.
     reference.renderer().Invalidate();
-    reference.renderer().Draw(scene, nullptr);
+    for (int round = 0; round < 4 && !reference.renderer().Draw(scene, nullptr); ++round) {
+      reference.renderer().FinishWork(scene);
+    }
     const int differing = out.DifferingPixels(reference);
     ASSERT_EQ(differing, 0) << "frame " << frame;
   }
