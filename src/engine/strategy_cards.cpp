@@ -49,7 +49,7 @@ std::shared_ptr<StrategyJob> Game::RequestStrategy(int game, int bet, std::funct
   if (!engine::IsGame(game)) return nullptr;
   if (!odds) LoadOdds();
   const std::pair<int, int> key{game, StrategyBet(bet)};
-  if (odds->strategies.count(key) > 0) {
+  if (odds->strategies.contains(key)) {
     if (done) done();
     return nullptr;
   }

@@ -774,7 +774,7 @@ class Ordering {
   // Total weighted loss of the card.
   std::int64_t Loss() const {
     std::int64_t total = 0;
-    for (std::size_t d = 0; d < first_.size(); ++d) total += t_.entry_loss[first_[d]];
+    for (const auto entry : first_) total += t_.entry_loss[entry];
     return total;
   }
 
