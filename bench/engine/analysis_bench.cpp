@@ -7,10 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "engine/analysis/draw_table.h"
-#include "engine/analysis/holds.h"
-#include "engine/analysis/optimal_return.h"
-#include "engine/catalogue.h"
+#include "poker/analysis/draw_table.h"
+#include "poker/analysis/holds.h"
+#include "poker/analysis/optimal_return.h"
+#include "poker/catalogue.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "comparison_evaluators.h"
-#include "engine/catalogue.h"
-#include "engine/deck.h"
-#include "engine/evaluator.h"
+#include "poker/catalogue.h"
+#include "poker/deck.h"
+#include "poker/evaluator.h"
 
 namespace {
 

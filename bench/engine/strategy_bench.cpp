@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/draw_table.h"
-#include "engine/analysis/known_strategies.h"
-#include "engine/analysis/strategy.h"
-#include "engine/catalogue.h"
+#include "poker/analysis/draw_table.h"
+#include "poker/analysis/known_strategies.h"
+#include "poker/analysis/strategy.h"
+#include "poker/catalogue.h"
 
 namespace {
 

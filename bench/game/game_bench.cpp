@@ -2,11 +2,11 @@
 // waits skipped (the sequencer is driven directly, no frames and no drawing).
 #include <benchmark/benchmark.h>
 
-#include "engine/card.h"
-#include "engine/catalogue.h"
 #include "engine/play_state.h"
+#include "poker/catalogue.h"
 #include "support/world.h"
 #include "toolkit/worker.h"
+#include "widgets/card.h"
 
 namespace quintaro::testing {
 namespace {

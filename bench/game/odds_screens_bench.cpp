@@ -17,11 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/draw_table.h"
-#include "engine/analysis/holds.h"
-#include "engine/card.h"
-#include "engine/catalogue.h"
 #include "engine/odds.h"
+#include "poker/analysis/draw_table.h"
+#include "poker/analysis/holds.h"
+#include "poker/catalogue.h"
 #include "shell/renderer.h"
 #include "shell/sdl_fixture.h"
 #include "shell/sprites_ahead.h"
@@ -29,6 +28,7 @@
 #include "toolkit/makers.h"
 #include "toolkit/worker.h"
 #include "wallet/play_stats.h"
+#include "widgets/card.h"
 
 namespace quintaro::testing {
 namespace {

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/card.h"
-#include "engine/catalogue.h"
+#include "poker/catalogue.h"
 #include "shell/renderer.h"
 #include "shell/sdl_fixture.h"
 #include "shell/sprites_ahead.h"
 #include "support/world.h"
+#include "widgets/card.h"
 
 namespace quintaro::testing {
 namespace {

@@ -3,7 +3,7 @@
 // as a start reads it.
 #include <benchmark/benchmark.h>
 
-#include "engine/catalogue.h"
+#include "poker/catalogue.h"
 #include "wallet/play_stats.h"
 
 namespace {

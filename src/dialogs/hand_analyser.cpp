@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "dialogs/staged_build.h"
-#include "engine/analysis/card_text.h"
-#include "engine/analysis/optimal_return.h"
-#include "engine/catalogue.h"
 #include "engine/game.h"
 #include "engine/odds.h"
+#include "poker/analysis/card_text.h"
+#include "poker/analysis/optimal_return.h"
+#include "poker/catalogue.h"
 #include "screens/sprites.h"
 #include "screens/styles.h"
 #include "widgets/number_format.h"

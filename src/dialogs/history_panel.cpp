@@ -10,9 +10,9 @@
 
 #include "dialogs/history_text.h"
 #include "dialogs/staged_build.h"
-#include "engine/catalogue.h"
 #include "engine/game.h"
 #include "engine/odds.h"
+#include "poker/catalogue.h"
 #include "screens/sprites.h"
 #include "screens/styles.h"
 #include "widgets/number_format.h"

@@ -6,10 +6,10 @@
 
 #include "dialogs/staged_build.h"
 #include "dialogs/stats_charts.h"
-#include "engine/catalogue.h"
 #include "engine/game.h"
 #include "engine/odds.h"
 #include "engine/prefs_keys.h"
+#include "poker/catalogue.h"
 #include "screens/sprites.h"
 #include "screens/styles.h"
 #include "widgets/number_format.h"

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "engine/catalogue.h"
+#include "poker/catalogue.h"
 #include "toolkit/element.h"
 #include "wallet/luck.h"
 #include "wallet/play_stats.h"

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "dialogs/staged_build.h"
-#include "engine/analysis/strategy.h"
-#include "engine/card.h"
-#include "engine/catalogue.h"
 #include "engine/game.h"
 #include "engine/odds.h"
 #include "engine/prefs_keys.h"
+#include "poker/analysis/strategy.h"
+#include "poker/catalogue.h"
 #include "screens/sprites.h"
 #include "screens/styles.h"
+#include "widgets/card.h"
 
 namespace quintaro {
 

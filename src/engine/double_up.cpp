@@ -1,12 +1,12 @@
 // Double-up: gamble the play's win on a card higher than the dealer's, again and again.
 #include <string>
 
-#include "engine/card.h"
-#include "engine/deck.h"
 #include "engine/game.h"
 #include "engine/play_state.h"
 #include "engine/prefs_keys.h"
+#include "poker/deck.h"
 #include "wallet/saturating.h"
+#include "widgets/card.h"
 #include "widgets/number.h"
 
 namespace quintaro {

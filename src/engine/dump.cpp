@@ -2,10 +2,10 @@
 #include <nlohmann/json.hpp>
 
 #include "dialogs/odds_dump.h"
-#include "engine/card.h"
-#include "engine/catalogue.h"
 #include "engine/game.h"
+#include "poker/catalogue.h"
 #include "services/services_dump.h"
+#include "widgets/card.h"
 #include "widgets/number.h"
 
 namespace quintaro {

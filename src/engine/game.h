@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/strategy.h"
-#include "engine/catalogue.h"
-#include "engine/evaluator.h"
 #include "engine/play_state.h"
 #include "platform/services.h"
+#include "poker/analysis/strategy.h"
+#include "poker/catalogue.h"
+#include "poker/evaluator.h"
 #include "screens/table_layout.h"
 #include "toolkit/app.h"
 #include "toolkit/element.h"
@@ -389,7 +389,7 @@ class Game {
   toolkit::SequenceId StartSequence(toolkit::Sequence sequence);
 
   // ---- Odds: exact return, hint, strategy check, statistics (engine/odds.cpp,
-  //      dialogs/odds_panel.cpp; pure parts in engine/analysis/ and wallet/play_stats) ----
+  //      dialogs/odds_panel.cpp; pure parts in poker/analysis/ and wallet/play_stats) ----
   std::unique_ptr<toolkit::Worker> oddsWorker;   // analysis off the frame; drained in Update
   std::unique_ptr<OddsState> odds;               // results, pending plays, statistics
   bool isReturn = true;                          // show the pay table's exact return

@@ -6,14 +6,14 @@
 
 #include <cstdio>
 
-#include "engine/analysis/card_text.h"
-#include "engine/card.h"
-#include "engine/catalogue.h"
 #include "engine/game.h"
 #include "engine/play_state.h"
 #include "engine/prefs_keys.h"
+#include "poker/analysis/card_text.h"
+#include "poker/catalogue.h"
 #include "screens/palette.h"
 #include "wallet/stats_store.h"
+#include "widgets/card.h"
 
 namespace quintaro {
 

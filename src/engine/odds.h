@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/analysis/draw_table.h"
-#include "engine/analysis/holds.h"
-#include "engine/analysis/known_returns.h"
-#include "engine/analysis/known_strategies.h"
-#include "engine/analysis/optimal_return.h"
-#include "engine/analysis/strategy.h"
-#include "engine/evaluator.h"
+#include "poker/analysis/draw_table.h"
+#include "poker/analysis/holds.h"
+#include "poker/analysis/known_returns.h"
+#include "poker/analysis/known_strategies.h"
+#include "poker/analysis/optimal_return.h"
+#include "poker/analysis/strategy.h"
+#include "poker/evaluator.h"
 #include "wallet/play_stats.h"
 
 namespace quintaro {

@@ -2,11 +2,11 @@
 // remaining deck, and the reveal sequence that turns the cards.
 #include <string>
 
-#include "engine/card.h"
-#include "engine/deck.h"
 #include "engine/game.h"
 #include "engine/play_state.h"
 #include "engine/prefs_keys.h"
+#include "poker/deck.h"
+#include "widgets/card.h"
 #include "widgets/number.h"
 #include "widgets/swipe.h"
 

@@ -4,11 +4,11 @@
 #include <sstream>
 #include <string>
 
-#include "engine/catalogue.h"
 #include "engine/game.h"
 #include "engine/odds.h"
 #include "engine/play_state.h"
 #include "engine/prefs_keys.h"
+#include "poker/catalogue.h"
 #include "screens/frame.h"
 #include "services/ad_controller.h"
 #include "services/notifications.h"

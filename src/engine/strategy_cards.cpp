@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/analysis/known_strategies.h"
-#include "engine/catalogue.h"
 #include "engine/game.h"
 #include "engine/odds.h"
 #include "engine/prefs_keys.h"
+#include "poker/analysis/known_strategies.h"
+#include "poker/catalogue.h"
 
 namespace quintaro {
 

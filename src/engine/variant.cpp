@@ -1,8 +1,8 @@
 // Variant selection: pay table and wild settings of the variant entering the table, the pay and
 // name of a row, and the check of a hand against that pay table.
-#include "engine/catalogue.h"
-#include "engine/evaluator.h"
 #include "engine/game.h"
+#include "poker/catalogue.h"
+#include "poker/evaluator.h"
 
 namespace quintaro {
 

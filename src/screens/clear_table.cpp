@@ -4,11 +4,11 @@
 #include <array>
 #include <string>
 
-#include "engine/card.h"
 #include "engine/game.h"
 #include "engine/play_state.h"
 #include "screens/palette.h"
 #include "screens/styles.h"
+#include "widgets/card.h"
 #include "widgets/number_format.h"
 
 namespace quintaro {

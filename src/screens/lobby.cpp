@@ -2,8 +2,8 @@
 // entering a variant's table and coming back, with the ad and the review prompt on return.
 #include <string>
 
-#include "engine/catalogue.h"
 #include "engine/game.h"
+#include "poker/catalogue.h"
 #include "screens/styles.h"
 #include "widgets/number.h"
 

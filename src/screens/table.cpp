@@ -4,13 +4,13 @@
 #include <array>
 #include <string>
 
-#include "engine/card.h"
-#include "engine/catalogue.h"
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
+#include "poker/catalogue.h"
 #include "screens/pay_rows.h"
 #include "screens/styles.h"
 #include "screens/table_layout.h"
+#include "widgets/card.h"
 #include "widgets/number.h"
 #include "widgets/swipe.h"
 

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/catalogue.h"
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
 #include "platform/clock.h"
+#include "poker/catalogue.h"
 
 namespace quintaro {
 

@@ -26,7 +26,7 @@
 #include <map>
 #include <span>
 
-#include "engine/analysis/holds.h"
+#include "poker/analysis/holds.h"
 
 namespace wallet {
 

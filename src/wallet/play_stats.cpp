@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <numeric>
 
-#include "engine/analysis/draw_table.h"
-#include "engine/catalogue.h"
-#include "engine/deck.h"
+#include "poker/analysis/draw_table.h"
+#include "poker/catalogue.h"
+#include "poker/deck.h"
 #include "wallet/saturating.h"
 #include "wallet/stake_options.h"
 

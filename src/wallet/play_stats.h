@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/holds.h"
+#include "poker/analysis/holds.h"
 #include "wallet/luck.h"
 
 namespace wallet {

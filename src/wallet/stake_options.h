@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/catalogue.h"
+#include "poker/catalogue.h"
 
 namespace wallet {
 

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "engine/evaluator.h"
 #include "engine/play_state.h"
+#include "poker/evaluator.h"
 #include "table_fixture.h"
 
 namespace quintaro::testing {

@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/analysis/card_text.h"
-#include "engine/analysis/optimal_return.h"
-#include "engine/analysis/strategy.h"
 #include "engine/table_fixture.h"
+#include "poker/analysis/card_text.h"
+#include "poker/analysis/optimal_return.h"
+#include "poker/analysis/strategy.h"
 #include "wallet/cash_store.h"
 #include "wallet/play_stats.h"
 #include "wallet/stats_store.h"

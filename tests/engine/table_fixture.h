@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "engine/card.h"
-#include "engine/catalogue.h"
 #include "engine/play_state.h"
+#include "poker/catalogue.h"
 #include "support/world.h"
+#include "widgets/card.h"
 #include "widgets/number.h"
 
 namespace quintaro::testing {

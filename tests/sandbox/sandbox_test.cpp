@@ -9,10 +9,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "engine/catalogue.h"
 #include "platform/faulty_files.h"
 #include "platform/posix_files.h"
 #include "platform/temp_folder.h"
+#include "poker/catalogue.h"
 #include "sandbox/coin_break.h"
 #include "sandbox/recording_notices.h"
 #include "sandbox/sandbox_store.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/catalogue.h"
+#include "poker/catalogue.h"
 #include "support/shop_view.h"
 #include "support/world.h"
 #include "toolkit/query.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/card.h"
-#include "engine/catalogue.h"
 #include "engine/play_state.h"
+#include "poker/catalogue.h"
 #include "screens/palette.h"
 #include "support/world.h"
+#include "widgets/card.h"
 #include "widgets/number.h"
 #include "widgets/swipe.h"
 

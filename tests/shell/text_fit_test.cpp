@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/known_strategies.h"
-#include "engine/analysis/strategy.h"
-#include "engine/catalogue.h"
 #include "engine/game.h"
 #include "engine/odds.h"
+#include "poker/analysis/known_strategies.h"
+#include "poker/analysis/strategy.h"
+#include "poker/catalogue.h"
 #include "screens/pay_rows.h"
 #include "sdl_fixture.h"
 #include "shell/text_cache.h"

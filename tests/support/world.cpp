@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/deck.h"
+#include "poker/deck.h"
 #include "toolkit/gestures.h"
 #include "toolkit/query.h"
 

@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "engine/analysis/draw_table.h"
-#include "engine/analysis/holds.h"
-#include "engine/catalogue.h"
+#include "poker/analysis/draw_table.h"
+#include "poker/analysis/holds.h"
+#include "poker/catalogue.h"
 #include "wallet/play_stats.h"
 
 namespace wallet {

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/analysis/draw_table.h"
-#include "engine/analysis/holds.h"
-#include "engine/catalogue.h"
 #include "platform/faulty_files.h"
 #include "platform/posix_files.h"
 #include "platform/temp_folder.h"
+#include "poker/analysis/draw_table.h"
+#include "poker/analysis/holds.h"
+#include "poker/catalogue.h"
 #include "support/fakes.h"
 #include "wallet/cash_file.h"
 #include "wallet/cash_store.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/analysis/card_text.h"
-#include "engine/catalogue.h"
+#include "poker/analysis/card_text.h"
+#include "poker/catalogue.h"
 
 namespace odds {
 

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <span>
 
-#include "engine/analysis/holds.h"
-#include "engine/analysis/optimal_return.h"
+#include "poker/analysis/holds.h"
+#include "poker/analysis/optimal_return.h"
 
 namespace odds {
 

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
-#include "engine/analysis/draw_table.h"
-#include "engine/analysis/holds.h"
-#include "engine/analysis/known_returns.h"
-#include "engine/analysis/optimal_return.h"
-#include "engine/catalogue.h"
+#include "poker/analysis/draw_table.h"
+#include "poker/analysis/holds.h"
+#include "poker/analysis/known_returns.h"
+#include "poker/analysis/optimal_return.h"
+#include "poker/catalogue.h"
 
 namespace odds {
 
@@ -19,7 +19,7 @@ std::string KnownReturnsSource(unsigned threads) {
       "// The exact optimal returns of the shipped pay tables. Written by `quintaro-odds\n"
       "// known-returns` (run it again after changing a pay table); a test counts every entry\n"
       "// again with the analysis.\n"
-      "#include \"engine/analysis/known_returns.h\"\n"
+      "#include \"poker/analysis/known_returns.h\"\n"
       "\n"
       "namespace engine::analysis {\n"
       "namespace {\n"

@@ -1,4 +1,4 @@
-// The C++ source of the counted returns table (engine/analysis/known_returns_table.cpp).
+// The C++ source of the counted returns table (poker/analysis/known_returns_table.cpp).
 #pragma once
 
 #include <string>

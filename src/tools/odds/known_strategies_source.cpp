@@ -7,11 +7,11 @@
 #include <set>
 #include <vector>
 
-#include "engine/analysis/draw_table.h"
-#include "engine/analysis/known_returns.h"
-#include "engine/analysis/known_strategies.h"
-#include "engine/analysis/strategy.h"
-#include "engine/catalogue.h"
+#include "poker/analysis/draw_table.h"
+#include "poker/analysis/known_returns.h"
+#include "poker/analysis/known_strategies.h"
+#include "poker/analysis/strategy.h"
+#include "poker/catalogue.h"
 
 namespace odds {
 
@@ -68,7 +68,7 @@ std::string KnownStrategiesSource(unsigned threads, void (*progress)(const char*
              "// strategy-cards` (run it again after changing a pay table or the derivation); a\n"
              "// test fails while the fingerprint of what they were derived from is not today's,\n"
              "// and another derives one variant's cards again and compares them.\n"
-             "#include \"engine/analysis/known_strategies.h\"\n"
+             "#include \"poker/analysis/known_strategies.h\"\n"
              "\n"
              "namespace engine::analysis {\n"
              "namespace {\n"

@@ -1,4 +1,4 @@
-// The C++ source of the shipped strategy cards (engine/analysis/known_strategies_table.cpp).
+// The C++ source of the shipped strategy cards (poker/analysis/known_strategies_table.cpp).
 #pragma once
 
 #include <string>

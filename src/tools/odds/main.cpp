@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/analysis/card_text.h"
-#include "engine/analysis/draw_table.h"
-#include "engine/analysis/holds.h"
-#include "engine/analysis/optimal_return.h"
-#include "engine/analysis/strategy.h"
-#include "engine/catalogue.h"
-#include "engine/census.h"
+#include "poker/analysis/card_text.h"
+#include "poker/analysis/draw_table.h"
+#include "poker/analysis/holds.h"
+#include "poker/analysis/optimal_return.h"
+#include "poker/analysis/strategy.h"
+#include "poker/catalogue.h"
+#include "poker/census.h"
 #include "tools/odds/analysis_report.h"
 #include "tools/odds/known_returns_source.h"
 #include "tools/odds/known_strategies_source.h"
@@ -45,9 +45,9 @@ constexpr std::string_view kUsage =
     "4000 at bet 5, every other row 5 times its pay), e.g. 9/6 jacks or better:\n"
     "--pays 250,50,25,9,6,4,3,2,1.\n"
     "'census', 'return' and 'holds' print JSON; 'known-returns' prints the C++ source of the\n"
-    "game's table of counted returns (src/engine/analysis/known_returns_table.cpp), and\n"
+    "game's table of counted returns (src/poker/analysis/known_returns_table.cpp), and\n"
     "'strategy-cards' that of the shipped strategy cards, every variant at bets 1 and 5 and\n"
-    "both lengths (src/engine/analysis/known_strategies_table.cpp; some minutes).\n";
+    "both lengths (src/poker/analysis/known_strategies_table.cpp; some minutes).\n";
 
 // Every bad input: one line naming it, and a pointer to the usage (shown only for no arguments
 // and --help).

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "engine/catalogue.h"
+#include "poker/catalogue.h"
 
 namespace odds {
 

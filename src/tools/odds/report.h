@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/census.h"
+#include "poker/census.h"
 
 namespace odds {
 
