@@ -1,12 +1,12 @@
 // The two start-up stages, the per-frame step and the idle prompts (the Game is made, with its
 // parts, in boot/game_parts.cpp).
-#include <limits>
 #include <string>
 
 #include "engine/game.h"
 #include "engine/odds.h"
 #include "engine/play_state.h"
 #include "engine/prefs_keys.h"
+#include "engine/saturating.h"
 #include "poker/catalogue.h"
 
 namespace quintaro {
@@ -68,9 +68,7 @@ void Game::Start() {
   // collectable at once, not from the clock's next whole second, when Update refreshes it.
   UpdateTimer();
 
-  // Saturates at the largest int: a count that high is as good as it gets for the review rule.
-  const int opened = prefs.GetInt(keys::kOpenCount, 0);
-  prefs.SetInt(keys::kOpenCount, opened < std::numeric_limits<int>::max() ? opened + 1 : opened);
+  prefs.SetInt(keys::kOpenCount, engine::SaturatingAdd(prefs.GetInt(keys::kOpenCount, 0), 1));
 
   if (isAmbient) ambientSource->PlayDelayed(kAmbientDelaySeconds);
 
