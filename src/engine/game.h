@@ -66,15 +66,18 @@ class Game {
   static constexpr const char* CASH_FORMAT = "CASH: ${0:#,##0.00}";
   static constexpr const char* WIN_FORMAT = "{0:#,###0}";
 
-  // ---- Entry points called by the frame loop, start-up and idle prompts (engine/startup.cpp;
-  //      made with its parts and their hooks in boot/game_parts.cpp; the pause in
-  //      services/notifications.cpp; the dump put together in boot/dump.cpp) ----
+  // ---- Entry points called by the frame loop, start-up and idle prompts (the rules' parts in
+  //      engine/startup.cpp; the Game made with its parts and hooks in boot/game_parts.cpp, its
+  //      two stages in boot/game_start.cpp, the dump in boot/dump.cpp; the pause in
+  //      services/notifications.cpp) ----
   int timer_idle = 0;                    // ready frames since the last reset
   std::array<std::string, 4> str_idle;   // idle prompts of the variant
   int _idle = 0;                         // index of the idle prompt last shown
   int GAMES = 0;                         // number of variants (22)
   void Awake();                          // first start-up stage
   void Start();                          // second start-up stage, before the first frame
+  void AwakeRules();                     // Awake: the frame loop's rates
+  void StartRules();                     // Start: the round, the variants, the plays counted
   void Update();                         // once per frame
   void OnApplicationPause(bool paused);  // services/notifications.cpp
   std::string DumpState() const;         // wallet, settings, play, texts, services as JSON
@@ -244,6 +247,7 @@ class Game {
   std::int64_t PackCoins(int pack) const;  // cents credited for pack 1..6
   // PRICES completed from the settings and the store's own, and stored ("Prices").
   void LoadPackPrices();
+  void LoadPacks();  // Start: the stored prices, the packs' coins and bonuses
   void InitializePurchasing();
   bool ShopBuilt() const { return shopView != nullptr && shopView->ChildCount() > 0; }
   // The store answered that it cannot sell on this build: the rows say so, and BUY explains.
@@ -293,6 +297,9 @@ class Game {
   platform::Clip popupSound = "Sounds/popup";
   platform::Clip ambientSound = "Sounds/ambient";
   std::string REVIEW_URL_ANDROID;  // store page, from the settings
+  void AwakeSound();               // Awake: the effects' and the ambient loop's sources
+  void LoadSoundSettings();        // Start: the sound, ambient and review switches
+  void StartSound();  // Start: the opening counted for the review rule, the ambient loop
   void playSound(const platform::Clip& clip, float volume, float delay);
   void onSoundSetting();
   void onAmbientSetting();

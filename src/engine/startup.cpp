@@ -1,12 +1,11 @@
-// The two start-up stages, the per-frame step and the idle prompts (the Game is made, with its
-// parts, in boot/game_parts.cpp).
+// The rules' part of the two start-up stages, the per-frame step and the idle prompts (the
+// stages themselves, over every part, are boot/game_start.cpp).
 #include <string>
 
 #include "engine/game.h"
 #include "engine/odds.h"
 #include "engine/play_state.h"
 #include "engine/prefs_keys.h"
-#include "engine/saturating.h"
 #include "poker/catalogue.h"
 
 namespace quintaro {
@@ -14,37 +13,14 @@ namespace quintaro {
 namespace {
 constexpr int kIdleFirstFrame = 180;   // 3 s at 60 fps
 constexpr int kIdleEveryFrames = 120;  // 2 s at 60 fps
-constexpr float kAmbientVolume = 0.15f;
-constexpr float kAmbientDelaySeconds = 0.5f;
 }  // namespace
 
-void Game::Awake() {
-  ComputeVirtualScreen();
-  InitAds();
-  services_.log.Info("BANNER_HEIGHT:" + std::to_string(BANNER_HEIGHT));
+void Game::AwakeRules() {
   app_.SetTargetFrameRate(60);
   app_.SetFixedStep(0.005);
-  audioSource = services_.audio.CreateSource();
-  ambientSource = services_.audio.CreateSource();
-  ambientSource->SetLoop(true);
-  ambientSource->SetVolume(kAmbientVolume);
-  ambientSource->SetClip(ambientSound);
 }
 
-void Game::Start() {
-  platform::Prefs& prefs = services_.prefs;
-  const std::int64_t now = services_.clock.UtcNowTicks();
-
-  isSound = ReadTruth(prefs, keys::kIsSound, true);
-  isAmbient = ReadTruth(prefs, keys::kIsAmbient, true);
-  isReview = ReadTruth(prefs, keys::kIsReview, false);
-  isClassic = prefs.GetString(keys::kTableDisplay, keys::kClearDisplay) == keys::kClassicDisplay;
-  isNoAD = false;
-
-  LoadBonus(now);
-  LoadWallet();
-  LoadStakes();
-
+void Game::StartRules() {
   _credit = _cash / _denom;
 
   _win = 0;
@@ -54,26 +30,9 @@ void Game::Start() {
 
   TYPES.assign(engine::TYPES.begin(), engine::TYPES.end());
 
-  PRICES = SplitList(prefs.GetString(keys::kPrices, JoinList(services_.settings.pack_prices)));
-  COINS = {12000, 30000, 60000, 120000, 300000, 600000};
-  BONUS = {0.0f, 0.5f, 0.75f, 1.5f, 2.5f, 5.0f};
-
   GAMES = engine::GAMES;
-  gamePlayed = SplitList(prefs.GetString(keys::kGamePlayed, ""));
+  gamePlayed = SplitList(services_.prefs.GetString(keys::kGamePlayed, ""));
   gamePlayed.resize(static_cast<std::size_t>(GAMES));
-
-  InitializePurchasing();
-  initMainView();
-  // The lobby's label and the bonus's state agree from the first frame: a bonus already due is
-  // collectable at once, not from the clock's next whole second, when Update refreshes it.
-  UpdateTimer();
-
-  prefs.SetInt(keys::kOpenCount, engine::SaturatingAdd(prefs.GetInt(keys::kOpenCount, 0), 1));
-
-  if (isAmbient) ambientSource->PlayDelayed(kAmbientDelaySeconds);
-
-  InitRewardedVideo();
-  LoadOdds();
 }
 
 void Game::Update() {

@@ -35,6 +35,13 @@ std::int64_t Game::PackCoins(int pack) const {
   return static_cast<std::int64_t>(static_cast<float>(COINS[i]) * (BONUS[i] + 1.0f));
 }
 
+void Game::LoadPacks() {
+  PRICES =
+      SplitList(services_.prefs.GetString(keys::kPrices, JoinList(services_.settings.pack_prices)));
+  COINS = {12000, 30000, 60000, 120000, 300000, 600000};
+  BONUS = {0.0f, 0.5f, 0.75f, 1.5f, 2.5f, 5.0f};
+}
+
 void Game::InitializePurchasing() {
   std::vector<std::string> ids;
   for (int k = 1; k <= IAP_COUNT; ++k) ids.push_back(ProductId(k));
