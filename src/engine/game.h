@@ -24,6 +24,7 @@
 #include "toolkit/worker.h"
 
 namespace wallet {
+class BonusTimer;
 class PurchaseLedger;
 struct PlayRecord;
 }  // namespace wallet
@@ -65,17 +66,21 @@ class Game {
   static constexpr const char* CASH_FORMAT = "CASH: ${0:#,##0.00}";
   static constexpr const char* WIN_FORMAT = "{0:#,###0}";
 
-  // ---- Entry points called by the frame loop, start-up and idle prompts (engine/startup.cpp;
-  //      the pause in services/notifications.cpp, the dump in engine/dump.cpp) ----
+  // ---- Entry points called by the frame loop, start-up and idle prompts (the rules' parts in
+  //      engine/startup.cpp; the Game made with its parts and hooks in boot/game_parts.cpp, its
+  //      two stages in boot/game_start.cpp, the dump in boot/dump.cpp; the pause in
+  //      services/notifications.cpp) ----
   int timer_idle = 0;                    // ready frames since the last reset
   std::array<std::string, 4> str_idle;   // idle prompts of the variant
   int _idle = 0;                         // index of the idle prompt last shown
   int GAMES = 0;                         // number of variants (22)
   void Awake();                          // first start-up stage
   void Start();                          // second start-up stage, before the first frame
+  void AwakeRules();                     // Awake: the frame loop's rates
+  void StartRules();                     // Start: the round, the variants, the plays counted
   void Update();                         // once per frame
   void OnApplicationPause(bool paused);  // services/notifications.cpp
-  std::string DumpState() const;         // engine/dump.cpp: wallet, settings, play, texts as JSON
+  std::string DumpState() const;         // wallet, settings, play, texts, services as JSON
 
   // ---- Play flow: deal, holds, draw (engine/play_flow.cpp) ----
   int _state = play_state::kReady;  // a play_state value (engine/play_state.h)
@@ -172,7 +177,11 @@ class Game {
   std::optional<std::int64_t> ChangeCash(std::int64_t delta, CashChange kind,
                                          const std::function<bool(std::int64_t)>& record = {});
 
-  // ---- Persistence of the balance (wallet/persistence.cpp) ----
+  // ---- Persistence of the balance (wallet/persistence.cpp; stakes: wallet/stake_prefs.cpp) ----
+  // Start: the balance, then the purchase ledger settled against it.
+  void LoadWallet();
+  // Start: the stored denomination, speed, bet and hands, each checked against its choices.
+  void LoadStakes();
   void LoadCash();
   // Saves the balance without the play: _cash and the stake held; false when the file write
   // failed (logged), or when no balance may be saved now (a purchase's credited mark owed, see
@@ -196,30 +205,38 @@ class Game {
   // The notice of a balance that could not be saved, over the screen shown (dialogs/).
   void ShowCashUnsaved();
 
-  // ---- Bonus and rewarded video (wallet/bonus.cpp) ----
-  std::int64_t bonusTime = 0;  // UTC ticks when the next bonus is available
-  std::int64_t ticks = 0;      // UTC ticks of the last countdown refresh
-  bool isBonus = false;
-  bool isBonusReady = false;
+  // ---- Bonus and rewarded video (the bonus's state and rules in wallet/bonus.cpp; its labels
+  //      and dialog in screens/bonus_view.cpp; the video in services/rewarded_video.cpp) ----
+  // bonusTime, ticks, isBonus, isBonusReady; its events are wired to the views at the boot.
+  std::unique_ptr<wallet::BonusTimer> bonus;
+  // The coins of a collected bonus were credited (cents added); the views show them arrive.
+  std::function<void(std::int64_t)> onBonusCredited;
   toolkit::Element* bonusText_main = nullptr;  // built with the lobby (screens/lobby.cpp)
   toolkit::Element* bonusText_shop = nullptr;
   toolkit::Element* bonusButton_shop = nullptr;
   std::string androidGameId;
   bool enableTestMode = false;
-  void UpdateTimer();
+  void LoadBonus(std::int64_t now);  // Start: the stored time of the next bonus
+  void TickBonus();                  // per frame: the countdown at each new whole second
+  void UpdateTimer();                // the bonus's state at the clock's time
   void GetBonus();
-  void ShowBonus(toolkit::Element* view);  // the bonus-ready dialog 1.5 s later
+  void ShowBonusReady();  // the labels say BONUS, the shop's button green
+  void ShowBonusCountdown(const std::string& left);  // the labels count down, the button grey
+  void ShowBonus(toolkit::Element* view);            // the bonus-ready dialog 1.5 s later
   void onRewardAds();
   void HandleShowResult(platform::ShowResult result);
   void InitRewardedVideo();
 
-  // ---- Shop and purchases (wallet/shop.cpp; the store's side in wallet/iap_manager.cpp) ----
+  // ---- Shop and purchases (the packs and purchases in wallet/shop.cpp, the store's side in
+  //      wallet/iap_manager.cpp; the shop's view in screens/shop_view.cpp) ----
   std::vector<std::string> PRICES;
   std::array<std::int32_t, 6> COINS{};
   std::array<float, 6> BONUS{};
   std::unique_ptr<IAPManager> iapManager;                  // wallet/iap_manager.cpp
   std::unique_ptr<wallet::PurchaseLedger> purchaseLedger;  // credited store transactions
   Number* cashNumber_shop = nullptr;
+  // A bought pack was credited (cents added); the views show the coins arrive.
+  std::function<void(std::int64_t)> onPurchaseCredited;
   void onShop();
   void initShopView();
   void CloseShop();
@@ -228,10 +245,15 @@ class Game {
   // pending for a later delivery.
   bool ResultBuyItem(const std::string& product_id, const std::string& transaction_id = {});
   std::int64_t PackCoins(int pack) const;  // cents credited for pack 1..6
+  // PRICES completed from the settings and the store's own, and stored ("Prices").
+  void LoadPackPrices();
+  void LoadPacks();  // Start: the stored prices, the packs' coins and bonuses
   void InitializePurchasing();
   bool ShopBuilt() const { return shopView != nullptr && shopView->ChildCount() > 0; }
   // The store answered that it cannot sell on this build: the rows say so, and BUY explains.
   void MarkPacksUnavailable();
+  // The store refused a purchase because another is still under way: the alert over the shop.
+  void ShowPurchasePending();
 
   // ---- Advertising (services/ad_controller.cpp) ----
   // No ad is asked for while set: neither on the way back to the lobby nor when the shop closes
@@ -275,6 +297,9 @@ class Game {
   platform::Clip popupSound = "Sounds/popup";
   platform::Clip ambientSound = "Sounds/ambient";
   std::string REVIEW_URL_ANDROID;  // store page, from the settings
+  void AwakeSound();               // Awake: the effects' and the ambient loop's sources
+  void LoadSoundSettings();        // Start: the sound, ambient and review switches
+  void StartSound();  // Start: the opening counted for the review rule, the ambient loop
   void playSound(const platform::Clip& clip, float volume, float delay);
   void onSoundSetting();
   void onAmbientSetting();
@@ -447,12 +472,12 @@ class Game {
   // The private steps of the areas above, under the same headings.
   // ---- Play flow (engine/play_flow.cpp) ----
   toolkit::Sequence RevealSequence(int speed);
-  // ---- Bonus and rewarded video (wallet/bonus.cpp) ----
+  // ---- Bonus (screens/bonus_view.cpp) ----
   toolkit::Sequence BonusSequence(toolkit::Element* view);
   // ---- CLEAR display (screens/clear_table.cpp) ----
   toolkit::Sequence CelebrationSequence();
   toolkit::Sequence ToastSequence(toolkit::Element* toast);
-  // ---- Shop (wallet/shop.cpp): the popup's sections, in building order, and BUY ----
+  // ---- Shop (screens/shop_view.cpp): the popup's sections, in building order, and BUY ----
   void BuildShopHeader(toolkit::Element& popup);
   void BuildPackRow(toolkit::Element& popup, int pack);
   void onBuy(const std::string& product_id);

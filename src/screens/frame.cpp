@@ -50,10 +50,14 @@ float MoneyLineY(float w_height, float banner_height, bool lobby) {
   return (lift - e) * 0.5f - (lobby ? 340.0f : 360.0f);
 }
 
-void MakeViews(toolkit::Element& root) {
-  for (const char* name : {"GameView", "MainView", "ShopView", "BannerView", kOverlayName}) {
-    root.AddChild(name);
-  }
+ViewRoots MakeViews(toolkit::Element& root) {
+  ViewRoots views;
+  views.game = &root.AddChild("GameView");
+  views.main = &root.AddChild("MainView");
+  views.shop = &root.AddChild("ShopView");
+  views.banner = &root.AddChild("BannerView");
+  root.AddChild(kOverlayName);
+  return views;
 }
 
 void Game::ComputeVirtualScreen() {

@@ -21,9 +21,17 @@ float BottomBandSpare(float w_height, float banner_height);
 float BottomRowY(float w_height, float banner_height);
 float MoneyLineY(float w_height, float banner_height, bool lobby);
 
+// The four view containers, as the Game holds them.
+struct ViewRoots {
+  toolkit::Element* game = nullptr;
+  toolkit::Element* main = nullptr;
+  toolkit::Element* shop = nullptr;
+  toolkit::Element* banner = nullptr;
+};
+
 // The four view containers in stacking order (table lowest, then lobby, shop, banner), plus an
 // overlay layer above them for the platform services' own UI.
-void MakeViews(toolkit::Element& root);
+ViewRoots MakeViews(toolkit::Element& root);
 inline constexpr const char* kOverlayName = "Overlay";
 
 }  // namespace quintaro

@@ -5,6 +5,7 @@
 #include "engine/game.h"
 #include "poker/catalogue.h"
 #include "screens/styles.h"
+#include "wallet/bonus.h"
 #include "widgets/number.h"
 
 namespace quintaro {
@@ -102,7 +103,7 @@ void Game::onGame(int game) {
   timer_idle = 0;
   _idle = 0;
   isPlaying = true;
-  if (isBonus && isBonusReady) ShowBonus(gameView);
+  if (bonus->isBonus && bonus->isBonusReady) ShowBonus(gameView);
 }
 
 void Game::onLobby() {
@@ -122,7 +123,7 @@ void Game::onLobby() {
     });
   }
   // At once, not after the ad.
-  if (isBonus && isBonusReady) ShowBonus(mainView);
+  if (bonus->isBonus && bonus->isBonusReady) ShowBonus(mainView);
 }
 
 void Game::ReviewCheck() {

@@ -132,11 +132,6 @@ void AdController::HandleInterstitialLeftApplication() {
 // ---- The controller's side ----
 
 void Game::InitAds() {
-  if (!adController) {
-    adController = std::make_unique<AdController>(services_.ads, services_.log, app_.sequences(),
-                                                  services_.settings.banner_unit_id,
-                                                  services_.settings.interstitial_unit_id);
-  }
   adController->InitAds(true);
 }
 

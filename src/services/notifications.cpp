@@ -11,6 +11,7 @@
 #include "engine/prefs_keys.h"
 #include "platform/clock.h"
 #include "poker/catalogue.h"
+#include "wallet/bonus.h"
 
 namespace quintaro {
 
@@ -203,14 +204,13 @@ void Game::RunNotices(std::function<void()> calls, std::function<void()> done) {
 }
 
 void Game::OnApplicationPause(bool paused) {
-  if (!utilities) utilities = std::make_unique<Utilities>(services_.notices, services_.log);
   // Everything the requests are built from is read here, on the main thread; the plug-in's
   // calls (a process each on a desktop) then run in order on the notice worker, and only the
   // completion touches the game again.
   Utilities* notices = utilities.get();
   if (paused) {
     const std::optional<NoticeRequest> bonus =
-        BonusNotice(bonusTime, services_.clock.UtcNowTicks());
+        BonusNotice(this->bonus->bonusTime, services_.clock.UtcNowTicks());
     // Any variant but the first.
     const int variant = GAMES > 1 ? 1 + services_.random.Range(GAMES - 1) : 1;
     std::string title(engine::GameName(variant));

@@ -1,4 +1,4 @@
-// The dump's sections about the coin services: bonus, shop, ads, video and notifications.
+// The dump's sections about the device services: ads, video and notifications.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -7,7 +7,7 @@ namespace quintaro {
 
 class Game;
 
-// Adds "bonus", "shop", "ads", "video" and "notifications" to `out`.
+// Adds "ads", "video" and "notifications" to `out`.
 void DumpServices(const Game& game, nlohmann::json& out);
 
 }  // namespace quintaro

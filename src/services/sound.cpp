@@ -1,9 +1,11 @@
-// Sound effects and their settings, the win loop, the review prompt's rule and the store link.
+// Sound effects and their settings, the win loop, the review prompt's rule and the store link;
+// their start-up (the audio sources, the stored switches, the ambient loop, the openings count).
 #include <string>
 #include <string_view>
 
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
+#include "engine/saturating.h"
 #include "screens/sprites.h"
 #include "widgets/number.h"
 
@@ -13,6 +15,8 @@ namespace {
 
 constexpr int kReviewChances = 5;    // in 100 returns to the lobby
 constexpr int kReviewMinPlays = 30;  // settled plays before the prompt may come
+constexpr float kAmbientVolume = 0.15f;
+constexpr float kAmbientDelaySeconds = 0.5f;
 
 // Every live element of that name; several options panels may be open on different views.
 template <class Visit>
@@ -30,6 +34,27 @@ void ShowCheck(toolkit::Element& root, std::string_view name, bool on) {
 }
 
 }  // namespace
+
+void Game::AwakeSound() {
+  audioSource = services_.audio.CreateSource();
+  ambientSource = services_.audio.CreateSource();
+  ambientSource->SetLoop(true);
+  ambientSource->SetVolume(kAmbientVolume);
+  ambientSource->SetClip(ambientSound);
+}
+
+void Game::LoadSoundSettings() {
+  platform::Prefs& prefs = services_.prefs;
+  isSound = ReadTruth(prefs, keys::kIsSound, true);
+  isAmbient = ReadTruth(prefs, keys::kIsAmbient, true);
+  isReview = ReadTruth(prefs, keys::kIsReview, false);
+}
+
+void Game::StartSound() {
+  platform::Prefs& prefs = services_.prefs;
+  prefs.SetInt(keys::kOpenCount, engine::SaturatingAdd(prefs.GetInt(keys::kOpenCount, 0), 1));
+  if (isAmbient) ambientSource->PlayDelayed(kAmbientDelaySeconds);
+}
 
 void Game::playSound(const platform::Clip& clip, float volume, float delay) {
   if (!isSound || !audioSource) return;

@@ -1,8 +1,6 @@
 // Purchase manager: the store listener's four answers and the look-ups before a purchase.
 #include "wallet/iap_manager.h"
 
-#include "engine/game.h"
-
 namespace quintaro {
 
 void IAPManager::InitializePurchasing(const std::vector<std::string>& product_ids) {
@@ -24,7 +22,7 @@ void IAPManager::OnInitialized() {
 void IAPManager::OnInitializeFailed(const std::string& reason) {
   log_.Info("OnInitializeFailed InitializationFailureReason:" + reason);
   unavailable_ = true;
-  game_.MarkPacksUnavailable();
+  if (events.unavailable) events.unavailable();
 }
 
 std::optional<platform::StoreProduct> IAPManager::Find(const std::string& product_id) const {
@@ -69,7 +67,7 @@ bool IAPManager::ProcessPurchase(const platform::StoreProduct& product,
   log_.Info("ProcessPurchase: PASS. Product: '" + product.id + "'");
   // Completed only once the coins are safely saved; otherwise the store keeps the purchase and
   // delivers it again.
-  return game_.ResultBuyItem(product.id, transaction_id);
+  return events.credit && events.credit(product.id, transaction_id);
 }
 
 void IAPManager::OnPurchaseFailed(const platform::StoreProduct& product,
@@ -78,11 +76,7 @@ void IAPManager::OnPurchaseFailed(const platform::StoreProduct& product,
             "', PurchaseFailureReason: " + reason);
   // The store shows its own dialog for the other failures; this one it reports without a
   // word, and a tap that seemed to do nothing would be tried again.
-  if (reason == kPurchasePending) {
-    game_.ShowAlert("PURCHASE PENDING",
-                    "Your last purchase is still being completed. Please wait a moment.", "OK", "",
-                    game_.shopView);
-  }
+  if (reason == kPurchasePending && events.pending) events.pending();
 }
 
 }  // namespace quintaro

@@ -1,7 +1,9 @@
 // The purchase manager: registers the coin packs with the store, looks up their prices, starts
-// purchases and hands completed ones to the controller, which credits them exactly once.
+// purchases and hands completed ones on to be credited exactly once. It announces what the shop's
+// view must show through its hooks, wired where the views are built.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,15 +13,23 @@
 
 namespace quintaro {
 
-class Game;
-
 // The store's failure reason for a purchase asked for while another is still under way.
 inline constexpr const char* kPurchasePending = "ExistingPurchasePending";
 
 class IAPManager final : public platform::StoreListener {
  public:
-  IAPManager(Game& game, platform::Store& store, platform::Log& log)
-      : game_(game), store_(store), log_(log) {}
+  // Each told once per change; unset hooks are skipped (a purchase is then not completed).
+  struct Events {
+    // A completed purchase to credit: true when the store may complete it (credited and saved,
+    // credited before, or not a pack of ours); false keeps it pending for a later delivery.
+    std::function<bool(const std::string& product_id, const std::string& transaction_id)> credit;
+    std::function<void()> unavailable;  // the store cannot sell on this build
+    // A purchase asked for while another is still under way (the store says nothing itself).
+    std::function<void()> pending;
+  };
+  Events events;
+
+  IAPManager(platform::Store& store, platform::Log& log) : store_(store), log_(log) {}
 
   void InitializePurchasing(const std::vector<std::string>& product_ids);
   bool IsInitialized() const { return _controller && _extensions; }
@@ -37,7 +47,6 @@ class IAPManager final : public platform::StoreListener {
  private:
   std::optional<platform::StoreProduct> Find(const std::string& product_id) const;
 
-  Game& game_;
   platform::Store& store_;
   platform::Log& log_;
   // The store's answer to the initialisation: both set together by OnInitialized.

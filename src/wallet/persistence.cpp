@@ -1,10 +1,19 @@
-// The controller's side of the saved balance: loading it at start-up and saving it after every
-// settled change. The file format and the atomic write live in wallet/cash_store.
+// The controller's side of the saved balance: loading it (and settling the purchase ledger
+// against it) at start-up and saving it after every settled change. The file format and the atomic
+// write live in wallet/cash_store.
+#include <optional>
+
 #include "engine/game.h"
 #include "wallet/cash_store.h"
 #include "wallet/purchase_ledger.h"
 
 namespace quintaro {
+
+void Game::LoadWallet() {
+  LoadCash();
+  // Settles a purchase cut short by the last exit before the store delivers it again.
+  purchaseLedger->Load(_cashFileUnread ? std::nullopt : std::optional<std::int64_t>(_cash));
+}
 
 void Game::LoadCash() {
   const wallet::LoadedCash loaded =

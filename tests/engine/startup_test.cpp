@@ -4,6 +4,7 @@
 #include "engine/play_state.h"
 #include "engine/prefs_keys.h"
 #include "table_fixture.h"
+#include "wallet/bonus.h"
 
 namespace quintaro::testing {
 namespace {
@@ -70,7 +71,7 @@ TEST(Startup, DamagedStoredValuesFallBackInsteadOfStoppingTheStart) {
   w.Boot();
   EXPECT_EQ(w.game()._denom, 5) << "a credit worth nothing would divide by zero";
   EXPECT_EQ(w.game()._bet, 5);
-  EXPECT_EQ(w.game().bonusTime / platform::kTicksPerSecond,
+  EXPECT_EQ(w.game().bonus->bonusTime / platform::kTicksPerSecond,
             (w.clock.UtcNowTicks() - platform::kTicksPerSecond / 60) / platform::kTicksPerSecond);
 }
 
@@ -177,25 +178,25 @@ TEST(Startup, BonusCountdownRefreshesOncePerWholeSecond) {
   w.Boot();
   Game& g = w.game();
   int refreshes = 0;
-  std::int64_t last = g.ticks;
+  std::int64_t last = g.bonus->ticks;
   for (int frame = 0; frame < 180; ++frame) {  // three seconds at 60 fps
     w.Frame();
-    if (g.ticks != last) ++refreshes;
-    last = g.ticks;
+    if (g.bonus->ticks != last) ++refreshes;
+    last = g.bonus->ticks;
   }
   EXPECT_GE(refreshes, 3);
   EXPECT_LE(refreshes, 4);
-  EXPECT_FALSE(g.isBonus);
+  EXPECT_FALSE(g.bonus->isBonus);
 }
 
 TEST(Startup, AvailableBonusStopsTheCountdownRefresh) {
   World w;  // first run: the bonus time is the start-up time, so it is available at once
   w.RunFor(1.5);
   Game& g = w.game();
-  EXPECT_TRUE(g.isBonus);
-  const std::int64_t ticks = g.ticks;
+  EXPECT_TRUE(g.bonus->isBonus);
+  const std::int64_t ticks = g.bonus->ticks;
   w.RunFor(3);
-  EXPECT_EQ(g.ticks, ticks);
+  EXPECT_EQ(g.bonus->ticks, ticks);
 }
 
 TEST(IdlePrompts, RotateOnTheTableAfter180FramesThenEvery120) {

@@ -12,6 +12,7 @@
 
 #include "engine/table_fixture.h"
 #include "toolkit/worker.h"
+#include "wallet/bonus.h"
 
 namespace quintaro::testing {
 namespace {
@@ -29,7 +30,7 @@ std::unique_ptr<World> PausingAt(std::int64_t local, int variant_draw,
   auto w = AtTable({});
   w->clock.SetLocalOffsetHours(1);
   w->clock.Set(local - platform::kTicksPerHour);
-  w->game().bonusTime = w->clock.UtcNowTicks() + 2 * platform::kTicksPerHour;
+  w->game().bonus->bonusTime = w->clock.UtcNowTicks() + 2 * platform::kTicksPerHour;
   w->random.Queue({variant_draw});
   w->random.Queue(hours);
   return w;
@@ -52,7 +53,8 @@ TEST(PauseNotices, ChristmasEveAtTenSchedulesTheLadderAndTheComingHolidays) {
   // Hours drawn for rows 101..107: 12 + the draw.
   auto w = PausingAt(Local(2026, 12, 24, 10), 2, {0, 1, 2, 3, 4, 0, 8});
   Game& g = w->game();
-  const std::int64_t to_bonus = (g.bonusTime - w->clock.UtcNowTicks()) / platform::kTicksPerSecond;
+  const std::int64_t to_bonus =
+      (g.bonus->bonusTime - w->clock.UtcNowTicks()) / platform::kTicksPerSecond;
   w->Pause();
   EXPECT_EQ(Ids(w->notices.set),
             (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 101, 102, 103, 104, 105, 106, 107}))

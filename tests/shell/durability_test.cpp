@@ -21,6 +21,7 @@
 #include "shell/sync_behind_files.h"
 #include "support/world.h"
 #include "toolkit/query.h"
+#include "wallet/bonus.h"
 #include "wallet/cash_file.h"
 #include "wallet/cash_store.h"
 #include "wallet/purchase_ledger.h"
@@ -474,7 +475,7 @@ TEST(FullDisk, TheNoticeOpensOverTheShop) {
   GameRun run(disk, true);
   run.game().onShop();
   run.For(0.5);
-  run.game().bonusTime = 0;  // due
+  run.game().bonus->bonusTime = 0;  // due
   run.game().UpdateTimer();
   disk.full = true;
   run.game().GetBonus();

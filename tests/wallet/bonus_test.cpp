@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/table_fixture.h"
 #include "support/shop_view.h"
@@ -49,12 +50,73 @@ TEST(BonusCountdown, TextIsTheFirstEightCharactersOfTheRemainingTime) {
   for (const Case& c : cases) EXPECT_EQ(BonusCountdownText(c.remaining), c.text) << c.remaining;
 }
 
+// The timer alone, with no scene: what it tells its listeners and when.
+struct BonusEvents {
+  int ready = 0;
+  std::vector<std::string> countdown;
+
+  explicit BonusEvents(wallet::BonusTimer& timer) {
+    timer.events.ready = [this] { ++ready; };
+    timer.events.countdown = [this](const std::string& left) { countdown.push_back(left); };
+  }
+};
+
+TEST(BonusTimer, CountsDownThenTellsReadyOnceAndNothingMoreUntilCollected) {
+  constexpr std::int64_t kStart = 1000 * kHour;
+  wallet::BonusTimer timer;
+  BonusEvents told(timer);
+  timer.bonusTime = kStart + 2 * kSecond;
+
+  timer.Refresh(kStart);
+  EXPECT_EQ(told.countdown, std::vector<std::string>{"00:00:02"});
+  EXPECT_FALSE(timer.RefreshDue(kStart + kSecond - 1)) << "within the same whole second";
+  ASSERT_TRUE(timer.RefreshDue(kStart + kSecond));
+  timer.Refresh(kStart + 2 * kSecond);  // equal to the bonus time: still counting
+  EXPECT_EQ(told.countdown.back(), "00:00:00");
+  EXPECT_EQ(told.ready, 0);
+  EXPECT_FALSE(timer.isBonus);
+
+  timer.Refresh(kStart + 3 * kSecond);
+  EXPECT_EQ(told.ready, 1);
+  EXPECT_TRUE(timer.isBonus && timer.isBonusReady);
+  const std::size_t counted = told.countdown.size();
+  timer.Refresh(kStart + 4 * kSecond);
+  EXPECT_FALSE(timer.RefreshDue(kStart + 10 * kSecond)) << "a ready bonus needs no refresh";
+  EXPECT_EQ(told.ready, 1) << "told once";
+  EXPECT_EQ(told.countdown.size(), counted);
+
+  // The dialog is offered once per ready bonus, however many screens ask.
+  EXPECT_TRUE(timer.TakeDialog());
+  EXPECT_FALSE(timer.TakeDialog());
+  EXPECT_TRUE(timer.isBonus) << "declining the dialog keeps the bonus";
+}
+
+TEST(BonusTimer, CollectingOnlyWhenReadyStartsTheNextInFourHours) {
+  constexpr std::int64_t kNow = 2000 * kHour;
+  wallet::BonusTimer timer;
+  BonusEvents told(timer);
+  timer.bonusTime = kNow + kHour;
+  timer.Refresh(kNow);
+  EXPECT_FALSE(timer.Collect(kNow)) << "counting down";
+  EXPECT_EQ(timer.bonusTime, kNow + kHour);
+  EXPECT_EQ(told.countdown.size(), 1u);
+
+  timer.Refresh(kNow + 2 * kHour);
+  ASSERT_TRUE(timer.isBonus);
+  ASSERT_TRUE(timer.Collect(kNow + 2 * kHour));
+  EXPECT_EQ(timer.bonusTime, kNow + 6 * kHour);
+  EXPECT_FALSE(timer.isBonus || timer.isBonusReady);
+  EXPECT_FALSE(timer.TakeDialog()) << "collected before its dialog came";
+  EXPECT_EQ(told.countdown.back(), "04:00:00") << "the labels turn at once";
+  EXPECT_FALSE(timer.Collect(kNow + 2 * kHour)) << "a second tap collects nothing";
+}
+
 TEST(Bonus, FirstRunInvitesOnceOnTheTableAndCollectingStartsFourHours) {
   World w;
   Game& g = w.game();
   w.RunFor(1);
   EXPECT_EQ(Game::TextOf(g.bonusText_main), "BONUS");
-  EXPECT_TRUE(g.isBonus && g.isBonusReady);
+  EXPECT_TRUE(g.bonus->isBonus && g.bonus->isBonusReady);
   EXPECT_EQ(Dialog(g.mainView, kBonusTitle), nullptr) << "start-up shows no dialog";
 
   g.onGame(engine::jacks_or_better);
@@ -65,7 +127,7 @@ TEST(Bonus, FirstRunInvitesOnceOnTheTableAndCollectingStartsFourHours) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(Game::TextOf(dialog->Find("Body")),
             "Your free FREE BONUS COINS are now available! Collect them now!");
-  EXPECT_FALSE(g.isBonusReady);
+  EXPECT_FALSE(g.bonus->isBonusReady);
 
   ASSERT_TRUE(w.TapLabel("COLLECT"));
   EXPECT_TRUE(ShopShown(g));
@@ -125,7 +187,7 @@ TEST(Bonus, ATableSequenceLeftWithinItsWaitGivesWayToTheLobbys) {
   EXPECT_NE(Dialog(g.mainView, kBonusTitle), nullptr);
   // A quick table-lobby-table round started two sequences for the same bonus: one dialog.
   ASSERT_TRUE(w.TapLabel("CANCEL"));
-  g.isBonusReady = true;
+  g.bonus->isBonusReady = true;
   g.onGame(engine::jacks_or_better);
   g.onLobby();
   g.onGame(engine::jacks_or_better);
@@ -138,10 +200,11 @@ TEST(Bonus, ClockSetBackAfterACollectionShowsTheDayForm) {
   auto w = AtTable({.bonus_ready = true});
   Game& g = w->game();
   w->RunFor(1.1);
-  ASSERT_TRUE(g.isBonus);
+  ASSERT_TRUE(g.bonus->isBonus);
   g.GetBonus();
   w->clock.Set(w->clock.UtcNowTicks() - 30 * kHour);
-  g.ticks = 0;  // the refresh waits for the clock to pass its last second; a new run would not
+  g.bonus->ticks =
+      0;  // the refresh waits for the clock to pass its last second; a new run would not
   w->Frame();
   EXPECT_EQ(Game::TextOf(g.bonusText_main), "NEXT BONUS 1.09:59:");
 }
@@ -149,10 +212,10 @@ TEST(Bonus, ClockSetBackAfterACollectionShowsTheDayForm) {
 TEST(Bonus, NowEqualToTheBonusTimeStillCountsAndTheNextSecondMakesItReady) {
   auto w = AtTable({});
   Game& g = w->game();
-  w->clock.Set(g.bonusTime);
+  w->clock.Set(g.bonus->bonusTime);
   g.UpdateTimer();
   EXPECT_EQ(Game::TextOf(g.bonusText_main), "NEXT BONUS 00:00:00");
-  EXPECT_FALSE(g.isBonus);
+  EXPECT_FALSE(g.bonus->isBonus);
   w->RunFor(1.1);
   EXPECT_EQ(Game::TextOf(g.bonusText_main), "BONUS");
 }
@@ -180,7 +243,7 @@ TEST(Bonus, FromTheFirstFrameTheButtonsShowTheBonusAsATapFindsIt) {
     w.prefs.values["BonusTime"] = platform::FormatIso8601(start + c.due);
     w.Boot();
     Game& g = w.game();
-    EXPECT_EQ(g.isBonus, c.available);
+    EXPECT_EQ(g.bonus->isBonus, c.available);
     EXPECT_EQ(Game::TextOf(g.bonusText_main), c.lobby_label);
 
     ASSERT_TRUE(w.Tap("LobbyBonusButton"));
@@ -190,7 +253,7 @@ TEST(Bonus, FromTheFirstFrameTheButtonsShowTheBonusAsATapFindsIt) {
     ASSERT_TRUE(w.Tap("ShopBonusButton"));
     ASSERT_LT(w.clock.UtcNowTicks() / kSecond, start / kSecond + 1) << "still the first second";
     EXPECT_EQ(g._cash, c.available ? 30500 : 30000);
-    EXPECT_FALSE(g.isBonus);
+    EXPECT_FALSE(g.bonus->isBonus);
   }
 }
 

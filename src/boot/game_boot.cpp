@@ -1,8 +1,9 @@
-// The host-independent wiring of the game (see boot.h).
-#include "engine/boot.h"
+// The host-independent wiring of the game (see game_boot.h).
+#include "boot/game_boot.h"
 
 #include <utility>
 
+#include "boot/game_parts.h"
 #include "screens/frame.h"
 
 namespace quintaro {
@@ -12,9 +13,14 @@ GameBoot::GameBoot(platform::Services& services, const toolkit::SpriteCatalog& s
     : scene_(std::make_unique<toolkit::Scene>(sprites, services.log)),
       app_(std::make_unique<toolkit::App>(*scene_)),
       pump_(std::move(options.pump)) {
-  MakeViews(scene_->root());
+  const ViewRoots views = MakeViews(scene_->root());
   if (options.attach) options.attach(*scene_);
   game_ = std::make_unique<Game>(services, *app_);
+  game_->gameView = views.game;
+  game_->mainView = views.main;
+  game_->shopView = views.shop;
+  game_->bannerView = views.banner;
+  WireViews(*game_);
   if (options.odds_worker) game_->SetOddsWorker(std::move(options.odds_worker));
   if (options.notice_worker) game_->SetNoticeWorker(std::move(options.notice_worker));
   app_->on_update = [this] { game_->Update(); };

@@ -1,0 +1,32 @@
+// The rules' part of the dump (see rules_dump.h).
+#include "engine/rules_dump.h"
+
+#include <string>
+
+#include "engine/game.h"
+#include "poker/catalogue.h"
+
+namespace quintaro {
+
+void DumpRules(const Game& g, nlohmann::json& out) {
+  out["settings"] = {
+      {"speed", g._speed}, {"sound", g.isSound}, {"ambient", g.isAmbient}, {"review", g.isReview}};
+  out["odds"] = {{"return", g.isReturn},
+                 {"hint", g.isHint},
+                 {"check", g.isCheck},
+                 {"trainer", g.isTrainer},
+                 {"stats", g.isStats}};
+  out["state"] = g._state;
+  out["state_card"] = g._state_card;
+  const int game = g._game;
+  out["variant"] = {{"game", game},
+                    {"name", engine::IsGame(game) ? std::string(engine::GameName(game)) : ""},
+                    {"title", engine::IsGame(game) ? engine::GameTitle(game) : ""}};
+  out["playing"] = g.isPlaying;
+  out["cards"] = g._cards;
+  out["results"] = g._result;
+  out["win"] = g._win;
+  out["double"] = g._double;
+}
+
+}  // namespace quintaro
