@@ -197,6 +197,17 @@ toolkit::Element& Game::BuildOptionsFrame(toolkit::Element& view) {
 
 void Game::BuildSoundRows(toolkit::Element& backdrop) {
   const toolkit::TextStyle& row = kOptionRow;
+  // Each whole row toggles its switch, its word included (under the switch, which stays on top).
+  const auto whole_row = [&backdrop](float y, std::function<void()> toggle, std::string name) {
+    toolkit::Element& line =
+        toolkit::Panel(backdrop, {0, y}, {360, 58}, palette::kClear, std::move(name));
+    line.button.emplace();
+    line.button->on_click = std::move(toggle);
+  };
+  whole_row(
+      230, [this] { onSoundSetting(); }, "SoundRow");
+  whole_row(
+      170, [this] { onAmbientSetting(); }, "AmbientRow");
   toolkit::Text(backdrop, "SOUND", row, {0, 230}, {300, 80});
   toolkit::Button(
       backdrop, isSound ? sprites::kCheck : sprites::kGray, {135, 230}, {50, 50},

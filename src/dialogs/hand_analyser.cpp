@@ -37,6 +37,9 @@ constexpr float kMaxHeight = 1100;        // on taller screens the pop-up keeps 
 constexpr toolkit::Color kRowTint{1, 1, 1, 0.06f};
 constexpr toolkit::Color kPickedRowTint{1, 0.92f, 0.02f, 0.25f};
 constexpr const char* kWildColour = "#ffeb04";
+constexpr const char* kRedSuit = "#ff4d4d";  // hearts and diamonds, as in the list's holds
+constexpr float kCueHeight = 22;             // the line under the list saying it scrolls
+constexpr float kHeadingHeight = 26;         // the line naming the hold whose chances show
 // A picked card: the grey button tinted green (no other sprite to decode on the frame).
 constexpr toolkit::Color kPickedCell{0.35f, 1, 0.35f, 1};
 
@@ -63,6 +66,7 @@ struct Analyser {
   // The strategy card's lines of the hold tapped and of the best one.
   toolkit::Element* lines = nullptr;
   // The chances of the hold tapped: a block of row names and one of their chances.
+  toolkit::Element* heading = nullptr;  // names the hold whose chances show
   toolkit::Element* detail_names = nullptr;
   toolkit::Element* detail_chances = nullptr;
 
@@ -88,6 +92,11 @@ std::string Chance(std::int64_t count, std::int64_t draws) {
 std::string CellLabel(std::int32_t code) {
   std::string text = analysis::CardSymbolText(code);
   if (code % 100 == 1) return std::string("<color=") + kWildColour + ">" + text + "</color>";
+  if (code != 0 && analysis::IsRedSuit(code)) {
+    // The rank stays white; the suit symbol (its last three bytes) in red.
+    return text.substr(0, text.size() - 3) + "<color=" + kRedSuit + ">" +
+           text.substr(text.size() - 3) + "</color>";
+  }
   return text;
 }
 
@@ -121,6 +130,11 @@ void ShowDetail(Analyser& a) {
     }
   }
   Game::SetText(a.lines, verdict);
+  Game::SetText(a.heading,
+                a.counts && a.selected >= 0
+                    ? "CHANCES IF YOU " +
+                          HoldLabel(a.hand, a.ranked[static_cast<std::size_t>(a.selected)].hold)
+                    : std::string());
   std::string names, chances;
   for (const auto& [name, chance] : lines) {
     names += (names.empty() ? "" : "\n") + name;
@@ -166,8 +180,9 @@ void AddHoldRow(const std::shared_ptr<Analyser>& shared, std::size_t i) {
   };
   toolkit::TextStyle hold_style = best ? mark : cell;
   hold_style.best_fit = true;
+  // The hold ends where its marks begin, so BEST never covers a card.
   toolkit::Text(row, std::to_string(i + 1) + ".  " + HoldLabel(a.hand, value.hold), hold_style,
-                {-width / 2 + 170, 0}, {320, kListRow}, "HoldText");
+                {-width / 2 + 155, 0}, {290, kListRow}, "HoldText");
   std::string marks = best ? "BEST" : "";
   if (value.hold == a.yours) marks += marks.empty() ? "YOURS" : " + YOURS";
   toolkit::Text(row, marks, mark, {width / 2 - 225, 0}, {100, kListRow}, "HoldMark");
@@ -194,8 +209,18 @@ void ShowRanking(const std::shared_ptr<Analyser>& shared) {
   for (std::size_t i = 0; i < a.ranked.size(); ++i) {
     if (a.ranked[i].hold == a.yours) a.selected = static_cast<int>(i);
   }
-  Game::SetText(a.status, "EXACT CREDITS PER HAND AT BET " + std::to_string(a.bet) +
-                              ", THEN THE CHANCE OF A WIN  \xC2\xB7  TAP A HOLD FOR EACH ROW");
+  std::string status = "EXACT CREDITS PER HAND AT BET " + std::to_string(a.bet) +
+                       ", THEN THE CHANCE OF A WIN  \xC2\xB7  TAP A HOLD FOR EACH ROW";
+  // A reviewed hand: what the hold played cost against the best one, in credits per hand.
+  for (const analysis::HoldValue& value : a.ranked) {
+    if (value.hold != a.yours) continue;
+    status = !analysis::Better(a.ranked[0], value)
+                 ? std::string("BEST HOLD: YOURS WAS THE BEST ONE")
+                 : "YOUR HOLD COST " + analysis::CostText(a.ranked[0].Credits() - value.Credits()) +
+                       " CREDITS A HAND AT BET " + std::to_string(a.bet);
+    status += "  \xC2\xB7  TAP A HOLD FOR EACH ROW";
+  }
+  Game::SetText(a.status, status);
   std::weak_ptr<Analyser> weak = shared;
   // The card's lines come with it; derived now when they are not known yet.
   a.game->RequestStrategy(a.variant, a.bet, [weak] {
@@ -377,7 +402,7 @@ void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
   toolkit::Image(backdrop, sprites::kPopup, toolkit::ImageMode::kSliced, {0, 0}, size);
   toolkit::Element& close =
       toolkit::Image(backdrop, sprites::kClose, toolkit::ImageMode::kNative,
-                     {size.x / 2 - 10, size.y / 2 - 10}, {}, {}, "CloseButton");
+                     {size.x / 2 - 30, size.y / 2 - 10}, {}, {}, "CloseButton");
   close.button.emplace();
   // The close button's handler owns the analyser, so it lives exactly as long as the pop-up.
   close.button->on_click = [this, &scrim, analyser] {
@@ -429,21 +454,33 @@ void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
   y -= 18;
   // The list takes what the chances leave, in whole rows.
   const float list_height =
-      kListRow *
-      std::clamp(
-          std::floor((y - (-size.y / 2 + 24) - kDetailHeight - kLinesHeight - 12) / kListRow), 5.0f,
-          static_cast<float>(analysis::kHolds));
+      kListRow * std::clamp(std::floor((y - (-size.y / 2 + 24) - kDetailHeight - kLinesHeight -
+                                        kCueHeight - kHeadingHeight - 12) /
+                                       kListRow),
+                            5.0f, static_cast<float>(analysis::kHolds));
   a.list = &toolkit::ScrollView(backdrop, {0, y - list_height / 2}, {size.x - 40, list_height},
                                 {size.x - 40, analysis::kHolds * kListRow},
                                 {0, -(analysis::kHolds * kListRow - list_height) / 2},
                                 palette::kClear, "HoldList");
   a.ranking = &a.list->AddBehaviour<StagedBuild>();
-  y -= list_height + 6;
+  y -= list_height;
+  toolkit::TextStyle cue = Style(NARROW_FONT, 18, palette::kWhite);
+  cue.best_fit = true;
+  if (list_height < analysis::kHolds * kListRow) {
+    toolkit::Text(backdrop, "DRAG THE LIST FOR ALL 32 HOLDS, BEST FIRST", cue,
+                  {0, y - kCueHeight / 2}, {size.x - 60, kCueHeight}, "HoldListCue");
+  }
+  y -= kCueHeight + 6;
   toolkit::TextStyle lines = Style(NARROW_FONT, 22, palette::kGold);
   lines.best_fit = true;
   a.lines = &toolkit::Text(backdrop, "", lines, {0, y - kLinesHeight / 2},
                            {size.x - 60, kLinesHeight}, "HoldLines");
   y -= kLinesHeight + 6;
+  toolkit::TextStyle chances_head = Style(NARROW_FONT, 22, palette::kGold, toolkit::Align::kLeft);
+  chances_head.best_fit = true;
+  a.heading = &toolkit::Text(backdrop, "", chances_head, {0, y - kHeadingHeight / 2},
+                             {size.x - 80, kHeadingHeight}, "HoldHeading");
+  y -= kHeadingHeight;
 
   toolkit::TextStyle detail{.font = Game::NARROW_FONT,
                             .size = 19,

@@ -123,7 +123,10 @@ void RowBar(toolkit::Element& parent, const std::string& label, const wallet::Ro
   auto x_of = [&](double value) {
     return c.bar_left + static_cast<float>(c.bar_width * std::clamp(value / full, 0.0, 1.0));
   };
-  toolkit::Text(parent, label, name, {c.left + c.name_width / 2, y}, {c.name_width, pitch});
+  // Long names ("FOUR DEUCES W/ JOKER") shrink to one line rather than wrap over the next row.
+  toolkit::TextStyle fitted = name;
+  fitted.best_fit = true;
+  toolkit::Text(parent, label, fitted, {c.left + c.name_width / 2, y}, {c.name_width, pitch});
   const float bar_height = pitch * 0.55f;
   toolkit::Panel(parent, {c.bar_left + c.bar_width / 2, y}, {c.bar_width, bar_height}, kFrame);
   const float band_low = x_of(expected - spread);
@@ -143,9 +146,11 @@ void RowBar(toolkit::Element& parent, const std::string& label, const wallet::Ro
                 number, {width / 2 - c.numbers_width / 2, y}, {c.numbers_width, pitch});
 }
 
-void LuckMeter(toolkit::Element& parent, double share, toolkit::Vec2 centre, toolkit::Vec2 size) {
+void LuckMeter(toolkit::Element& parent, std::optional<double> share, toolkit::Vec2 centre,
+               toolkit::Vec2 size) {
   toolkit::Element& meter = toolkit::Panel(parent, centre, size, kFrame, "LuckMeter");
-  const double clamped = std::clamp(share, 0.0, 1.0);
+  if (!share) return;
+  const double clamped = std::clamp(*share, 0.0, 1.0);
   const float fill = static_cast<float>(size.x * clamped);
   if (fill > 0) {
     toolkit::Panel(meter, {-size.x / 2 + fill / 2, 0}, {fill, size.y * 0.6f}, palette::kGold);
@@ -155,8 +160,17 @@ void LuckMeter(toolkit::Element& parent, double share, toolkit::Vec2 centre, too
 }
 
 std::string LuckWords(double share) {
-  const int percent = static_cast<int>(std::floor(100 * std::clamp(share, 0.0, 0.999)));
+  const long percent = std::clamp(std::lround(100 * share), 1L, 99L);
   return "LUCKIER THAN " + std::to_string(percent) + " % OF PLAYERS WITH YOUR HOLDS";
+}
+
+std::string FairnessWords(bool unusual, double p_value) {
+  const double percent = 100 * std::clamp(p_value, 0.0, 1.0);
+  const std::string share = percent >= 1     ? std::to_string(std::lround(percent)) + " %"
+                            : percent >= 0.1 ? Fixed(percent, 1) + " %"
+                                             : "UNDER 0.1 %";
+  return std::string(unusual ? "HITS BY ROW: UNUSUAL" : "HITS BY ROW: NORMAL LUCK") + " — " +
+         share + " OF FAIR SESSIONS ARE AS UNEVEN";
 }
 
 }  // namespace quintaro::charts
