@@ -186,7 +186,10 @@ void AddHoldRow(const std::shared_ptr<Analyser>& shared, std::size_t i) {
   std::string marks = best ? "BEST" : "";
   if (value.hold == a.yours) marks += marks.empty() ? "YOURS" : " + YOURS";
   toolkit::Text(row, marks, mark, {width / 2 - 225, 0}, {100, kListRow}, "HoldMark");
-  toolkit::Text(row, analysis::Decimal(value.total, value.draws, kValueDecimals), number,
+  // A pat royal's 1000.0000 shrinks rather than wraps.
+  toolkit::TextStyle value_style = number;
+  value_style.best_fit = true;
+  toolkit::Text(row, analysis::Decimal(value.total, value.draws, kValueDecimals), value_style,
                 {width / 2 - 130, 0}, {90, kListRow}, "HoldValue");
   const analysis::HoldCounts& counts = (*a.counts)[value.hold];
   std::int64_t winning = 0;

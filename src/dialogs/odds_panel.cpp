@@ -108,14 +108,16 @@ const toolkit::TextStyle kStatsLine{.font = Game::COMMON_FONT,
 
 // Plays, hands, money and the trainer's record; `y` moves down past them.
 void BuildStatsTotals(toolkit::Element& backdrop, const wallet::VariantStats& stats, float& y) {
+  toolkit::TextStyle line_style = kStatsLine;
+  line_style.best_fit = true;  // a long-kept file's figures shrink rather than wrap
   toolkit::Text(backdrop,
                 "PLAYS " + std::to_string(stats.plays) + "    HANDS " + std::to_string(stats.hands),
-                kStatsLine, {0, y}, {kStatsTextWidth, 34}, "StatsPlays");
+                line_style, {0, y}, {kStatsTextWidth, 34}, "StatsPlays");
   y -= 32;
   toolkit::Text(backdrop,
                 "MONEY IN " + widgets::FormatNumber(kMoneyFormat, stats.money_in, 2) + "    OUT " +
                     widgets::FormatNumber(kMoneyFormat, stats.money_out, 2),
-                kStatsLine, {0, y}, {kStatsTextWidth, 34}, "StatsMoney");
+                line_style, {0, y}, {kStatsTextWidth, 34}, "StatsMoney");
   y -= 32;
   const wallet::TrainerTally& trainer = stats.trainer;
   // The trainer checks a play's hold once, whatever its number of hands: its count is of plays.

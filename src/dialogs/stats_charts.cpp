@@ -74,7 +74,8 @@ void BalanceLine(toolkit::Element& parent, std::span<const std::int64_t> balance
                      {piece + 0.5f, std::fabs(to - from) + kLine}, palette::kGold);
     }
   }
-  const toolkit::TextStyle label = Small(20, palette::kWhite, toolkit::Align::kRight);
+  toolkit::TextStyle label = Small(20, palette::kWhite, toolkit::Align::kRight);
+  label.best_fit = true;  // a balance in the millions shrinks rather than wraps
   toolkit::Text(parent, widgets::FormatNumber("${0:#,##0.00}", high, 2), label,
                 {centre.x - size.x / 2 - 8 - 60, centre.y + size.y / 2 - 10}, {120, 24},
                 "BalanceHigh");
@@ -116,6 +117,7 @@ void RowBar(toolkit::Element& parent, const std::string& label, const wallet::Ro
   const toolkit::TextStyle name = Small(20, palette::kWhite, toolkit::Align::kLeft);
   toolkit::TextStyle number = name;
   number.align = toolkit::Align::kRight;
+  number.best_fit = true;  // hits in the millions shrink rather than wrap
   const double expected = static_cast<double>(tally.expected) / static_cast<double>(scale);
   const double spread = 2 * std::sqrt(tally.variance);
   const double hits = static_cast<double>(tally.hits);

@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/stats_charts.h"
+#include "engine/odds.h"
 #include "engine/play_state.h"
 #include "engine/table_fixture.h"
+#include "poker/analysis/card_text.h"
 #include "screens/palette.h"
 #include "support/shop_view.h"
 #include "wallet/cash_file.h"
+#include "wallet/play_stats.h"
 
 namespace quintaro::testing {
 namespace {
@@ -314,6 +318,128 @@ TEST(Options, TheSpeedButtonStepsTheRevealSpeedAndShowsIt) {
   g.onSpeed();
   EXPECT_EQ(g.speedText, nullptr);
   EXPECT_EQ(g._speed, 3);
+}
+
+// The text element under `root` that shows exactly `text`.
+toolkit::Element* TextShowing(toolkit::Element& root, const std::string& text) {
+  if (root.text && root.text->text == text) return &root;
+  for (const auto& child : root.children()) {
+    if (child->destroyed()) continue;
+    if (toolkit::Element* found = TextShowing(*child, text)) return found;
+  }
+  return nullptr;
+}
+
+// A switch answers its word and a finger just beside its box, in the options and odds panels.
+TEST(Reach, ASwitchTogglesFromItsWordAndFromJustOutsideItsBox) {
+  World w;
+  Game& g = w.game();
+  g.onOptions(g.mainView);
+  w.Frame();
+  toolkit::Element& options = *Popups(*g.mainView, "OptionsPanel")[0];
+  ASSERT_TRUE(g.isSound);
+  w.TapAt(TextShowing(options, "SOUND")->ScreenRect().centre);
+  EXPECT_FALSE(g.isSound) << "the word SOUND toggles its switch";
+  const bool ambient = g.isAmbient;
+  w.TapAt(TextShowing(options, "AMBIENT")->ScreenRect().centre);
+  EXPECT_NE(g.isAmbient, ambient);
+
+  g.ShowOddsPanel(g.mainView);
+  w.Frame();
+  toolkit::Element& odds = *Popups(*g.mainView, "OddsPanel")[0];
+  ASSERT_FALSE(g.isHint);
+  w.TapAt(TextShowing(odds, "HINT")->ScreenRect().centre);
+  EXPECT_TRUE(g.isHint);
+  EXPECT_EQ(w.prefs.values["OddsHint"], "True");
+  EXPECT_EQ(odds.Find("HintButton")->image->sprite, "Images/bt_check");
+  // Just under HINT's box, nearer it than STRATEGY CHECK's: HINT goes off, the other stays.
+  const toolkit::Rect hint = odds.Find("HintButton")->ScreenRect();
+  const bool check = g.isCheck;
+  w.TapAt({hint.centre.x, hint.centre.y - hint.half.y - 2});
+  EXPECT_FALSE(g.isHint);
+  EXPECT_EQ(g.isCheck, check);
+}
+
+// The stats panel's arrow, a small box on the frame, answers a finger just beside it.
+TEST(Reach, TheStatsArrowAnswersAFingerJustBesideIt) {
+  World w;
+  Game& g = w.game();
+  g.ShowStatsOf(g.mainView, engine::jacks_or_better);
+  w.Frame();
+  const toolkit::Rect previous = g.mainView->Find("StatsPrevious")->ScreenRect();
+  w.TapAt({previous.centre.x - previous.half.x - 6, previous.centre.y});  // 6 units to its left
+  w.Frame();
+  ASSERT_EQ(Popups(*g.mainView, "StatsPanel").size(), 1u);
+  EXPECT_EQ(Shown(Popups(*g.mainView, "StatsPanel")[0]->Find("Title")),
+            "STATS: " + engine::GameTitle(engine::GAMES - 1));
+}
+
+// STATS is on for a new player; off, its panel says so, and one tap there turns it on.
+TEST(StatsPanel, OnForANewPlayerAndOffItSaysWhyWithOneTapToTurnItOn) {
+  {
+    World fresh;
+    fresh.game().ShowStats(fresh.game().gameView);
+    EXPECT_TRUE(fresh.game().isStats);
+  }
+  World w;
+  w.prefs.values["OddsStats"] = "False";
+  Game& g = w.game();
+  g.LoadOdds();
+  ASSERT_FALSE(g.isStats);
+  g.ShowStats(g.mainView);
+  ASSERT_GE(w.RunUntil([&] { return g.mainView->Find("StatsOnButton") != nullptr; }), 0);
+  EXPECT_EQ(Shown(g.mainView->Find("StatsVerdict")), "STATS IS OFF: YOUR PLAYS ARE NOT COUNTED");
+  ASSERT_TRUE(w.Tap("StatsOnButton"));
+  EXPECT_TRUE(g.isStats);
+  EXPECT_EQ(w.prefs.values["OddsStats"], "True");
+  ASSERT_GE(w.RunUntil([&] { return g.mainView->Find("LuckMeter") != nullptr; }), 0);
+  EXPECT_EQ(Popups(*g.mainView, "StatsPanel").size(), 1u) << "the panel built again, once";
+  EXPECT_EQ(Shown(g.mainView->Find("StatsVerdict")), "PLAY A HAND TO SEE YOUR LUCK");
+  EXPECT_EQ(g.mainView->Find("LuckMeter")->ChildCount(), 0u) << "no bar before the first play";
+  EXPECT_EQ(g.mainView->Find("StatsOnButton"), nullptr);
+}
+
+// The trainer's line counts plays, in the singular for one, and a cost under a cent in digits.
+TEST(StatsPanel, TheTrainerLineCountsPlaysAndShowsASmallCost) {
+  World w;
+  Game& g = w.game();
+  g.LoadOdds();
+  wallet::VariantStats stats = wallet::EmptyStats(engine::jacks_or_better);
+  stats.trainer = {.hands = 1, .errors = 1, .cost = stats.scale * 4 / 1000};
+  g.odds->stats.variants[std::string(engine::GameName(engine::jacks_or_better))] = stats;
+  g.ShowStatsOf(g.mainView, engine::jacks_or_better);
+  ASSERT_GE(w.RunUntil([&] { return g.mainView->Find("StatsTrainer") != nullptr; }), 0);
+  EXPECT_EQ(Shown(g.mainView->Find("StatsTrainer")),
+            "TRAINER: 1 PLAY CHECKED, 1 ERROR (100.0 %), COST 0.0040 CREDITS");
+}
+
+// The panels' figures in words: the luck percentile to the nearest per cent within 1 to 99, the
+// hits by row without the statistician's terms, a cost under a cent never shown as 0.00.
+TEST(StatsPanel, FiguresInWordsRoundToNearestAndNeverHideASmallCost) {
+  const struct {
+    double share;
+    const char* percent;
+  } kLuck[] = {{0.9908, "99"}, {0.986, "99"},  {0.984, "98"}, {0.5, "50"},
+               {0.004, "1"},   {0.9999, "99"}, {0.0, "1"}};
+  for (const auto& c : kLuck) {
+    EXPECT_EQ(charts::LuckWords(c.share),
+              std::string("LUCKIER THAN ") + c.percent + " % OF PLAYERS WITH YOUR HOLDS")
+        << c.share;
+  }
+  EXPECT_EQ(charts::FairnessWords(false, 0.675),
+            "HITS BY ROW: NORMAL LUCK \u2014 68 % OF FAIR SESSIONS ARE AS UNEVEN");
+  EXPECT_EQ(charts::FairnessWords(true, 0.0042),
+            "HITS BY ROW: UNUSUAL \u2014 0.4 % OF FAIR SESSIONS ARE AS UNEVEN");
+  EXPECT_EQ(charts::FairnessWords(true, 0.00001),
+            "HITS BY ROW: UNUSUAL \u2014 UNDER 0.1 % OF FAIR SESSIONS ARE AS UNEVEN");
+
+  const struct {
+    double credits;
+    const char* shown;
+  } kCosts[] = {{0, "0.00"},       {1.5, "1.50"},        {0.0123, "0.01"},
+                {0.004, "0.0040"}, {0.00047, "0.00047"}, {1e-8, "LESS THAN 0.000001"}};
+  for (const auto& c : kCosts)
+    EXPECT_EQ(engine::analysis::CostText(c.credits), c.shown) << c.credits;
 }
 
 }  // namespace
