@@ -39,7 +39,7 @@ constexpr toolkit::Color kPickedRowTint{1, 0.92f, 0.02f, 0.25f};
 constexpr const char* kWildColour = "#ffeb04";
 constexpr const char* kRedSuit = "#ff4d4d";  // hearts and diamonds, as in the list's holds
 constexpr float kCueHeight = 22;             // the line under the list saying it scrolls
-constexpr float kHeadingHeight = 26;         // the line naming the hold whose chances show
+constexpr float kHeadingHeight = 26;         // the line naming the hold whose chances follow
 // A picked card: the grey button tinted green (no other sprite to decode on the frame).
 constexpr toolkit::Color kPickedCell{0.35f, 1, 0.35f, 1};
 
@@ -66,7 +66,6 @@ struct Analyser {
   // The strategy card's lines of the hold tapped and of the best one.
   toolkit::Element* lines = nullptr;
   // The chances of the hold tapped: a block of row names and one of their chances.
-  toolkit::Element* heading = nullptr;  // names the hold whose chances show
   toolkit::Element* detail_names = nullptr;
   toolkit::Element* detail_chances = nullptr;
 
@@ -130,12 +129,13 @@ void ShowDetail(Analyser& a) {
     }
   }
   Game::SetText(a.lines, verdict);
-  Game::SetText(a.heading,
-                a.counts && a.selected >= 0
-                    ? "CHANCES IF YOU " +
-                          HoldLabel(a.hand, a.ranked[static_cast<std::size_t>(a.selected)].hold)
-                    : std::string());
+  // The first line names the hold whose chances follow.
   std::string names, chances;
+  if (!lines.empty()) {
+    names = std::string("<color=") + kWildColour + ">CHANCES IF YOU</color> " +
+            HoldLabel(a.hand, a.ranked[static_cast<std::size_t>(a.selected)].hold);
+    chances = " ";
+  }
   for (const auto& [name, chance] : lines) {
     names += (names.empty() ? "" : "\n") + name;
     chances += (chances.empty() ? "" : "\n") + chance;
@@ -201,6 +201,17 @@ void AddHoldRow(const std::shared_ptr<Analyser>& shared, std::size_t i) {
   a.rows.push_back(&row);
 }
 
+// The list moved so that the hold open (the one drawn, far down the ranking) is in view, one
+// row under the top where it can be.
+void ScrollToSelected(Analyser& a) {
+  const float viewport = a.list->parent()->size.y;
+  const float spare = (a.list->size.y - viewport) / 2;
+  if (a.selected < 0 || spare <= 0) return;
+  const float top = -spare;  // the first row at the viewport's top
+  a.list->position.y =
+      std::clamp(top + kListRow * static_cast<float>(std::max(0, a.selected - 1)), -spare, spare);
+}
+
 // The ranked holds into the list, a few rows a frame, the hold drawn (else the best) open.
 void ShowRanking(const std::shared_ptr<Analyser>& shared) {
   Analyser& a = *shared;
@@ -221,7 +232,6 @@ void ShowRanking(const std::shared_ptr<Analyser>& shared) {
                  ? std::string("BEST HOLD: YOURS WAS THE BEST ONE")
                  : "YOUR HOLD COST " + analysis::CostText(a.ranked[0].Credits() - value.Credits()) +
                        " CREDITS A HAND AT BET " + std::to_string(a.bet);
-    status += "  \xC2\xB7  TAP A HOLD FOR EACH ROW";
   }
   Game::SetText(a.status, status);
   std::weak_ptr<Analyser> weak = shared;
@@ -240,7 +250,10 @@ void ShowRanking(const std::shared_ptr<Analyser>& shared) {
     });
   }
   a.ranking->Then([weak, request] {
-    if (auto live = weak.lock(); live && live->request == request) ShowDetail(*live);
+    if (auto live = weak.lock(); live && live->request == request) {
+      ShowDetail(*live);
+      ScrollToSelected(*live);
+    }
   });
 }
 
@@ -479,23 +492,20 @@ void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
   a.lines = &toolkit::Text(backdrop, "", lines, {0, y - kLinesHeight / 2},
                            {size.x - 60, kLinesHeight}, "HoldLines");
   y -= kLinesHeight + 6;
-  toolkit::TextStyle chances_head = Style(NARROW_FONT, 22, palette::kGold, toolkit::Align::kLeft);
-  chances_head.best_fit = true;
-  a.heading = &toolkit::Text(backdrop, "", chances_head, {0, y - kHeadingHeight / 2},
-                             {size.x - 80, kHeadingHeight}, "HoldHeading");
-  y -= kHeadingHeight;
 
   toolkit::TextStyle detail{.font = Game::NARROW_FONT,
                             .size = 19,
                             .color = palette::kWhite,
                             .align = toolkit::Align::kLeft,
                             .outline = std::nullopt};
-  const toolkit::Vec2 detail_size{size.x - 80, kDetailHeight};
+  // The heading's line over the rows' (the longest pay table and no win).
+  const float detail_height = kDetailHeight + kHeadingHeight;
+  const toolkit::Vec2 detail_size{size.x - 80, detail_height};
   a.detail_names =
-      &toolkit::Text(backdrop, "", detail, {0, y - kDetailHeight / 2}, detail_size, "HoldDetail");
+      &toolkit::Text(backdrop, "", detail, {0, y - detail_height / 2}, detail_size, "HoldDetail");
   detail.align = toolkit::Align::kRight;
   a.detail_chances =
-      &toolkit::Text(backdrop, "", detail, {0, y - kDetailHeight / 2}, detail_size, "HoldChances");
+      &toolkit::Text(backdrop, "", detail, {0, y - detail_height / 2}, detail_size, "HoldChances");
 
   if (hand != nullptr) {
     // The given cards picked from the grid in their dealt order (a second joker is the next

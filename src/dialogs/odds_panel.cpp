@@ -209,10 +209,9 @@ void BuildStatsVerdict(Game& game, toolkit::Element& backdrop, toolkit::Element*
                                   .outline = std::nullopt};
   if (luck.enough) {
     toolkit::Text(backdrop,
-                  "WON " + std::to_string(stats.luck.won) + " CREDITS IN " +
-                      std::to_string(stats.luck.plays) + " PLAYS; YOUR HOLDS GIVE " +
-                      Fixed(luck.mean, 1) + " \xC2\xB1 " + Fixed(luck.deviation, 1) +
-                      " (EXACT MEAN AND SD)",
+                  "WON " + Counted(stats.luck.won, "CREDIT", "CREDITS") + " IN " +
+                      Counted(stats.luck.plays, "PLAY", "PLAYS") + "; YOUR HOLDS GIVE " +
+                      Fixed(luck.mean, 1) + " ON AVERAGE, GIVE OR TAKE " + Fixed(luck.deviation, 1),
                   detail, {0, y}, {kStatsTextWidth, 26}, "LuckDetail");
   }
   y -= 26;

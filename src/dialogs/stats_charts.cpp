@@ -91,7 +91,7 @@ struct BarColumns {
 BarColumns ColumnsOf(float width) {
   BarColumns c{};
   c.left = -width / 2;
-  c.name_width = 200;
+  c.name_width = 230;  // "ROYAL FLUSH WITH WILDS" on one line at nearly the full size
   c.numbers_width = 130;
   c.bar_width = width - c.name_width - c.numbers_width - 20;
   c.bar_left = c.left + c.name_width + 10;
@@ -105,7 +105,9 @@ void RowBarsHead(toolkit::Element& parent, float y, float width, float pitch) {
   toolkit::TextStyle head_right = head;
   head_right.align = toolkit::Align::kRight;
   toolkit::Text(parent, "HAND", head, {c.left + c.name_width / 2, y}, {c.name_width, pitch});
-  toolkit::Text(parent, "HITS, BAND \xC2\xB1 2 SD", head, {c.bar_left + c.bar_width / 2, y},
+  toolkit::TextStyle head_fitted = head;
+  head_fitted.best_fit = true;
+  toolkit::Text(parent, "HITS, USUAL RANGE", head_fitted, {c.bar_left + c.bar_width / 2, y},
                 {c.bar_width, pitch});
   toolkit::Text(parent, "HIT / EXP.", head_right, {width / 2 - c.numbers_width / 2, y},
                 {c.numbers_width, pitch});

@@ -470,9 +470,9 @@ TEST_F(TextFitTest, StatsPanelsAndTheAnalyserOfEveryVariantFit) {
       game.odds->last = quintaro::DealtHand{variant, 5, play.dealt, play.held};
       game.ReviewLastHand(game.gameView);
       ASSERT_GE(world.RunUntil([&] {
-        const toolkit::Element* heading = game.gameView->Find("HoldHeading");
-        return game.gameView->Find("HoldRow32") != nullptr && heading != nullptr &&
-               !heading->text->text.empty();
+        const toolkit::Element* chances = game.gameView->Find("HoldDetail");
+        return game.gameView->Find("HoldRow32") != nullptr && chances != nullptr &&
+               !chances->text->text.empty();
       }),
                 0)
           << at;
