@@ -448,7 +448,10 @@ void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
         }
       },
       "ClearHandButton");
-  toolkit::Label(clear, "CLEAR", styles::kSmallButtonLabel, {120, 44});
+  // Not "CLEAR", which names a table display.
+  toolkit::TextStyle clear_label = styles::kSmallButtonLabel;
+  clear_label.best_fit = true;
+  toolkit::Label(clear, "NEW HAND", clear_label, {120, 44});
   y -= 52;
   const engine::Variant& variant = engine::VariantOf(game);
   a.codes = GridCodes(variant);

@@ -2,6 +2,8 @@
 // what they block, the review prompt, the video reward they hand on, and the options panel.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -440,6 +442,112 @@ TEST(StatsPanel, FiguresInWordsRoundToNearestAndNeverHideASmallCost) {
                 {0.004, "0.0040"}, {0.00047, "0.00047"}, {1e-8, "LESS THAN 0.000001"}};
   for (const auto& c : kCosts)
     EXPECT_EQ(engine::analysis::CostText(c.credits), c.shown) << c.credits;
+}
+
+// Every button of a panel in reach: inside the screen, a touch area of at least 44 CSS px each
+// way, and its own box's centre answered by it (no other control drawn over it there).
+void CheckReach(World& w, const toolkit::Element& root, const std::string& where,
+                float css_per_unit) {
+  const toolkit::Vec2 screen = w.app().scene().virtual_size();
+  const float minimum = w.app().scene().touch_minimum();
+  int checked = 0;
+  std::function<void(const toolkit::Element&, bool)> visit = [&](const toolkit::Element& e,
+                                                                 bool clipped_away) {
+    if (!e.active || e.destroyed()) return;
+    const toolkit::Rect rect = e.ScreenRect();
+    if (e.button && e.image && e.image->catches_input && !clipped_away) {
+      ++checked;
+      const std::string name = where + " " + (e.name.empty() ? "(unnamed)" : e.name);
+      EXPECT_LE(std::fabs(rect.centre.x) + rect.half.x, screen.x / 2 + 0.5f) << name << " clipped";
+      EXPECT_LE(std::fabs(rect.centre.y) + rect.half.y, screen.y / 2 + 0.5f) << name << " clipped";
+      const float narrow =
+          std::min(std::max(2 * rect.half.x, minimum), std::max(2 * rect.half.y, minimum));
+      EXPECT_GE(narrow * css_per_unit, 44 - 0.01f) << name;
+      const toolkit::Element* hit = w.app().input().TouchTest(rect.centre);
+      while (hit != nullptr && !hit->button) hit = hit->parent();
+      // A row's own control may lie over its centre: a box inside the row's.
+      const auto inside = [&](const toolkit::Element* other) {
+        const toolkit::Rect r = other->ScreenRect();
+        return std::fabs(r.centre.x - rect.centre.x) + r.half.x <= rect.half.x + 0.01f &&
+               std::fabs(r.centre.y - rect.centre.y) + r.half.y <= rect.half.y + 0.01f;
+      };
+      EXPECT_TRUE(hit == &e || (hit != nullptr && inside(hit)))
+          << name << " is covered at its centre by "
+          << (hit != nullptr ? hit->name : std::string("nothing"));
+    }
+    for (const auto& child : e.children()) {
+      // A scrolled list's rows out of its view are no targets now.
+      const bool away =
+          clipped_away || (e.clips_children && !rect.Contains(child->ScreenRect().centre));
+      visit(*child, away);
+    }
+  };
+  visit(root, false);
+  EXPECT_GT(checked, 0) << where;
+}
+
+// The panels and selectors at the two phones a browser sees most, with everything on them
+// that can be tapped: each in reach.
+TEST(Reach, EveryControlOfThePanelsAndSelectorsIsInReachAtPhoneSizes) {
+  struct Phone {
+    const char* name;
+    platform::ScreenMetrics metrics;
+    float css_width;
+  };
+  const Phone kPhones[] = {{"390x844@3", {1170, 2532, 460}, 390},
+                           {"412x915@2.625", {1082, 2402, 420}, 412}};
+  for (const Phone& phone : kPhones) {
+    WorldOptions options;
+    options.screen = phone.metrics;
+    World w(options);
+    Game& g = w.game();
+    const float css = phone.css_width / g.W_WIDTH;
+    const auto top = [&](const char* name) -> toolkit::Element& {
+      toolkit::Element* found = nullptr;
+      for (toolkit::Element* view : {g.mainView, g.gameView}) {
+        for (const auto& child : view->children()) {
+          if (!child->destroyed() && child->name == name) found = child.get();
+        }
+      }
+      EXPECT_NE(found, nullptr) << name;
+      return *found;
+    };
+    const std::string at = phone.name;
+    g.onOptions(g.mainView);
+    w.Frame();
+    CheckReach(w, top("OptionsPanel"), at + " options", css);
+    ASSERT_TRUE(w.Tap("MoreButton"));
+    w.Frame();
+    CheckReach(w, top("MorePanel"), at + " more", css);
+    g.ShowOddsPanel(g.mainView);
+    w.Frame();
+    CheckReach(w, top("OddsPanel"), at + " odds", css);
+    for (const bool on : {true, false}) {
+      g.isStats = on;
+      g.ShowStatsOf(g.mainView, engine::deuces_wild);
+      ASSERT_GE(w.RunUntil([&] { return g.mainView->Find("ReviewHandButton") != nullptr; }), 0);
+      CheckReach(w, top("StatsPanel"), at + (on ? " stats" : " stats off"), css);
+      top("StatsPanel").Destroy();
+      w.Frame();
+    }
+    g.ShowHandAnalyser(g.mainView, engine::double_joker_poker, 5);
+    ASSERT_GE(w.RunUntil([&] { return g.mainView->Find("PickJo2") != nullptr; }), 0);
+    CheckReach(w, top("HandAnalyser"), at + " analyser", css);
+    top("HandAnalyser").Destroy();
+    top("OddsPanel").Destroy();
+    top("MorePanel").Destroy();
+    top("OptionsPanel").Destroy();
+    w.Frame();
+    g.onGame(engine::jacks_or_better);
+    w.Frame();
+    g.ShowDenom();
+    w.Frame();
+    CheckReach(w, top("DenomSelector"), at + " denominations", css);
+    top("DenomSelector").Destroy();
+    g.ShowHand();
+    w.Frame();
+    CheckReach(w, top("HandSelector"), at + " hands", css);
+  }
 }
 
 }  // namespace
