@@ -32,6 +32,17 @@ const toolkit::TextStyle kOptionRow{.font = Game::COMMON_FONT,
                                     .align = toolkit::Align::kLeft,
                                     .outline = std::nullopt};
 
+// A panel's row that answers a tap anywhere on it, its word included, as its control does;
+// added before the row's word and control, so that the control stays on top.
+toolkit::Element& WholeRow(toolkit::Element& panel, float y, std::function<void()> on_click,
+                           std::string name) {
+  toolkit::Element& row =
+      toolkit::Panel(panel, {0, y}, {360, 58}, palette::kClear, std::move(name));
+  row.button.emplace();
+  row.button->on_click = std::move(on_click);
+  return row;
+}
+
 // What each table display is, under its switch.
 std::string DisplayNote(bool classic) {
   return classic ? "The table as it has always looked."
@@ -197,6 +208,10 @@ toolkit::Element& Game::BuildOptionsFrame(toolkit::Element& view) {
 
 void Game::BuildSoundRows(toolkit::Element& backdrop) {
   const toolkit::TextStyle& row = kOptionRow;
+  WholeRow(
+      backdrop, 230, [this] { onSoundSetting(); }, "SoundRow");
+  WholeRow(
+      backdrop, 170, [this] { onAmbientSetting(); }, "AmbientRow");
   toolkit::Text(backdrop, "SOUND", row, {0, 230}, {300, 80});
   toolkit::Button(
       backdrop, isSound ? sprites::kCheck : sprites::kGray, {135, 230}, {50, 50},
@@ -211,6 +226,10 @@ void Game::BuildSpeedAndMoreRows(toolkit::Element& backdrop, toolkit::Element* v
   // Reveal speed, one row pitch (60) below the ambient row, in the free band above the rating
   // text; the button's right edge lines up with the check boxes'.
   const toolkit::TextStyle& row = kOptionRow;
+  WholeRow(
+      backdrop, 110, [this] { onSpeed(); }, "SpeedRow");
+  WholeRow(
+      backdrop, 50, [this, view] { ShowMorePanel(view); }, "MoreRow");
   toolkit::Text(backdrop, "SPEED", row, {0, 110}, {300, 80});
   toolkit::Element& speed = toolkit::Button(
       backdrop, sprites::kGreen, {80, 110}, {160, 50}, [this] { onSpeed(); }, "SpeedButton");
@@ -249,6 +268,9 @@ void Game::ShowMorePanel(toolkit::Element* view) {
 
   toolkit::TextStyle choice = styles::kSmallButtonLabel;
   choice.best_fit = true;
+  toolkit::Element& display_row = WholeRow(backdrop, 100, {}, "DisplayRow");
+  WholeRow(
+      backdrop, -60, [this, view] { ShowOddsPanel(view); }, "OddsRow");
   toolkit::Text(backdrop, "TABLE", kOptionRow, {0, 100}, {300, 80});
   toolkit::Element& display =
       toolkit::Button(backdrop, sprites::kGreen, {80, 100}, {160, 50}, {}, "DisplayButton");
@@ -265,6 +287,7 @@ void Game::ShowMorePanel(toolkit::Element* view) {
     SetText(&display_label, isClassic ? keys::kClassicDisplay : keys::kClearDisplay);
     SetText(&note, DisplayNote(isClassic));
   };
+  display_row.button->on_click = [&display] { display.button->on_click(); };
 
   toolkit::Text(backdrop, "ODDS", kOptionRow, {0, -60}, {300, 80});
   toolkit::Element& odds_button = toolkit::Button(

@@ -37,6 +37,9 @@ constexpr float kMaxHeight = 1100;        // on taller screens the pop-up keeps 
 constexpr toolkit::Color kRowTint{1, 1, 1, 0.06f};
 constexpr toolkit::Color kPickedRowTint{1, 0.92f, 0.02f, 0.25f};
 constexpr const char* kWildColour = "#ffeb04";
+constexpr const char* kRedSuit = "#ff4d4d";  // hearts and diamonds, as in the list's holds
+constexpr float kCueHeight = 22;             // the line under the list saying it scrolls
+constexpr float kHeadingHeight = 26;         // the line naming the hold whose chances follow
 // A picked card: the grey button tinted green (no other sprite to decode on the frame).
 constexpr toolkit::Color kPickedCell{0.35f, 1, 0.35f, 1};
 
@@ -88,6 +91,11 @@ std::string Chance(std::int64_t count, std::int64_t draws) {
 std::string CellLabel(std::int32_t code) {
   std::string text = analysis::CardSymbolText(code);
   if (code % 100 == 1) return std::string("<color=") + kWildColour + ">" + text + "</color>";
+  if (code != 0 && analysis::IsRedSuit(code)) {
+    // The rank stays white; the suit symbol (its last three bytes) in red.
+    return text.substr(0, text.size() - 3) + "<color=" + kRedSuit + ">" +
+           text.substr(text.size() - 3) + "</color>";
+  }
   return text;
 }
 
@@ -121,7 +129,13 @@ void ShowDetail(Analyser& a) {
     }
   }
   Game::SetText(a.lines, verdict);
+  // The first line names the hold whose chances follow.
   std::string names, chances;
+  if (!lines.empty()) {
+    names = std::string("<color=") + kWildColour + ">CHANCES IF YOU</color> " +
+            HoldLabel(a.hand, a.ranked[static_cast<std::size_t>(a.selected)].hold);
+    chances = " ";
+  }
   for (const auto& [name, chance] : lines) {
     names += (names.empty() ? "" : "\n") + name;
     chances += (chances.empty() ? "" : "\n") + chance;
@@ -166,12 +180,16 @@ void AddHoldRow(const std::shared_ptr<Analyser>& shared, std::size_t i) {
   };
   toolkit::TextStyle hold_style = best ? mark : cell;
   hold_style.best_fit = true;
+  // The hold ends where its marks begin, so BEST never covers a card.
   toolkit::Text(row, std::to_string(i + 1) + ".  " + HoldLabel(a.hand, value.hold), hold_style,
-                {-width / 2 + 170, 0}, {320, kListRow}, "HoldText");
+                {-width / 2 + 155, 0}, {290, kListRow}, "HoldText");
   std::string marks = best ? "BEST" : "";
   if (value.hold == a.yours) marks += marks.empty() ? "YOURS" : " + YOURS";
   toolkit::Text(row, marks, mark, {width / 2 - 225, 0}, {100, kListRow}, "HoldMark");
-  toolkit::Text(row, analysis::Decimal(value.total, value.draws, kValueDecimals), number,
+  // A pat royal's 1000.0000 shrinks rather than wraps.
+  toolkit::TextStyle value_style = number;
+  value_style.best_fit = true;
+  toolkit::Text(row, analysis::Decimal(value.total, value.draws, kValueDecimals), value_style,
                 {width / 2 - 130, 0}, {90, kListRow}, "HoldValue");
   const analysis::HoldCounts& counts = (*a.counts)[value.hold];
   std::int64_t winning = 0;
@@ -181,6 +199,17 @@ void AddHoldRow(const std::shared_ptr<Analyser>& shared, std::size_t i) {
   toolkit::Text(row, Chance(winning, counts.draws), wins, {width / 2 - 40, 0}, {76, kListRow},
                 "HoldWins");
   a.rows.push_back(&row);
+}
+
+// The list moved so that the hold open (the one drawn, far down the ranking) is in view, one
+// row under the top where it can be.
+void ScrollToSelected(Analyser& a) {
+  const float viewport = a.list->parent()->size.y;
+  const float spare = (a.list->size.y - viewport) / 2;
+  if (a.selected < 0 || spare <= 0) return;
+  const float top = -spare;  // the first row at the viewport's top
+  a.list->position.y =
+      std::clamp(top + kListRow * static_cast<float>(std::max(0, a.selected - 1)), -spare, spare);
 }
 
 // The ranked holds into the list, a few rows a frame, the hold drawn (else the best) open.
@@ -194,8 +223,17 @@ void ShowRanking(const std::shared_ptr<Analyser>& shared) {
   for (std::size_t i = 0; i < a.ranked.size(); ++i) {
     if (a.ranked[i].hold == a.yours) a.selected = static_cast<int>(i);
   }
-  Game::SetText(a.status, "EXACT CREDITS PER HAND AT BET " + std::to_string(a.bet) +
-                              ", THEN THE CHANCE OF A WIN  \xC2\xB7  TAP A HOLD FOR EACH ROW");
+  std::string status = "EXACT CREDITS PER HAND AT BET " + std::to_string(a.bet) +
+                       ", THEN THE CHANCE OF A WIN  \xC2\xB7  TAP A HOLD FOR EACH ROW";
+  // A reviewed hand: what the hold played cost against the best one, in credits per hand.
+  for (const analysis::HoldValue& value : a.ranked) {
+    if (value.hold != a.yours) continue;
+    status = !analysis::Better(a.ranked[0], value)
+                 ? std::string("BEST HOLD: YOURS WAS THE BEST ONE")
+                 : "YOUR HOLD COST " + analysis::CostText(a.ranked[0].Credits() - value.Credits()) +
+                       " CREDITS A HAND AT BET " + std::to_string(a.bet);
+  }
+  Game::SetText(a.status, status);
   std::weak_ptr<Analyser> weak = shared;
   // The card's lines come with it; derived now when they are not known yet.
   a.game->RequestStrategy(a.variant, a.bet, [weak] {
@@ -212,7 +250,10 @@ void ShowRanking(const std::shared_ptr<Analyser>& shared) {
     });
   }
   a.ranking->Then([weak, request] {
-    if (auto live = weak.lock(); live && live->request == request) ShowDetail(*live);
+    if (auto live = weak.lock(); live && live->request == request) {
+      ShowDetail(*live);
+      ScrollToSelected(*live);
+    }
   });
 }
 
@@ -377,7 +418,7 @@ void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
   toolkit::Image(backdrop, sprites::kPopup, toolkit::ImageMode::kSliced, {0, 0}, size);
   toolkit::Element& close =
       toolkit::Image(backdrop, sprites::kClose, toolkit::ImageMode::kNative,
-                     {size.x / 2 - 10, size.y / 2 - 10}, {}, {}, "CloseButton");
+                     {size.x / 2 - 30, size.y / 2 - 10}, {}, {}, "CloseButton");
   close.button.emplace();
   // The close button's handler owns the analyser, so it lives exactly as long as the pop-up.
   close.button->on_click = [this, &scrim, analyser] {
@@ -407,7 +448,10 @@ void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
         }
       },
       "ClearHandButton");
-  toolkit::Label(clear, "CLEAR", styles::kSmallButtonLabel, {120, 44});
+  // Not "CLEAR", which names a table display.
+  toolkit::TextStyle clear_label = styles::kSmallButtonLabel;
+  clear_label.best_fit = true;
+  toolkit::Label(clear, "NEW HAND", clear_label, {120, 44});
   y -= 52;
   const engine::Variant& variant = engine::VariantOf(game);
   a.codes = GridCodes(variant);
@@ -429,16 +473,23 @@ void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
   y -= 18;
   // The list takes what the chances leave, in whole rows.
   const float list_height =
-      kListRow *
-      std::clamp(
-          std::floor((y - (-size.y / 2 + 24) - kDetailHeight - kLinesHeight - 12) / kListRow), 5.0f,
-          static_cast<float>(analysis::kHolds));
+      kListRow * std::clamp(std::floor((y - (-size.y / 2 + 24) - kDetailHeight - kLinesHeight -
+                                        kCueHeight - kHeadingHeight - 12) /
+                                       kListRow),
+                            5.0f, static_cast<float>(analysis::kHolds));
   a.list = &toolkit::ScrollView(backdrop, {0, y - list_height / 2}, {size.x - 40, list_height},
                                 {size.x - 40, analysis::kHolds * kListRow},
                                 {0, -(analysis::kHolds * kListRow - list_height) / 2},
                                 palette::kClear, "HoldList");
   a.ranking = &a.list->AddBehaviour<StagedBuild>();
-  y -= list_height + 6;
+  y -= list_height;
+  toolkit::TextStyle cue = Style(NARROW_FONT, 18, palette::kWhite);
+  cue.best_fit = true;
+  if (list_height < analysis::kHolds * kListRow) {
+    toolkit::Text(backdrop, "DRAG THE LIST FOR ALL 32 HOLDS, BEST FIRST", cue,
+                  {0, y - kCueHeight / 2}, {size.x - 60, kCueHeight}, "HoldListCue");
+  }
+  y -= kCueHeight + 6;
   toolkit::TextStyle lines = Style(NARROW_FONT, 22, palette::kGold);
   lines.best_fit = true;
   a.lines = &toolkit::Text(backdrop, "", lines, {0, y - kLinesHeight / 2},
@@ -450,12 +501,14 @@ void Game::OpenHandAnalyser(toolkit::Element* view, int game, int bet,
                             .color = palette::kWhite,
                             .align = toolkit::Align::kLeft,
                             .outline = std::nullopt};
-  const toolkit::Vec2 detail_size{size.x - 80, kDetailHeight};
+  // The heading's line over the rows' (the longest pay table and no win).
+  const float detail_height = kDetailHeight + kHeadingHeight;
+  const toolkit::Vec2 detail_size{size.x - 80, detail_height};
   a.detail_names =
-      &toolkit::Text(backdrop, "", detail, {0, y - kDetailHeight / 2}, detail_size, "HoldDetail");
+      &toolkit::Text(backdrop, "", detail, {0, y - detail_height / 2}, detail_size, "HoldDetail");
   detail.align = toolkit::Align::kRight;
   a.detail_chances =
-      &toolkit::Text(backdrop, "", detail, {0, y - kDetailHeight / 2}, detail_size, "HoldChances");
+      &toolkit::Text(backdrop, "", detail, {0, y - detail_height / 2}, detail_size, "HoldChances");
 
   if (hand != nullptr) {
     // The given cards picked from the grid in their dealt order (a second joker is the next

@@ -9,6 +9,7 @@
 #include "engine/game.h"
 #include "engine/odds.h"
 #include "engine/prefs_keys.h"
+#include "poker/analysis/card_text.h"
 #include "poker/catalogue.h"
 #include "screens/sprites.h"
 #include "screens/styles.h"
@@ -45,6 +46,11 @@ std::string Fixed(double value, int decimals) {
   char text[48];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
+}
+
+// "1 PLAY", "2 PLAYS".
+std::string Counted(std::int64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // A close button in the top-right corner of a popup of this size on `frame` (the backdrop
@@ -102,24 +108,29 @@ const toolkit::TextStyle kStatsLine{.font = Game::COMMON_FONT,
 
 // Plays, hands, money and the trainer's record; `y` moves down past them.
 void BuildStatsTotals(toolkit::Element& backdrop, const wallet::VariantStats& stats, float& y) {
+  toolkit::TextStyle line_style = kStatsLine;
+  line_style.best_fit = true;  // a long-kept file's figures shrink rather than wrap
   toolkit::Text(backdrop,
                 "PLAYS " + std::to_string(stats.plays) + "    HANDS " + std::to_string(stats.hands),
-                kStatsLine, {0, y}, {kStatsTextWidth, 34}, "StatsPlays");
+                line_style, {0, y}, {kStatsTextWidth, 34}, "StatsPlays");
   y -= 32;
   toolkit::Text(backdrop,
                 "MONEY IN " + widgets::FormatNumber(kMoneyFormat, stats.money_in, 2) + "    OUT " +
                     widgets::FormatNumber(kMoneyFormat, stats.money_out, 2),
-                kStatsLine, {0, y}, {kStatsTextWidth, 34}, "StatsMoney");
+                line_style, {0, y}, {kStatsTextWidth, 34}, "StatsMoney");
   y -= 32;
   const wallet::TrainerTally& trainer = stats.trainer;
-  std::string line = "TRAINER: NO HANDS CHECKED YET";
+  // The trainer checks a play's hold once, whatever its number of hands: its count is of plays.
+  std::string line = "TRAINER: NO PLAYS CHECKED YET";
   if (trainer.hands > 0) {
     line =
-        "TRAINER: " + std::to_string(trainer.hands) + " HANDS, " + std::to_string(trainer.errors) +
-        " ERRORS (" +
+        "TRAINER: " + Counted(trainer.hands, "PLAY", "PLAYS") + " CHECKED, " +
+        Counted(trainer.errors, "ERROR", "ERRORS") + " (" +
         Fixed(100.0 * static_cast<double>(trainer.errors) / static_cast<double>(trainer.hands), 1) +
         " %), COST " +
-        Fixed(static_cast<double>(trainer.cost) / static_cast<double>(stats.scale), 2) + " CREDITS";
+        engine::analysis::CostText(static_cast<double>(trainer.cost) /
+                                   static_cast<double>(stats.scale)) +
+        " CREDITS";
   }
   toolkit::TextStyle trainer_style = kStatsLine;
   trainer_style.best_fit = true;
@@ -141,15 +152,41 @@ void BuildStatsBalance(toolkit::Element& backdrop, const wallet::VariantStats& s
   y -= kBalanceSize.y / 2 + 24;
 }
 
+// STATS switched on from the panel that needs it: the same preference as the odds panel's
+// switch; the panel is built again on the variant it shows.
+void BuildStatsSwitch(Game& game, toolkit::Element& backdrop, toolkit::Element* view, int variant,
+                      float y) {
+  toolkit::TextStyle label = styles::kSmallButtonLabel;
+  label.size = 26;
+  label.best_fit = true;
+  toolkit::Element& on =
+      toolkit::Button(backdrop, sprites::kGreen, {0, y}, {360, 54}, {}, "StatsOnButton");
+  toolkit::Label(on, "TURN STATS ON", label, {340, 50});
+  on.button->on_click = [&game, &backdrop, view, variant] {
+    game.isStats = true;
+    WriteTruth(game.services().prefs, "OddsStats", true);
+    game.PrepareOddsTable();
+    // The odds panel under this one, when it is open, shows its switch on too.
+    if (toolkit::Element* box = view != nullptr ? view->Find("StatsButton") : nullptr) {
+      if (box->image) box->image->sprite = sprites::kCheck;
+    }
+    backdrop.parent()->Destroy();  // the scrim the frame stands on
+    game.ShowStatsOf(view, variant);
+  };
+}
+
 // The luck meter, in words and as a bar, and under it the numbers: the exact mean and spread
 // of the total for the holds played, and the chi-square reading over the rows.
-void BuildStatsVerdict(toolkit::Element& backdrop, const wallet::VariantStats& stats, float y) {
+void BuildStatsVerdict(Game& game, toolkit::Element& backdrop, toolkit::Element* view, int variant,
+                       const wallet::VariantStats& stats, float y) {
   const wallet::LuckReading luck = wallet::ReadLuck(stats.luck, stats.scale);
   toolkit::TextStyle verdict{
       .font = Game::COMMON_FONT, .size = 28, .color = palette::kGold, .outline = std::nullopt};
   verdict.best_fit = true;
   std::string words = "PLAY A HAND TO SEE YOUR LUCK";
-  if (luck.enough) {
+  if (!game.isStats) {
+    words = "STATS IS OFF: YOUR PLAYS ARE NOT COUNTED";
+  } else if (luck.enough) {
     words = charts::LuckWords(luck.percentile);
   } else if (stats.plays > 0) {
     words = "YOUR LUCK IS COUNTED FROM YOUR NEXT PLAY";  // a file kept from before the meter
@@ -157,8 +194,13 @@ void BuildStatsVerdict(toolkit::Element& backdrop, const wallet::VariantStats& s
   y -= 4;
   toolkit::Text(backdrop, words, verdict, {0, y}, {kStatsTextWidth, 40}, "StatsVerdict");
   y -= 30;
-  charts::LuckMeter(backdrop, luck.enough ? luck.percentile : 0.5, {0, y},
-                    {kStatsTextWidth - 40, 14});
+  if (!game.isStats) {
+    // Where the meter and its numbers would be: the one tap that turns counting on.
+    BuildStatsSwitch(game, backdrop, view, variant, y - 24);
+    return;
+  }
+  charts::LuckMeter(backdrop, luck.enough ? std::optional<double>(luck.percentile) : std::nullopt,
+                    {0, y}, {kStatsTextWidth - 40, 14});
   y -= 28;
   const toolkit::TextStyle detail{.font = Game::NARROW_FONT,
                                   .size = 20,
@@ -167,20 +209,15 @@ void BuildStatsVerdict(toolkit::Element& backdrop, const wallet::VariantStats& s
                                   .outline = std::nullopt};
   if (luck.enough) {
     toolkit::Text(backdrop,
-                  "WON " + std::to_string(stats.luck.won) + " CREDITS IN " +
-                      std::to_string(stats.luck.plays) + " PLAYS; YOUR HOLDS GIVE " +
-                      Fixed(luck.mean, 1) + " \xC2\xB1 " + Fixed(luck.deviation, 1) +
-                      " (EXACT MEAN AND SD)",
+                  "WON " + Counted(stats.luck.won, "CREDIT", "CREDITS") + " IN " +
+                      Counted(stats.luck.plays, "PLAY", "PLAYS") + "; YOUR HOLDS GIVE " +
+                      Fixed(luck.mean, 1) + " ON AVERAGE, GIVE OR TAKE " + Fixed(luck.deviation, 1),
                   detail, {0, y}, {kStatsTextWidth, 26}, "LuckDetail");
   }
   y -= 26;
   const wallet::Fairness fairness = wallet::AssessFairness(stats);
-  std::string reading = "TOO FEW HANDS FOR A CHI-SQUARE READING";
-  if (fairness.enough) {
-    reading = std::string(fairness.unusual ? "UNUSUAL" : "WITHIN NORMAL LUCK") + ": chi-square " +
-              Fixed(fairness.chi_square, 2) + " on " + std::to_string(fairness.degrees) +
-              " degrees of freedom, p = " + Fixed(fairness.p_value, 3);
-  }
+  std::string reading = "TOO FEW HANDS YET TO JUDGE THE HITS BY ROW";
+  if (fairness.enough) reading = charts::FairnessWords(fairness.unusual, fairness.p_value);
   toolkit::Text(backdrop, reading, detail, {0, y}, {kStatsTextWidth, 26}, "StatsDetail");
 }
 
@@ -226,10 +263,15 @@ void Game::ShowOddsPanel(toolkit::Element* view) {
   const toolkit::TextStyle row = Style(COMMON_FONT, 32, palette::kWhite, toolkit::Align::kLeft);
   float y = 230;
   for (const Switch& option : kSwitches) {
-    toolkit::Text(backdrop, option.label, row, {-40, y}, {380, 60});
+    // The whole row toggles its switch: its word is the larger target.
+    toolkit::Element& line = toolkit::Panel(backdrop, {0, y}, {480, 58}, palette::kClear,
+                                            std::string(option.name) + "Row");
+    line.button.emplace();
+    toolkit::Text(line, option.label, row, {-40, 0}, {380, 60});
     toolkit::Element& box =
-        toolkit::Button(backdrop, this->*option.field ? sprites::kCheck : sprites::kGray, {185, y},
+        toolkit::Button(line, this->*option.field ? sprites::kCheck : sprites::kGray, {185, 0},
                         {50, 50}, {}, option.name);
+    line.button->on_click = [&box] { box.button->on_click(); };
     box.button->on_click = [this, &option, &box] {
       bool& value = this->*option.field;
       value = !value;
@@ -345,7 +387,9 @@ void Game::ShowStatsOf(toolkit::Element* view, int game) {
     y -=
         kStatsRowPitch * static_cast<float>(std::min(kRowsPerFrame, stats.rows.size() + 1 - first));
   }
-  stages.Then([frame, stats, y] { BuildStatsVerdict(*frame, stats, y); });
+  stages.Then([this, frame, view, game, stats, y] {
+    BuildStatsVerdict(*this, *frame, view, game, stats, y);
+  });
   stages.Then([this, frame, view, game, bottom = -size.y / 2 + 50] {
     BuildStatsButtons(*this, *frame, view, game, bottom);
   });

@@ -74,7 +74,8 @@ void BalanceLine(toolkit::Element& parent, std::span<const std::int64_t> balance
                      {piece + 0.5f, std::fabs(to - from) + kLine}, palette::kGold);
     }
   }
-  const toolkit::TextStyle label = Small(20, palette::kWhite, toolkit::Align::kRight);
+  toolkit::TextStyle label = Small(20, palette::kWhite, toolkit::Align::kRight);
+  label.best_fit = true;  // a balance in the millions shrinks rather than wraps
   toolkit::Text(parent, widgets::FormatNumber("${0:#,##0.00}", high, 2), label,
                 {centre.x - size.x / 2 - 8 - 60, centre.y + size.y / 2 - 10}, {120, 24},
                 "BalanceHigh");
@@ -90,7 +91,7 @@ struct BarColumns {
 BarColumns ColumnsOf(float width) {
   BarColumns c{};
   c.left = -width / 2;
-  c.name_width = 200;
+  c.name_width = 230;  // "ROYAL FLUSH WITH WILDS" on one line at nearly the full size
   c.numbers_width = 130;
   c.bar_width = width - c.name_width - c.numbers_width - 20;
   c.bar_left = c.left + c.name_width + 10;
@@ -104,7 +105,9 @@ void RowBarsHead(toolkit::Element& parent, float y, float width, float pitch) {
   toolkit::TextStyle head_right = head;
   head_right.align = toolkit::Align::kRight;
   toolkit::Text(parent, "HAND", head, {c.left + c.name_width / 2, y}, {c.name_width, pitch});
-  toolkit::Text(parent, "HITS, BAND \xC2\xB1 2 SD", head, {c.bar_left + c.bar_width / 2, y},
+  toolkit::TextStyle head_fitted = head;
+  head_fitted.best_fit = true;
+  toolkit::Text(parent, "HITS, USUAL RANGE", head_fitted, {c.bar_left + c.bar_width / 2, y},
                 {c.bar_width, pitch});
   toolkit::Text(parent, "HIT / EXP.", head_right, {width / 2 - c.numbers_width / 2, y},
                 {c.numbers_width, pitch});
@@ -116,6 +119,7 @@ void RowBar(toolkit::Element& parent, const std::string& label, const wallet::Ro
   const toolkit::TextStyle name = Small(20, palette::kWhite, toolkit::Align::kLeft);
   toolkit::TextStyle number = name;
   number.align = toolkit::Align::kRight;
+  number.best_fit = true;  // hits in the millions shrink rather than wrap
   const double expected = static_cast<double>(tally.expected) / static_cast<double>(scale);
   const double spread = 2 * std::sqrt(tally.variance);
   const double hits = static_cast<double>(tally.hits);
@@ -123,7 +127,10 @@ void RowBar(toolkit::Element& parent, const std::string& label, const wallet::Ro
   auto x_of = [&](double value) {
     return c.bar_left + static_cast<float>(c.bar_width * std::clamp(value / full, 0.0, 1.0));
   };
-  toolkit::Text(parent, label, name, {c.left + c.name_width / 2, y}, {c.name_width, pitch});
+  // Long names ("FOUR DEUCES W/ JOKER") shrink to one line rather than wrap over the next row.
+  toolkit::TextStyle fitted = name;
+  fitted.best_fit = true;
+  toolkit::Text(parent, label, fitted, {c.left + c.name_width / 2, y}, {c.name_width, pitch});
   const float bar_height = pitch * 0.55f;
   toolkit::Panel(parent, {c.bar_left + c.bar_width / 2, y}, {c.bar_width, bar_height}, kFrame);
   const float band_low = x_of(expected - spread);
@@ -143,9 +150,11 @@ void RowBar(toolkit::Element& parent, const std::string& label, const wallet::Ro
                 number, {width / 2 - c.numbers_width / 2, y}, {c.numbers_width, pitch});
 }
 
-void LuckMeter(toolkit::Element& parent, double share, toolkit::Vec2 centre, toolkit::Vec2 size) {
+void LuckMeter(toolkit::Element& parent, std::optional<double> share, toolkit::Vec2 centre,
+               toolkit::Vec2 size) {
   toolkit::Element& meter = toolkit::Panel(parent, centre, size, kFrame, "LuckMeter");
-  const double clamped = std::clamp(share, 0.0, 1.0);
+  if (!share) return;
+  const double clamped = std::clamp(*share, 0.0, 1.0);
   const float fill = static_cast<float>(size.x * clamped);
   if (fill > 0) {
     toolkit::Panel(meter, {-size.x / 2 + fill / 2, 0}, {fill, size.y * 0.6f}, palette::kGold);
@@ -155,8 +164,17 @@ void LuckMeter(toolkit::Element& parent, double share, toolkit::Vec2 centre, too
 }
 
 std::string LuckWords(double share) {
-  const int percent = static_cast<int>(std::floor(100 * std::clamp(share, 0.0, 0.999)));
+  const long percent = std::clamp(std::lround(100 * share), 1L, 99L);
   return "LUCKIER THAN " + std::to_string(percent) + " % OF PLAYERS WITH YOUR HOLDS";
+}
+
+std::string FairnessWords(bool unusual, double p_value) {
+  const double percent = 100 * std::clamp(p_value, 0.0, 1.0);
+  const std::string share = percent >= 1     ? std::to_string(std::lround(percent)) + " %"
+                            : percent >= 0.1 ? Fixed(percent, 1) + " %"
+                                             : "UNDER 0.1 %";
+  return std::string(unusual ? "HITS BY ROW: UNUSUAL" : "HITS BY ROW: NORMAL LUCK") + " — " +
+         share + " OF FAIR SESSIONS ARE AS UNEVEN";
 }
 
 }  // namespace quintaro::charts

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -27,10 +28,17 @@ void RowBarsHead(toolkit::Element& parent, float y, float width, float pitch);
 void RowBar(toolkit::Element& parent, const std::string& label, const wallet::RowTally& tally,
             std::int64_t scale, float y, float width, float pitch, const std::string& id);
 
-// The share of players with the same holds who won less, as a bar with a marker; 0..1.
-void LuckMeter(toolkit::Element& parent, double share, toolkit::Vec2 centre, toolkit::Vec2 size);
+// The share of players with the same holds who won less, as a bar with a marker; 0..1. With no
+// share (nothing played yet) the empty frame alone.
+void LuckMeter(toolkit::Element& parent, std::optional<double> share, toolkit::Vec2 centre,
+               toolkit::Vec2 size);
 
-// "LUCKIER THAN 73 % OF PLAYERS WITH YOUR HOLDS": the share rounded down, so it stays true.
+// "LUCKIER THAN 73 % OF PLAYERS WITH YOUR HOLDS": the share in per cent rounded to the nearest
+// whole one, held within 1 to 99 (never "0 %" nor "100 %", which no finite play can be).
 std::string LuckWords(double share);
+
+// The reading of the hits by row in plain words: how usual a spread this uneven is, from the
+// chance p (0..1) of one at least as uneven with a fair deck.
+std::string FairnessWords(bool unusual, double p_value);
 
 }  // namespace quintaro::charts

@@ -144,7 +144,7 @@ void Game::LoadOdds() {
   isReturn = ReadTruth(prefs, kReturnKey, true);
   isHint = ReadTruth(prefs, kHintKey, false);
   isCheck = ReadTruth(prefs, kCheckKey, false);
-  isStats = ReadTruth(prefs, kStatsKey, false);
+  isStats = ReadTruth(prefs, kStatsKey, true);
   isTrainer = ReadTruth(prefs, kTrainerKey, false);
   isStrategyAdvanced = ReadTruth(prefs, kStrategyLengthKey, false);
   odds->stats = wallet::LoadStats(services_.files, services_.log);
@@ -425,8 +425,7 @@ bool Game::TrainerCheck(OddsPlay& play) {
   if (!analysis::Better(best, mine)) return true;
   play.trainer_error = true;
 
-  char amount[32];
-  std::snprintf(amount, sizeof amount, "%.2f", best.Credits() - mine.Credits());
+  const std::string amount = analysis::CostText(best.Credits() - mine.Credits());
   const std::string best_text =
       best.hold == 0 ? "DRAW FIVE NEW CARDS" : "HOLD " + HoldSymbols(play.hand, best.hold);
   const int best_hold = best.hold;

@@ -2,6 +2,7 @@
 #include "sandbox/coin_break.h"
 
 #include <cmath>
+#include <string>
 
 #include "sandbox/overlay.h"
 #include "toolkit/makers.h"
@@ -39,8 +40,9 @@ void CoinBreak::Show(const std::string& placement,
   screen_ = &screen;
   toolkit::Text(screen, "COIN BREAK", TextLook(64, kGold), {0, size.y / 2 - 180}, {560, 90},
                 "CoinBreakTitle");
-  caption_ = &toolkit::Text(screen, "Free coins when the countdown ends", TextLook(30),
-                            {0, size.y / 2 - 250}, {600, 50}, "CoinBreakCaption");
+  caption_ =
+      &toolkit::Text(screen, std::to_string(kRewardCoins) + " free coins when the countdown ends",
+                     TextLook(30), {0, size.y / 2 - 250}, {600, 50}, "CoinBreakCaption");
   for (int i = 0; i < kCoins; ++i) {
     coins_[static_cast<std::size_t>(i)] =
         &toolkit::Image(screen, "Images/coin_" + std::to_string(i % 6 + 1),
@@ -78,7 +80,7 @@ void CoinBreak::Pump(double seconds) {
 
 void CoinBreak::ShowEarned() {
   countdown_->text->text = "";
-  caption_->text->text = "Your coins are ready";
+  caption_->text->text = "Your " + std::to_string(kRewardCoins) + " coins are ready";
   LabelledButton(
       *screen_, "Images/bt_green", {0, -160}, {280, 90}, "COLLECT", [this] { Close(); },
       "CoinBreakCollect");

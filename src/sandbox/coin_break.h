@@ -22,6 +22,9 @@ class CoinBreak final : public platform::Video {
   // As long as a video of the sandbox's service, so that the rules are the same.
   static constexpr int kLengthSeconds = RewardedBreak::kLengthSeconds;
   static constexpr int kCoins = 8;  // coins circling the countdown
+  // What the game credits for a break watched to its end (coins, as its free-coins button
+  // pays), told on the break's screen before and after the countdown.
+  static constexpr int kRewardCoins = 50;
 
   CoinBreak(platform::Log& log, std::set<std::string> placements)
       : log_(log), placements_(std::move(placements)) {}

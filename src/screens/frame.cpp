@@ -34,6 +34,15 @@ VirtualScreen ComputeVirtualScreen(const platform::ScreenMetrics& metrics) {
   return v;
 }
 
+float TouchMinimum(const VirtualScreen& screen, int dpi) {
+  constexpr float kTouchCss = 44;
+  constexpr float kNarrowestCss = 320, kCommonCss = 390;  // phones held upright
+  const float across_dp = screen.s_width * 160 / static_cast<float>(std::max(1, dpi));
+  const float units = kTouchCss * screen.w_width / std::max(1.0f, across_dp);
+  return std::clamp(units, kTouchCss * kReferenceWidth / kCommonCss,
+                    kTouchCss * kReferenceWidth / kNarrowestCss);
+}
+
 float BottomBandSpare(float w_height, float banner_height) {
   return (w_height - kReferenceHeight) * 0.5f - (banner_height - kReferenceBanner);
 }
@@ -70,6 +79,7 @@ void Game::ComputeVirtualScreen() {
   BANNER_HEIGHT = services_.ads.HasBanner() ? v.banner_height : 0;
   // The orthographic camera shows W_HEIGHT units from top to bottom, centred on the origin.
   app_.scene().SetVirtualSize({W_WIDTH, W_HEIGHT});
+  app_.scene().SetTouchMinimum(quintaro::TouchMinimum(v, services_.screen.dpi));
 }
 
 float Game::BottomRowY() const {

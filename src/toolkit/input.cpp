@@ -1,8 +1,11 @@
 // Pointer routing. A press goes to the top-most active element with an image under the point;
 // its nearest button gets the click on release unless the gesture became a drag, which goes to
-// the nearest ancestor that takes drags (and cancels the click).
+// the nearest ancestor that takes drags (and cancels the click). A press that lands on no button
+// goes to the nearest button whose touch area (its box grown to the scene's touch minimum) holds
+// the point, among those drawn over whatever the point did land on.
 #include "toolkit/input.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "toolkit/scene.h"
@@ -47,6 +50,43 @@ Element* NearestDragTaker(Element* element) {
   return nullptr;
 }
 
+// The nearest button whose touch area holds the point, walked in drawing order. Only buttons
+// drawn after `floor` (the top-most element under the point, or none) count: nothing drawn over
+// them is under the point, so the finger reaches them; one drawn before it is covered there.
+struct Reach {
+  Vec2 point;
+  float minimum = 0;  // touch area's least width and height, virtual units
+  const Element* floor = nullptr;
+  bool passed_floor = false;
+  Element* best = nullptr;
+  float best_distance = 0;
+
+  static float Gap(float p, float centre, float half) {
+    return std::max(0.0f, std::fabs(p - centre) - half);
+  }
+
+  void Walk(Element& element, const WorldTransform& t) {
+    if (!element.active || element.destroyed()) return;
+    const Rect rect = t.RectOf(element);
+    if (element.clips_children && !rect.Contains(point)) return;
+    if (&element == floor) passed_floor = true;
+    if (passed_floor && element.button && element.image && element.image->catches_input) {
+      const Rect area{rect.centre,
+                      {std::max(rect.half.x, minimum / 2), std::max(rect.half.y, minimum / 2)}};
+      if (area.Contains(point)) {
+        const float distance = std::hypot(Gap(point.x, rect.centre.x, rect.half.x),
+                                          Gap(point.y, rect.centre.y, rect.half.y));
+        // Ties go to the later one, drawn on top.
+        if (best == nullptr || distance <= best_distance) {
+          best = &element;
+          best_distance = distance;
+        }
+      }
+    }
+    for (const auto& child : element.children()) Walk(*child, t.Child(*child));
+  }
+};
+
 float Distance(Vec2 a, Vec2 b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -55,6 +95,15 @@ float Distance(Vec2 a, Vec2 b) {
 
 Element* InputRouter::HitTest(Vec2 position) const {
   return HitIn(scene_.root(), scene_.root().World(), position);
+}
+
+Element* InputRouter::TouchTest(Vec2 position) const {
+  Element* hit = HitTest(position);
+  const float minimum = scene_.touch_minimum();
+  if (minimum <= 0 || NearestButton(hit) != nullptr) return hit;
+  Reach reach{.point = position, .minimum = minimum, .floor = hit, .passed_floor = hit == nullptr};
+  reach.Walk(scene_.root(), scene_.root().World());
+  return reach.best != nullptr ? reach.best : hit;
 }
 
 void InputRouter::ForgetDestroyed() {
@@ -71,7 +120,7 @@ void InputRouter::PointerDown(Vec2 position) {
   dragging_ = false;
   exited_ = false;
   press_position_ = position;
-  Element* hit = HitTest(position);
+  Element* hit = TouchTest(position);
   pressed_button_ = NearestButton(hit);
   drag_element_ = NearestDragTaker(hit);
 }
@@ -107,7 +156,7 @@ void InputRouter::PointerUp(Vec2 position) {
     DragBehaviour(drag_element_)->OnEndDrag(event);
   } else if (pressed_button_ != nullptr) {
     // A click needs the release over the same button; disabled buttons swallow it silently.
-    Element* released_on = NearestButton(HitTest(position));
+    Element* released_on = NearestButton(TouchTest(position));
     if (released_on == pressed_button_ && pressed_button_->button->interactable &&
         pressed_button_->button->on_click) {
       auto handler = pressed_button_->button->on_click;  // the handler may destroy the button

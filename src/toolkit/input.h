@@ -20,6 +20,9 @@ class InputRouter {
 
   // The top-most active element with an image under the point (texts do not catch).
   Element* HitTest(Vec2 position) const;
+  // What a finger at the point presses: the hit when it is (inside) a button, else the nearest
+  // button whose touch area holds the point (see Scene::touch_minimum), else the hit.
+  Element* TouchTest(Vec2 position) const;
 
   // The element currently shown pressed, for the renderer's press tint.
   const Element* pressed() const {

@@ -31,6 +31,11 @@ class Scene {
   void SetVirtualSize(Vec2 size) { virtual_size_ = size; }
   Vec2 virtual_size() const { return virtual_size_; }
 
+  // The least width and height a button answers a finger over, virtual units, centred on its
+  // box (which it exceeds where the box is smaller); 0, the default: the box alone.
+  void SetTouchMinimum(float units) { touch_minimum_ = units; }
+  float touch_minimum() const { return touch_minimum_; }
+
   // Native size of a sprite, or nothing (logged once per name) when the catalog lacks it.
   std::optional<Vec2> NativeSize(const std::string& sprite);
 
@@ -48,6 +53,7 @@ class Scene {
   const SpriteCatalog& sprites_;
   platform::Log& log_;
   Vec2 virtual_size_{640, 1136};
+  float touch_minimum_ = 0;
   bool has_destroyed_ = false;
   std::unordered_set<std::string> logged_;
 };

@@ -2,14 +2,20 @@
 // what they block, the review prompt, the video reward they hand on, and the options panel.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "dialogs/stats_charts.h"
+#include "engine/odds.h"
 #include "engine/play_state.h"
 #include "engine/table_fixture.h"
+#include "poker/analysis/card_text.h"
 #include "screens/palette.h"
 #include "support/shop_view.h"
 #include "wallet/cash_file.h"
+#include "wallet/play_stats.h"
 
 namespace quintaro::testing {
 namespace {
@@ -314,6 +320,234 @@ TEST(Options, TheSpeedButtonStepsTheRevealSpeedAndShowsIt) {
   g.onSpeed();
   EXPECT_EQ(g.speedText, nullptr);
   EXPECT_EQ(g._speed, 3);
+}
+
+// The text element under `root` that shows exactly `text`.
+toolkit::Element* TextShowing(toolkit::Element& root, const std::string& text) {
+  if (root.text && root.text->text == text) return &root;
+  for (const auto& child : root.children()) {
+    if (child->destroyed()) continue;
+    if (toolkit::Element* found = TextShowing(*child, text)) return found;
+  }
+  return nullptr;
+}
+
+// A switch answers its word and a finger just beside its box, in the options and odds panels.
+TEST(Reach, ASwitchTogglesFromItsWordAndFromJustOutsideItsBox) {
+  World w;
+  Game& g = w.game();
+  g.onOptions(g.mainView);
+  w.Frame();
+  toolkit::Element& options = *Popups(*g.mainView, "OptionsPanel")[0];
+  ASSERT_TRUE(g.isSound);
+  w.TapAt(TextShowing(options, "SOUND")->ScreenRect().centre);
+  EXPECT_FALSE(g.isSound) << "the word SOUND toggles its switch";
+  const bool ambient = g.isAmbient;
+  w.TapAt(TextShowing(options, "AMBIENT")->ScreenRect().centre);
+  EXPECT_NE(g.isAmbient, ambient);
+
+  g.ShowOddsPanel(g.mainView);
+  w.Frame();
+  toolkit::Element& odds = *Popups(*g.mainView, "OddsPanel")[0];
+  ASSERT_FALSE(g.isHint);
+  w.TapAt(TextShowing(odds, "HINT")->ScreenRect().centre);
+  EXPECT_TRUE(g.isHint);
+  EXPECT_EQ(w.prefs.values["OddsHint"], "True");
+  EXPECT_EQ(odds.Find("HintButton")->image->sprite, "Images/bt_check");
+  // Just under HINT's box, nearer it than STRATEGY CHECK's: HINT goes off, the other stays.
+  const toolkit::Rect hint = odds.Find("HintButton")->ScreenRect();
+  const bool check = g.isCheck;
+  w.TapAt({hint.centre.x, hint.centre.y - hint.half.y - 2});
+  EXPECT_FALSE(g.isHint);
+  EXPECT_EQ(g.isCheck, check);
+}
+
+// The stats panel's arrow, a small box on the frame, answers a finger just beside it.
+TEST(Reach, TheStatsArrowAnswersAFingerJustBesideIt) {
+  World w;
+  Game& g = w.game();
+  g.ShowStatsOf(g.mainView, engine::jacks_or_better);
+  w.Frame();
+  const toolkit::Rect previous = g.mainView->Find("StatsPrevious")->ScreenRect();
+  w.TapAt({previous.centre.x - previous.half.x - 6, previous.centre.y});  // 6 units to its left
+  w.Frame();
+  ASSERT_EQ(Popups(*g.mainView, "StatsPanel").size(), 1u);
+  EXPECT_EQ(Shown(Popups(*g.mainView, "StatsPanel")[0]->Find("Title")),
+            "STATS: " + engine::GameTitle(engine::GAMES - 1));
+}
+
+// STATS is on for a new player; off, its panel says so, and one tap there turns it on.
+TEST(StatsPanel, OnForANewPlayerAndOffItSaysWhyWithOneTapToTurnItOn) {
+  {
+    World fresh;
+    fresh.game().ShowStats(fresh.game().gameView);
+    EXPECT_TRUE(fresh.game().isStats);
+  }
+  World w;
+  w.prefs.values["OddsStats"] = "False";
+  Game& g = w.game();
+  g.LoadOdds();
+  ASSERT_FALSE(g.isStats);
+  g.ShowStats(g.mainView);
+  ASSERT_GE(w.RunUntil([&] { return g.mainView->Find("StatsOnButton") != nullptr; }), 0);
+  EXPECT_EQ(Shown(g.mainView->Find("StatsVerdict")), "STATS IS OFF: YOUR PLAYS ARE NOT COUNTED");
+  ASSERT_TRUE(w.Tap("StatsOnButton"));
+  EXPECT_TRUE(g.isStats);
+  EXPECT_EQ(w.prefs.values["OddsStats"], "True");
+  ASSERT_GE(w.RunUntil([&] { return g.mainView->Find("LuckMeter") != nullptr; }), 0);
+  EXPECT_EQ(Popups(*g.mainView, "StatsPanel").size(), 1u) << "the panel built again, once";
+  EXPECT_EQ(Shown(g.mainView->Find("StatsVerdict")), "PLAY A HAND TO SEE YOUR LUCK");
+  EXPECT_EQ(g.mainView->Find("LuckMeter")->ChildCount(), 0u) << "no bar before the first play";
+  EXPECT_EQ(g.mainView->Find("StatsOnButton"), nullptr);
+}
+
+// The trainer's line counts plays, in the singular for one, and a cost under a cent in digits.
+TEST(StatsPanel, TheTrainerLineCountsPlaysAndShowsASmallCost) {
+  World w;
+  Game& g = w.game();
+  g.LoadOdds();
+  wallet::VariantStats stats = wallet::EmptyStats(engine::jacks_or_better);
+  stats.trainer = {.hands = 1, .errors = 1, .cost = stats.scale * 4 / 1000};
+  g.odds->stats.variants[std::string(engine::GameName(engine::jacks_or_better))] = stats;
+  g.ShowStatsOf(g.mainView, engine::jacks_or_better);
+  ASSERT_GE(w.RunUntil([&] { return g.mainView->Find("StatsTrainer") != nullptr; }), 0);
+  EXPECT_EQ(Shown(g.mainView->Find("StatsTrainer")),
+            "TRAINER: 1 PLAY CHECKED, 1 ERROR (100.0 %), COST 0.0040 CREDITS");
+}
+
+// The panels' figures in words: the luck percentile to the nearest per cent within 1 to 99, the
+// hits by row without the statistician's terms, a cost under a cent never shown as 0.00.
+TEST(StatsPanel, FiguresInWordsRoundToNearestAndNeverHideASmallCost) {
+  const struct {
+    double share;
+    const char* percent;
+  } kLuck[] = {{0.9908, "99"}, {0.986, "99"},  {0.984, "98"}, {0.5, "50"},
+               {0.004, "1"},   {0.9999, "99"}, {0.0, "1"}};
+  for (const auto& c : kLuck) {
+    EXPECT_EQ(charts::LuckWords(c.share),
+              std::string("LUCKIER THAN ") + c.percent + " % OF PLAYERS WITH YOUR HOLDS")
+        << c.share;
+  }
+  EXPECT_EQ(charts::FairnessWords(false, 0.675),
+            "HITS BY ROW: NORMAL LUCK \u2014 68 % OF FAIR SESSIONS ARE AS UNEVEN");
+  EXPECT_EQ(charts::FairnessWords(true, 0.0042),
+            "HITS BY ROW: UNUSUAL \u2014 0.4 % OF FAIR SESSIONS ARE AS UNEVEN");
+  EXPECT_EQ(charts::FairnessWords(true, 0.00001),
+            "HITS BY ROW: UNUSUAL \u2014 UNDER 0.1 % OF FAIR SESSIONS ARE AS UNEVEN");
+
+  const struct {
+    double credits;
+    const char* shown;
+  } kCosts[] = {{0, "0.00"},       {1.5, "1.50"},        {0.0123, "0.01"},
+                {0.004, "0.0040"}, {0.00047, "0.00047"}, {1e-8, "LESS THAN 0.000001"}};
+  for (const auto& c : kCosts)
+    EXPECT_EQ(engine::analysis::CostText(c.credits), c.shown) << c.credits;
+}
+
+// Every button of a panel in reach: inside the screen, a touch area of at least 44 CSS px each
+// way, and its own box's centre answered by it (no other control drawn over it there).
+void CheckReach(World& w, const toolkit::Element& root, const std::string& where,
+                float css_per_unit) {
+  const toolkit::Vec2 screen = w.app().scene().virtual_size();
+  const float minimum = w.app().scene().touch_minimum();
+  int checked = 0;
+  std::function<void(const toolkit::Element&, bool)> visit = [&](const toolkit::Element& e,
+                                                                 bool clipped_away) {
+    if (!e.active || e.destroyed()) return;
+    const toolkit::Rect rect = e.ScreenRect();
+    if (e.button && e.image && e.image->catches_input && !clipped_away) {
+      ++checked;
+      const std::string name = where + " " + (e.name.empty() ? "(unnamed)" : e.name);
+      EXPECT_LE(std::fabs(rect.centre.x) + rect.half.x, screen.x / 2 + 0.5f) << name << " clipped";
+      EXPECT_LE(std::fabs(rect.centre.y) + rect.half.y, screen.y / 2 + 0.5f) << name << " clipped";
+      const float narrow =
+          std::min(std::max(2 * rect.half.x, minimum), std::max(2 * rect.half.y, minimum));
+      EXPECT_GE(narrow * css_per_unit, 44 - 0.01f) << name;
+      const toolkit::Element* hit = w.app().input().TouchTest(rect.centre);
+      while (hit != nullptr && !hit->button) hit = hit->parent();
+      // A row's own control may lie over its centre: a box inside the row's.
+      const auto inside = [&](const toolkit::Element* other) {
+        const toolkit::Rect r = other->ScreenRect();
+        return std::fabs(r.centre.x - rect.centre.x) + r.half.x <= rect.half.x + 0.01f &&
+               std::fabs(r.centre.y - rect.centre.y) + r.half.y <= rect.half.y + 0.01f;
+      };
+      EXPECT_TRUE(hit == &e || (hit != nullptr && inside(hit)))
+          << name << " is covered at its centre by "
+          << (hit != nullptr ? hit->name : std::string("nothing"));
+    }
+    for (const auto& child : e.children()) {
+      // A scrolled list's rows out of its view are no targets now.
+      const bool away =
+          clipped_away || (e.clips_children && !rect.Contains(child->ScreenRect().centre));
+      visit(*child, away);
+    }
+  };
+  visit(root, false);
+  EXPECT_GT(checked, 0) << where;
+}
+
+// The panels and selectors at the two phones a browser sees most, with everything on them
+// that can be tapped: each in reach.
+TEST(Reach, EveryControlOfThePanelsAndSelectorsIsInReachAtPhoneSizes) {
+  struct Phone {
+    const char* name;
+    platform::ScreenMetrics metrics;
+    float css_width;
+  };
+  const Phone kPhones[] = {{"390x844@3", {1170, 2532, 460}, 390},
+                           {"412x915@2.625", {1082, 2402, 420}, 412}};
+  for (const Phone& phone : kPhones) {
+    WorldOptions options;
+    options.screen = phone.metrics;
+    World w(options);
+    Game& g = w.game();
+    const float css = phone.css_width / g.W_WIDTH;
+    const auto top = [&](const char* name) -> toolkit::Element& {
+      toolkit::Element* found = nullptr;
+      for (toolkit::Element* view : {g.mainView, g.gameView}) {
+        for (const auto& child : view->children()) {
+          if (!child->destroyed() && child->name == name) found = child.get();
+        }
+      }
+      EXPECT_NE(found, nullptr) << name;
+      return *found;
+    };
+    const std::string at = phone.name;
+    g.onOptions(g.mainView);
+    w.Frame();
+    CheckReach(w, top("OptionsPanel"), at + " options", css);
+    ASSERT_TRUE(w.Tap("MoreButton"));
+    w.Frame();
+    CheckReach(w, top("MorePanel"), at + " more", css);
+    g.ShowOddsPanel(g.mainView);
+    w.Frame();
+    CheckReach(w, top("OddsPanel"), at + " odds", css);
+    for (const bool on : {true, false}) {
+      g.isStats = on;
+      g.ShowStatsOf(g.mainView, engine::deuces_wild);
+      ASSERT_GE(w.RunUntil([&] { return g.mainView->Find("ReviewHandButton") != nullptr; }), 0);
+      CheckReach(w, top("StatsPanel"), at + (on ? " stats" : " stats off"), css);
+      top("StatsPanel").Destroy();
+      w.Frame();
+    }
+    g.ShowHandAnalyser(g.mainView, engine::double_joker_poker, 5);
+    ASSERT_GE(w.RunUntil([&] { return g.mainView->Find("PickJo2") != nullptr; }), 0);
+    CheckReach(w, top("HandAnalyser"), at + " analyser", css);
+    top("HandAnalyser").Destroy();
+    top("OddsPanel").Destroy();
+    top("MorePanel").Destroy();
+    top("OptionsPanel").Destroy();
+    w.Frame();
+    g.onGame(engine::jacks_or_better);
+    w.Frame();
+    g.ShowDenom();
+    w.Frame();
+    CheckReach(w, top("DenomSelector"), at + " denominations", css);
+    top("DenomSelector").Destroy();
+    g.ShowHand();
+    w.Frame();
+    CheckReach(w, top("HandSelector"), at + " hands", css);
+  }
 }
 
 }  // namespace

@@ -429,6 +429,9 @@ TEST(WebServices, TheCoinBreakPaysAfterItsCountdownAndNothingWhenClosedEarly) {
   ASSERT_TRUE(device.Tap("FreeCoinsVideoButton"));
   ASSERT_TRUE(device.Shows("CoinBreak"));
   EXPECT_EQ(Text(w, "CoinBreakTitle"), "COIN BREAK");
+  // Before its countdown the break says what it pays: the coins the game credits for it.
+  EXPECT_EQ(Text(w, "CoinBreakCaption"),
+            std::to_string(Game::AD_REWARD) + " free coins when the countdown ends");
   const std::function<void(const toolkit::Element&)> not_a_test = [&](const toolkit::Element& e) {
     if (e.text) {
       EXPECT_EQ(e.text->text.find("TEST"), std::string::npos) << e.text->text;

@@ -49,6 +49,29 @@ TEST(VirtualScreen, BannerIs90DpOnlyAboveA720DpScreen) {
   }
 }
 
+// 44 CSS px of touch on every phone shape, as the browser counts CSS px (width across 640 or
+// more units), whatever dpi the host reports, and no more than 44 px of a 320-px-wide phone.
+TEST(VirtualScreen, TouchMinimumIsAThumbOnEveryPhone) {
+  struct Case {
+    platform::ScreenMetrics screen;
+    float css_width;  // the screen's width in CSS px
+  };
+  const Case cases[] = {
+      {{640, 1136, 326}, 320},   // the reference phone at 2 device px per CSS px
+      {{1170, 2532, 460}, 390},  // 390 x 844 at 3
+      {{1082, 2402, 420}, 412},  // 412 x 915 at 2.625
+      {{390, 844, 480}, 390},    // a browser: CSS px with the device's dpi
+      {{390, 844, 242}, 390},    // headless 390 x 844 at the default dpi
+  };
+  for (const Case& c : cases) {
+    const VirtualScreen v = ComputeVirtualScreen(c.screen);
+    const float units = TouchMinimum(v, c.screen.dpi);
+    EXPECT_GE(units * c.css_width / v.w_width, 44 - 0.01f)
+        << c.screen.width_px << "x" << c.screen.height_px << " @" << c.screen.dpi;
+    EXPECT_LE(units, 88.01f) << "never more than 44 CSS px of the narrowest phone";
+  }
+}
+
 TEST(BottomBand, RowAndMoneyLinesFollowTheSpare) {
   struct Case {
     float w_height, banner;

@@ -40,19 +40,12 @@ std::vector<nlohmann::json> Dumps(const std::string& folder, const std::string& 
   return dumps;
 }
 
-// Into the first variant with STATS switched on, the panels closed again.
+// Into the first variant as a new player: STATS is on from the first start.
 const char* const kStatsOn =
     "wait 1\n"
     "tap-at -146 284\n"
     "wait 3\n"
     "tap CancelButton\n"  // the bonus-ready dialog of a first start
-    "tap OptionsButton\n"
-    "tap MoreButton\n"
-    "tap OddsButton\n"
-    "tap StatsButton\n"
-    "tap CloseButton\n"
-    "tap CloseButton\n"
-    "tap CloseButton\n"
     "wait 0.5\n";
 
 const char* const kPlay =

@@ -26,6 +26,7 @@
 #include "sdl_fixture.h"
 #include "shell/text_cache.h"
 #include "support/world.h"
+#include "toolkit/worker.h"
 #include "wallet/play_stats.h"
 
 namespace shell {
@@ -399,6 +400,87 @@ TEST_F(TextFitTest, StrategyPagesAndHistoryAtEveryShapeAndVariant) {
     CheckTree(*game.gameView->Find("HistoryPanel"), std::string(shape.name) + " history");
   }
   EXPECT_GT(measured_, 1000) << "the walk reached the pages' texts";
+}
+
+// Statistics with the widest figures a long-kept file gives each line: plays and hands in the
+// millions, money in the millions of dollars, a trainer's record with a cost under a cent.
+wallet::VariantStats WidestStats(int variant) {
+  wallet::VariantStats stats = wallet::EmptyStats(variant);
+  stats.plays = 1234567;
+  stats.hands = 61728350;
+  stats.money_in = 123456789012;
+  stats.money_out = 120987654321;
+  for (wallet::RowTally& row : stats.rows) {
+    row.hits = 1234567;
+    row.expected = 1234567 * stats.scale;
+    row.variance = 1234567;
+  }
+  stats.nothing = stats.rows.front();
+  stats.balance = {123456789012, 23456789, 98765432101};
+  stats.trainer = {.hands = 1234567, .errors = 123456, .cost = stats.scale * 4 / 1000};
+  return stats;
+}
+
+// The STATS panel of every variant at every shape, on and off, and the analyser reviewing the
+// variant's widest play: every text of them fits its box, fixed-size ones too (a row name that
+// wraps runs over the row under it).
+TEST_F(TextFitTest, StatsPanelsAndTheAnalyserOfEveryVariantFit) {
+  for (const Shape& shape : kShapes) {
+    WorldOptions options;
+    options.screen = shape.metrics;
+    World world(options);
+    quintaro::Game& game = world.game();
+    game.LoadOdds();
+    // Each frame runs all the work posted (a variant's table within the frame that asks).
+    game.SetOddsWorker(std::make_unique<toolkit::SlicedWorker>(1 << 30));
+    const auto strict = [&](const toolkit::Element& root, const std::string& where) {
+      const int before = measured_;
+      std::function<void(const toolkit::Element&)> visit = [&](const toolkit::Element& e) {
+        if (!e.active || e.destroyed()) return;
+        if (e.text && !e.text->text.empty()) {
+          for (const float scale : kScales) {
+            const Measured m = Measure(e, scale);
+            ++measured_;
+            EXPECT_TRUE(m.fits) << where << " @" << scale << ": \"" << e.text->text << "\" ("
+                                << PathOf(e) << ") needs " << m.width << " x " << m.height << " in "
+                                << 2 * m.rect.half.x << " x " << 2 * m.rect.half.y;
+          }
+        }
+        for (const auto& child : e.children()) visit(*child);
+      };
+      visit(root);
+      EXPECT_GT(measured_, before) << where;
+    };
+    for (int variant = 0; variant < engine::GAMES; ++variant) {
+      const std::string at = std::string(shape.name) + " " + std::string(engine::GameName(variant));
+      game.odds->stats.variants[std::string(engine::GameName(variant))] = WidestStats(variant);
+      for (const bool on : {true, false}) {
+        game.isStats = on;
+        game.ShowStatsOf(game.gameView, variant);
+        ASSERT_GE(world.RunUntil([&] {
+          return game.gameView->Find("StatsPanel") != nullptr &&
+                 game.gameView->Find("StatsPanel")->Find("ReviewHandButton") != nullptr;
+        }),
+                  0);
+        strict(*game.gameView->Find("StatsPanel"), at + (on ? " stats" : " stats off"));
+        game.gameView->Find("StatsPanel")->Destroy();
+        world.Frame();
+      }
+      const wallet::PlayRecord play = WidestPlay(variant);
+      game.odds->last = quintaro::DealtHand{variant, 5, play.dealt, play.held};
+      game.ReviewLastHand(game.gameView);
+      ASSERT_GE(world.RunUntil([&] {
+        const toolkit::Element* chances = game.gameView->Find("HoldDetail");
+        return game.gameView->Find("HoldRow32") != nullptr && chances != nullptr &&
+               !chances->text->text.empty();
+      }),
+                0)
+          << at;
+      strict(*game.gameView->Find("HandAnalyser"), at + " analyser");
+      game.gameView->Find("HandAnalyser")->Destroy();
+      world.Frame();
+    }
+  }
 }
 
 // CLEAR: a long name shrinks to end before its pay, whatever the bet, in both columns of every

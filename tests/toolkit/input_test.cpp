@@ -127,5 +127,60 @@ TEST(InputRouting, HandlerDestroyingItsButtonIsSafeAndDeferred) {
   EXPECT_EQ(clicks, 1);
 }
 
+// A small box answers a finger over its touch area: just outside it, the nearer of two close
+// boxes, never one covered by what is drawn over it, never through a clipping list's edge.
+TEST(InputRouting, TouchAreaReachesBeyondSmallBoxesNearestFirst) {
+  ToolkitFixture f;
+  f.scene.SetTouchMinimum(72);
+  std::string clicks;
+  Element& panel = Panel(f.scene.root(), {0, 0}, {600, 600}, {}, "Panel");  // catches, no button
+  Button(panel, "", {0, 0}, {50, 50}, [&] { clicks += "A"; });
+  Button(panel, "", {60, 0}, {50, 50}, [&] { clicks += "B"; });  // 10 units of gap to A
+  Button(panel, "", {0, 200}, {100, 100}, [&] { clicks += "C"; });
+
+  const struct {
+    Vec2 point;
+    const char* expect;
+    const char* why;
+  } kCases[] = {
+      {{0, 30}, "A", "just above A's box (5 units out)"},
+      {{-33, 0}, "A", "8 units left of A, inside its 72-unit area"},
+      {{0, 37}, "", "beyond A's touch area: the panel's, no click"},
+      {{29, 0}, "A", "between A and B, 4 from A and 6 from B"},
+      {{31, 0}, "B", "between A and B, 6 from A and 4 from B"},
+      {{0, 145}, "", "just under C, a box as large as the minimum: it does not grow"},
+      {{0, 151}, "C", "inside C's box"},
+  };
+  for (const auto& c : kCases) {
+    clicks.clear();
+    f.Tap(c.point);
+    EXPECT_EQ(clicks, c.expect) << c.why;
+  }
+
+  // A cover drawn over the panel hides A's area; a cover under it does not.
+  Element& cover = Panel(f.scene.root(), {0, 30}, {20, 10}, {}, "Cover");
+  clicks.clear();
+  f.Tap({0, 30});
+  EXPECT_EQ(clicks, "") << "the cover drawn over A's touch area catches the tap";
+  cover.Destroy();
+  f.Frame();
+
+  // Touch areas never reach through a scrolling list's clip.
+  Element& list = Panel(f.scene.root(), {0, -200}, {300, 100}, {}, "List");
+  list.clips_children = true;
+  Button(list, "", {0, -40}, {40, 20}, [&] { clicks += "L"; });
+  clicks.clear();
+  f.Tap({0, -226});
+  EXPECT_EQ(clicks, "L") << "inside the list, just above the row";
+  f.Tap({0, -255});
+  EXPECT_EQ(clicks, "L") << "outside the list: nothing, though within the row's area";
+
+  // The box is the whole touch area when no minimum is set.
+  f.scene.SetTouchMinimum(0);
+  clicks.clear();
+  f.Tap({0, 30});
+  EXPECT_EQ(clicks, "");
+}
+
 }  // namespace
 }  // namespace toolkit

@@ -235,8 +235,12 @@ TEST(DenomSelector, BlocksTheTableAndClosesWithoutAChoice) {
   Game& g = w->game();
   ASSERT_TRUE(w->Tap("DenomButton"));
   w->audio.Clear();
-  ASSERT_TRUE(w->Tap("DealButton"));  // under the scrim
-  ASSERT_TRUE(w->Tap("BetButton"));
+  // DEAL and BET under the scrim, at their lower edges: beyond the reach of GET MORE COINS,
+  // which ends just above BET's centre.
+  for (const char* name : {"DealButton", "BetButton"}) {
+    const toolkit::Rect box = w->Find(name)->ScreenRect();
+    w->TapAt({box.centre.x, box.centre.y - box.half.y + 2});
+  }
   EXPECT_EQ(g._state, play_state::kReady);
   EXPECT_EQ(g._bet, 5);
   EXPECT_TRUE(w->audio.events.empty());

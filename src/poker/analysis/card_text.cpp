@@ -1,7 +1,10 @@
 // Card codes <-> short text.
 #include "poker/analysis/card_text.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 
 namespace engine::analysis {
 namespace {
@@ -62,6 +65,19 @@ std::string CardSymbolText(std::int32_t code) {
 bool IsRedSuit(std::int32_t code) {
   const std::int32_t suit = code / 100;
   return suit == 2 || suit == 3;
+}
+
+std::string CostText(double credits) {
+  char text[48];
+  if (!(credits > 0) || credits >= 0.005) {
+    std::snprintf(text, sizeof text, "%.2f", credits);
+    return text;
+  }
+  if (credits < 0.0000005) return "LESS THAN 0.000001";
+  // Zeros after the point before the first significant digit, then two digits.
+  const int decimals = std::min(6, static_cast<int>(-std::floor(std::log10(credits))) + 1);
+  std::snprintf(text, sizeof text, "%.*f", decimals, credits);
+  return text;
 }
 
 }  // namespace engine::analysis

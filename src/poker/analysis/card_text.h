@@ -23,4 +23,8 @@ std::string CardSymbolText(std::int32_t code);
 // Hearts and diamonds.
 bool IsRedSuit(std::int32_t code);
 
+// A cost in credits for the player, never "0.00" when it is not zero: two decimals from 0.005
+// up, else two significant digits ("0.0040"), and "LESS THAN 0.000001" below that.
+std::string CostText(double credits);
+
 }  // namespace engine::analysis
