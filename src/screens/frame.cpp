@@ -51,7 +51,7 @@ float MoneyLineY(float w_height, float banner_height, bool lobby) {
 }
 
 void MakeViews(toolkit::Element& root) {
-  for (const char* name : {"GameView", "MainView", "ShopView", "BannerView", kOverlayName}) {
+  for (const char* name : {"GameView", "MainView", "ShopView", "BannerView"}) {
     root.AddChild(name);
   }
 }

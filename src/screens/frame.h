@@ -21,9 +21,8 @@ float BottomBandSpare(float w_height, float banner_height);
 float BottomRowY(float w_height, float banner_height);
 float MoneyLineY(float w_height, float banner_height, bool lobby);
 
-// The four view containers in stacking order (table lowest, then lobby, shop, banner), plus an
-// overlay layer above them for the platform services' own UI.
+// The four view containers in stacking order (table lowest, then lobby, shop, banner); the
+// platform services put their own layer above them.
 void MakeViews(toolkit::Element& root);
-inline constexpr const char* kOverlayName = "Overlay";
 
 }  // namespace quintaro
