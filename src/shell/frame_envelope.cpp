@@ -3,12 +3,12 @@
 
 namespace shell {
 
-bool RunFrame(Session& session, FrameStages& stages, FrameStats* stats) {
+bool RunFrame(FrameStages& stages, const std::function<void(double)>& step, FrameStats* stats) {
   FrameRecord record;
   const double start = NowMs();
   const double cpu_start = ThreadCpuMs();
   if (!stages.Input()) return false;
-  session.Step(stages.Seconds());
+  step(stages.Seconds());
   if (!stages.GoOn()) return true;
   const double built = NowMs();
   const double held = stages.Hold();

@@ -4,6 +4,8 @@
 // headless script runner each give the stages that are theirs.
 #pragma once
 
+#include <functional>
+
 #include "shell/frame_stats.h"
 #include "shell/session.h"
 
@@ -34,8 +36,15 @@ class FrameStages {
   virtual void AfterPresent(bool /*drawn*/) {}
 };
 
-// Runs one frame of `session` through `stages`, recorded in `stats` when given; false when the
-// input asked for none (nothing else ran), true once the session has stepped.
-bool RunFrame(Session& session, FrameStages& stages, FrameStats* stats);
+// Runs one frame through `stages`, `step` being the game's step by the frame's seconds, recorded
+// in `stats` when given; false when the input asked for none (nothing else ran), true once the
+// game has stepped.
+bool RunFrame(FrameStages& stages, const std::function<void(double)>& step, FrameStats* stats);
+
+// One frame of `session` (Session::Step).
+inline bool RunFrame(Session& session, FrameStages& stages, FrameStats* stats) {
+  return RunFrame(
+      stages, [&session](double seconds) { session.Step(seconds); }, stats);
+}
 
 }  // namespace shell
