@@ -1,7 +1,7 @@
 // Per-frame timings written to a file (--frame-stats FILE): one line a frame and a summary line
 // when the run ends (with the time from start-up to the first frame shown, and when that was on
 // the monotonic clock, NowMs, which other processes read alike), for checking the frame budget
-// in a window or headless.
+// in a window, a page or headless.
 #pragma once
 
 #include <cstdio>
