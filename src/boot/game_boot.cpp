@@ -5,6 +5,9 @@
 
 #include "boot/game_parts.h"
 #include "screens/frame.h"
+#include "wallet/cash_store.h"
+#include "wallet/purchase_ledger.h"
+#include "wallet/stats_store.h"
 
 namespace quintaro {
 
@@ -42,6 +45,27 @@ GameBoot::~GameBoot() {
 void GameBoot::Start() {
   game_->Awake();
   game_->Start();
+  if (app_->on_pause) app_->on_pause(false);
+}
+
+bool GameBoot::LobbyUncovered() const {
+  const Game& game = *game_;
+  if (game.isPlaying || (game.ShopBuilt() && game.shopView->position.x == 0)) return false;
+  int live = 0;  // the lobby itself, then any dialog or "Loading..." cover over it
+  for (const auto& child : game.mainView->children()) live += child->destroyed() ? 0 : 1;
+  return live <= 1;
+}
+
+std::set<std::string> GameBoot::FilesSavedEachRound() {
+  return {wallet::kCashFileName, wallet::kStatsFileName};
+}
+
+std::set<std::string> GameBoot::FilesShownOnceStored() {
+  return {wallet::kCashFileName};
+}
+
+std::set<std::string> GameBoot::MoneyFiles() {
+  return {wallet::kCashFileName, wallet::kLedgerFileName, wallet::kLedgerCopyFileName};
 }
 
 void GameBoot::Step(double seconds) {

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "engine/game.h"
 #include "platform/services.h"
@@ -39,13 +41,26 @@ class GameBoot {
   GameBoot(const GameBoot&) = delete;
   GameBoot& operator=(const GameBoot&) = delete;
 
-  // The two start-up stages, before the first frame.
+  // The two start-up stages, before the first frame; then, as a start is the player coming
+  // back, the resume (the notices of the last pause or exit withdrawn).
   void Start();
 
   // One frame that lasted `seconds`: the loop's frame (input, fixed steps, the game's update,
   // sequences, deferred destruction), then the services' pump. Drawing is the host's, after.
   // Every host runs its frames through here, so the app and the tests cannot drift.
   void Step(double seconds);
+
+  // The lobby is the screen, with no table, shop, dialog or cover of the game's over it (the
+  // device services' own screens are theirs to tell).
+  bool LobbyUncovered() const;
+
+  // The game's files in the data folder that a host may write off the frame (each round's
+  // balance and statistics), and of them those a frame showing them waits for on the disk.
+  static std::set<std::string> FilesSavedEachRound();
+  static std::set<std::string> FilesShownOnceStored();
+  // The files of the money a purchase writes (the balance and the purchase ledger with its
+  // copy): a host that stores files later than it writes them holds the frame showing them.
+  static std::set<std::string> MoneyFiles();
 
   toolkit::Scene& scene() { return *scene_; }
   toolkit::App& app() { return *app_; }

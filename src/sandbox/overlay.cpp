@@ -3,9 +3,18 @@
 
 namespace sandbox {
 
+void AddOverlay(toolkit::Scene& scene) {
+  if (scene.root().Find(kOverlayName) == nullptr) scene.root().AddChild(kOverlayName);
+}
+
 toolkit::Element& OverlayOf(toolkit::Scene& scene) {
-  toolkit::Element* overlay = scene.root().Find("Overlay");
+  toolkit::Element* overlay = scene.root().Find(kOverlayName);
   return overlay != nullptr ? *overlay : scene.root();
+}
+
+bool OverlayShowing(const toolkit::Scene& scene) {
+  const toolkit::Element* overlay = scene.root().Find(kOverlayName);
+  return overlay != nullptr && overlay->FirstLiveChild() != nullptr;
 }
 
 toolkit::TextStyle TextLook(float size, toolkit::Color colour) {

@@ -16,8 +16,19 @@ inline constexpr toolkit::Color kWhite{1, 1, 1, 1};
 inline constexpr toolkit::Color kBlack{0, 0, 0, 1};
 inline constexpr toolkit::Color kTestRed{1, 0.25f, 0.2f, 1};  // marks everything as a test
 
-// The overlay layer of the scene ("Overlay"), or the root when the scene has none.
+// The layer above every view of the game that the services' own screens go on; a script's
+// `tap NAME` and the host's "is the lobby the screen" look for it by this name.
+inline constexpr const char* kOverlayName = "Overlay";
+
+// Puts the overlay layer on top of the scene's views (once they exist, before anything else
+// goes on the root); a second call adds none.
+void AddOverlay(toolkit::Scene& scene);
+
+// The overlay layer of the scene, or the root when the scene has none.
 toolkit::Element& OverlayOf(toolkit::Scene& scene);
+
+// Whether one of the services' screens is open over the game.
+bool OverlayShowing(const toolkit::Scene& scene);
 
 toolkit::TextStyle TextLook(float size, toolkit::Color colour = kWhite);
 

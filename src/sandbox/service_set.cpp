@@ -6,6 +6,7 @@
 
 #include "sandbox/coin_break.h"
 #include "sandbox/offline_services.h"
+#include "sandbox/overlay.h"
 #include "sandbox/recording_notices.h"
 #include "sandbox/sandbox_ads.h"
 #include "sandbox/sandbox_store.h"
@@ -93,15 +94,24 @@ ServiceSet MakeServiceSet(const platform::AppSettings& settings, platform::Files
                           platform::Log& log, const platform::Clock& clock,
                           platform::ScreenMetrics metrics,
                           std::unique_ptr<platform::NoticePlugin> notices) {
+  ServiceSet set;
   switch (settings.services) {
     case platform::ServiceChoice::kSandbox:
-      return SandboxSet(settings, files, log, clock, metrics, std::move(notices));
+      set = SandboxSet(settings, files, log, clock, metrics, std::move(notices));
+      break;
     case platform::ServiceChoice::kWeb:
-      return WebSet(log);
+      set = WebSet(log);
+      break;
     case platform::ServiceChoice::kOffline:
+      set = OfflineSet(log);
       break;
   }
-  return OfflineSet(log);
+  // Every set's screens go on the overlay, which is the services' own layer over the views.
+  set.attach = [attach = std::move(set.attach)](toolkit::Scene& scene) {
+    AddOverlay(scene);
+    attach(scene);
+  };
+  return set;
 }
 
 }  // namespace sandbox

@@ -65,7 +65,6 @@ ViewRoots MakeViews(toolkit::Element& root) {
   views.main = &root.AddChild("MainView");
   views.shop = &root.AddChild("ShopView");
   views.banner = &root.AddChild("BannerView");
-  root.AddChild(kOverlayName);
   return views;
 }
 

@@ -35,9 +35,8 @@ struct ViewRoots {
   toolkit::Element* banner = nullptr;
 };
 
-// The four view containers in stacking order (table lowest, then lobby, shop, banner), plus an
-// overlay layer above them for the platform services' own UI.
+// The four view containers in stacking order (table lowest, then lobby, shop, banner); the
+// platform services put their own layer above them.
 ViewRoots MakeViews(toolkit::Element& root);
-inline constexpr const char* kOverlayName = "Overlay";
 
 }  // namespace quintaro

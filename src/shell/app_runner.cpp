@@ -6,7 +6,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
+#include "engine/boot.h"
 #include "platform/posix_files.h"
 #include "platform/secure_prefs.h"
 #include "shell/script_runner.h"
@@ -14,8 +16,6 @@
 #include "shell/stderr_log.h"
 #include "shell/sync_behind_files.h"
 #include "shell/window_loop.h"
-#include "wallet/cash_store.h"
-#include "wallet/stats_store.h"
 
 namespace shell {
 
@@ -55,15 +55,15 @@ int RunApp(const Options& options, const Host& host) {
   // ledger and the store's own file keep their writes in line (purchases are rare).
   std::optional<SyncBehindFiles> behind;
   if (host.threads) {
-    behind.emplace(folder_files, log,
-                   std::set<std::string>{wallet::kCashFileName, platform::SecurePrefs::kFileName,
-                                         wallet::kStatsFileName},
-                   std::set<std::string>{wallet::kCashFileName});
+    std::set<std::string> written = quintaro::GameBoot::FilesSavedEachRound();
+    written.insert(platform::SecurePrefs::kFileName);
+    behind.emplace(folder_files, log, std::move(written),
+                   quintaro::GameBoot::FilesShownOnceStored());
   }
   platform::Files& game_files = behind ? *behind : folder_files;
   SyncBehindFiles* held = behind ? &*behind : nullptr;
-  return options.headless ? RunHeadless(options, host, log, game_files, held)
-                          : RunWindowed(options, host, log, game_files);
+  return host.window ? RunWindowed(options, host, log, game_files)
+                     : RunHeadless(options, host, log, game_files, held);
 }
 
 }  // namespace shell

@@ -1,7 +1,7 @@
 // Per-frame timings written to a file (--frame-stats FILE): one line a frame and a summary line
 // when the run ends (with the time from start-up to the first frame shown, and when that was on
 // the monotonic clock, NowMs, which other processes read alike), for checking the frame budget
-// in a window or headless.
+// in a window, a page or headless.
 #pragma once
 
 #include <cstdio>
@@ -53,6 +53,10 @@ class FrameStats {
   bool ok() const { return file_ != nullptr; }
   const std::string& error() const { return error_; }
   void Record(const FrameRecord& record);
+  // The summary of the frames recorded so far, and the milliseconds from this object's making
+  // to the first frame shown (-1: none yet): the summary line's figures, before the end.
+  FrameSummary Summary() const { return Summarize(totals_); }
+  double first_frame_ms() const { return first_shown_ms_; }
   // Writes the summary line and closes the file; false (and error() says why) when any line
   // of the file could not be written (a full disk, /dev/full).
   bool Finish();

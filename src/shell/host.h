@@ -1,6 +1,6 @@
 // What the program around the shell supplies: each entry point (the desktop's main, the
-// browser's main) fills one Host and hands it to RunApp. The shell never asks which platform it
-// runs on; what differs is here, chosen once by the entry point.
+// browser's main, a headless run: HeadlessHost) fills one Host and hands it to RunApp. The shell
+// never asks which platform it runs on; what differs is here, chosen once by the entry point.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,7 @@
 #include "platform/posix_files.h"
 #include "platform/settings.h"
 #include "platform/url.h"
+#include "shell/system_clock.h"
 #include "toolkit/worker.h"
 
 namespace shell {
@@ -20,8 +21,9 @@ namespace shell {
 class WindowRun;
 
 struct Host {
-  // Opens web addresses ("RATE NOW"). Must outlive the run.
-  platform::Url* url = nullptr;
+  // Opens web addresses ("RATE NOW"), made once the data folder is open: `files` as the game
+  // writes it (a headless run records the address there instead of opening it).
+  std::function<std::unique_ptr<platform::Url>(platform::Files& files, platform::Log& log)> url;
   // The data folder as the game writes it; null: the folder itself. (The browser copies each
   // completed save on to its storage.)
   std::function<std::unique_ptr<platform::Files>(platform::PosixFiles& folder)> files;
@@ -30,10 +32,22 @@ struct Host {
   std::function<std::unique_ptr<platform::NoticePlugin>(platform::Log&,
                                                         const platform::AppSettings&)>
       notices;
-  // The odds analysis' worker in a window (headless runs use a thread they wait for).
+  // The odds analysis' worker; null: the Game's own.
   std::function<std::unique_ptr<toolkit::Worker>()> worker = [] {
     return std::make_unique<toolkit::ThreadWorker>();
   };
+  // The notification plug-in's calls leave the main thread on this worker, in order (a
+  // desktop's are about 30 processes a pause); null, or a null answer: they are made at once.
+  std::function<std::unique_ptr<toolkit::ThreadWorker>()> notice_worker = [] {
+    return std::make_unique<toolkit::ThreadWorker>();
+  };
+  // The game's clock: the system's, or one that moves only with the frames.
+  std::function<std::unique_ptr<FrameClock>()> clock = [] {
+    return std::make_unique<SystemClock>();
+  };
+  // Run between two frames, before the next; null: nothing. (A headless run waits here for the
+  // analysis it posted, as a device's thread would have finished it meanwhile.)
+  std::function<void()> between_frames;
   // False where the program has no threads: the audio device then opens on the main thread.
   bool threads = true;
   // Whether a window names its process in the data folder and comes to the front on SIGUSR1
@@ -45,6 +59,9 @@ struct Host {
   // screen that needs it holds (its last frame stays) until it is in, while a sound due
   // meanwhile is left out (a looped one starts late).
   std::function<bool(const std::string& path, bool needed)> file_ready;
+  // A window (or the page's canvas) on the real time; false: no window, frames of a script on
+  // the host's clock, drawn into a surface of their own (script_runner.h).
+  bool window = true;
   // Whether a windowed run first looks for a display (a page always has its canvas).
   bool needs_display = true;
   // Drives the window's frames; null: the shell's own paced loop (WindowRun::RunPaced). The

@@ -1,10 +1,12 @@
 // Entry point of the desktop game: options, then the shell with the desktop's host (its URL
-// opener, its notifications on a desktop that has a notification service, threads).
+// opener, its notifications on a desktop that has a notification service, threads), or with
+// the headless host for a run without a window.
 #include <csignal>
 #include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "shell/host.h"
 #include "shell/options.h"
 #include "shell/resource_dir.h"
+#include "shell/script_runner.h"
 #include "shell/url_opener.h"
 
 #ifndef QUINTARO_RESOURCE_DIR
@@ -44,9 +47,11 @@ int main(int argc, char** argv) {
     std::printf("%s", shell::Usage(program).c_str());
     return 0;
   }
-  shell::SystemUrlOpener url;
+  if (parsed.options->headless) return shell::RunApp(*parsed.options, shell::HeadlessHost());
   shell::Host host;
-  host.url = &url;
+  host.url = [](platform::Files&, platform::Log&) -> std::unique_ptr<platform::Url> {
+    return std::make_unique<shell::SystemUrlOpener>();
+  };
   host.raise_on_signal = true;
   // Real notifications go with the sandbox services only (the offline ones have none).
   host.notices =

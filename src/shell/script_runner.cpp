@@ -9,10 +9,12 @@
 #include <memory>
 #include <optional>
 
+#include "shell/frame_envelope.h"
 #include "shell/renderer.h"
 #include "shell/script.h"
 #include "shell/session.h"
 #include "shell/sprites_ahead.h"
+#include "shell/url_opener.h"
 #include "toolkit/gestures.h"
 #include "toolkit/query.h"
 #include "toolkit/scroll_list.h"
@@ -25,22 +27,22 @@ constexpr double kHeadlessFrame = 1.0 / 60;
 constexpr int kDragSteps = 10;
 constexpr int kSettleFrames = 120;  // 2 s at most for the start-up motion to end
 
-class Headless {
+class Headless final : public FrameStages {
  public:
-  Headless(Session& session, const Options& options, bool threads, FrameStats* stats,
+  Headless(Session& session, const Options& options, const Host& host, FrameStats* stats,
            SyncBehindFiles* held)
-      : session_(session), stats_(stats), held_(held) {
+      : session_(session), host_(host), stats_(stats), held_(held) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32,
                                               SDL_PIXELFORMAT_ARGB8888);
     if (surface_ != nullptr) soft_ = SDL_CreateSoftwareRenderer(surface_);
     if (soft_ != nullptr)
-      renderer_ = std::make_unique<Renderer>(soft_, options.resource_dir, threads);
+      renderer_ = std::make_unique<Renderer>(soft_, options.resource_dir, host.threads);
     if (renderer_ == nullptr) return;
     // The surface keeps its pixels between frames: frames draw what changed straight into it.
     renderer_->KeepOutputPixels([this] { return surface_; });
     renderer_->DecodeAhead(SpritesDecodedAhead());
   }
-  ~Headless() {
+  ~Headless() override {
     renderer_.reset();
     if (soft_ != nullptr) SDL_DestroyRenderer(soft_);
     if (surface_ != nullptr) SDL_FreeSurface(surface_);
@@ -71,46 +73,38 @@ class Headless {
     for (int i = 0; i < count; ++i) Frame();
   }
   void Frame() {
-    session_.FinishBackgroundWork();  // between frames, as a thread's work would be on a device
+    // Between frames, as a thread's work would be on a device.
+    if (host_.between_frames) host_.between_frames();
     if (renderer_ != nullptr) renderer_->FinishWork(session_.scene());
     // While paused no frame runs, but the wall clock goes on.
     if (session_.app().paused()) {
-      session_.simulated_clock().AdvanceSeconds(kHeadlessFrame);
+      session_.clock().AdvanceSeconds(kHeadlessFrame);
       return;
     }
-    if (stats_ == nullptr) {
-      session_.Step(kHeadlessFrame);
-      HoldForTheDisk();
-      return;
-    }
-    // Measured, every frame is drawn into the software surface as a window would draw it.
-    FrameRecord record;
-    const double start = NowMs();
-    const double cpu_start = ThreadCpuMs();
-    session_.Step(kHeadlessFrame);
-    const double built = NowMs();
-    // The simulated clock stands still while the frame is held: the hold is the disk's time,
-    // which a window spends showing the frame before (see WindowLoop), not the frame's.
-    const double held = HoldForTheDisk();
-    if (renderer_ != nullptr) {
-      record.drawn = renderer_->Draw(session_.scene(), session_.app().input().pressed());
-      record.changed_rects = renderer_->last_frame().changed_rects;
-      record.draw_calls = renderer_->last_frame().draw_calls;
-    }
-    record.build_ms = built - start;
-    record.draw_ms = NowMs() - built - held;
-    record.cpu_ms = ThreadCpuMs() - cpu_start;
-    stats_->Record(record);
+    RunFrame(session_, *this, stats_);
   }
 
+  // The frame's stages (see FrameStages): a script queues its input itself.
+  bool Input() override { return true; }
+  double Seconds() override { return kHeadlessFrame; }
   // A frame that saved the balance goes on once the balance is on the disk, as a window shows
   // it only then: what a dump or a screenshot sees, a kill or a power cut cannot take back.
-  // Returns the milliseconds waited.
-  double HoldForTheDisk() {
+  // The simulated clock stands still while the frame is held: the hold is the disk's time,
+  // which a window spends showing the frame before (see WindowLoop), not the frame's.
+  double Hold() override {
     if (held_ == nullptr || !held_->Holding()) return 0;
     const double start = NowMs();
     held_->WaitWhileHolding();
     return NowMs() - start;
+  }
+  // Measured, every frame is drawn into the software surface as a window would draw it;
+  // otherwise frames are drawn only for screenshots.
+  bool Draw(FrameRecord& record) override {
+    if (stats_ == nullptr || renderer_ == nullptr) return false;
+    const bool drawn = renderer_->Draw(session_.scene(), session_.app().input().pressed());
+    record.changed_rects = renderer_->last_frame().changed_rects;
+    record.draw_calls = renderer_->last_frame().draw_calls;
+    return drawn;
   }
 
   // Returns the exit code for a failed command, or 0.
@@ -168,16 +162,17 @@ class Headless {
 
   // Checked by the script parser: a shift, or an instant to jump to.
   void MoveClock(const std::string& argument) {
-    SimulatedClock& clock = session_.simulated_clock();
+    FrameClock& clock = session_.clock();
     std::optional<std::int64_t> shift = ParseClockShift(argument);
     if (!shift) {
       const auto at = ParseNow(argument, clock.LocalNowTicks() - clock.UtcNowTicks());
       shift = at.value_or(clock.UtcNowTicks()) - clock.UtcNowTicks();
     }
-    session_.ShiftClock(*shift);
+    clock.Shift(*shift);
   }
 
   Session& session_;
+  const Host& host_;
   FrameStats* stats_;      // null: frames are not measured, and drawn only for screenshots
   SyncBehindFiles* held_;  // null: every write is done when it returns
   SDL_Surface* surface_ = nullptr;
@@ -186,6 +181,30 @@ class Headless {
 };
 
 }  // namespace
+
+Host HeadlessHost() {
+  Host host;
+  host.url = [](platform::Files& files, platform::Log& log) -> std::unique_ptr<platform::Url> {
+    return std::make_unique<RecordingUrlOpener>(files, log);
+  };
+  // The analysis runs on its thread as in a window, and the runner waits for it between two
+  // frames, so that every run of a script sees its results at the same frame and no frame
+  // carries its cost.
+  auto analysis = std::make_shared<toolkit::ThreadWorker*>(nullptr);
+  host.worker = [analysis] {
+    auto worker = std::make_unique<toolkit::ThreadWorker>();
+    *analysis = worker.get();
+    return worker;
+  };
+  host.between_frames = [analysis] {
+    if (*analysis != nullptr) (*analysis)->WaitUntilFinished();
+  };
+  // The notices are made at once, so that a dump after a pause sees them.
+  host.notice_worker = nullptr;
+  host.clock = [] { return std::make_unique<SimulatedClock>(); };
+  host.window = false;
+  return host;
+}
 
 int RunHeadless(const Options& options, const Host& host, StderrLog& log, platform::Files& files,
                 SyncBehindFiles* held) {
@@ -211,7 +230,7 @@ int RunHeadless(const Options& options, const Host& host, StderrLog& log, platfo
     return 1;
   }
   Session session(options, host, log, files, Metrics(options, options.width, options.height));
-  Headless headless(session, options, host.threads, stats.get(), held);
+  Headless headless(session, options, host, stats.get(), held);
   headless.Prepare();
   headless.Frame();  // the first frame, as after start-up on a device
   // The lobby's list slides into place over the first frames; a script's coordinates are those

@@ -10,6 +10,12 @@
 
 namespace shell {
 
+// The host of a run without a window: exact frames on a simulated clock, the analysis' thread
+// waited for between frames, the store page recorded in the data folder instead of opened, the
+// notices made at once (the sandbox records them there), and a software renderer on a surface
+// of its own for screenshots and measured frames.
+Host HeadlessHost();
+
 // The process exit code: 0 done, 1 a script or start-up failure (reported on stderr).
 // `held` (may be null): the files whose writes hold a frame until they are on the disk.
 int RunHeadless(const Options& options, const Host& host, StderrLog& log, platform::Files& files,

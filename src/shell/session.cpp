@@ -1,4 +1,4 @@
-// The session: settings, preferences, sprites, clocks, device services and the game's boot
+// The session: settings, preferences, sprites, the clock, device services and the game's boot
 // wiring, built in the order they depend on each other; and SDL's libraries for a run.
 #include "shell/session.h"
 
@@ -10,8 +10,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
-
-#include "shell/url_opener.h"
 
 namespace shell {
 
@@ -59,9 +57,9 @@ SdlLibraries::~SdlLibraries() {
 
 Session::Session(const Options& options, const Host& host, StderrLog& log, platform::Files& files,
                  platform::ScreenMetrics metrics)
-    : options_(options),
-      log_(log),
+    : log_(log),
       files_(files),
+      clock_(host.clock()),
       random_(options.seed),
       // A window opens the device after its first frame (OpenDeviceInBackground).
       audio_(options.resource_dir, log, /*open_device=*/false, host.threads) {
@@ -80,53 +78,36 @@ Session::Session(const Options& options, const Host& host, StderrLog& log, platf
     log.Warning("no sprites: " + manifest + " is missing or unreadable");
   }
 
-  platform::Clock& clock =
-      options.headless ? static_cast<platform::Clock&>(simulated_clock_) : system_clock_;
   if (!options.now.empty()) {
     // Checked by the option parser; the local form takes this machine's offset.
-    const auto now = ParseNow(options.now, CurrentUtcOffsetTicks()).value_or(clock.UtcNowTicks());
-    ShiftClock(now - clock.UtcNowTicks());
+    const auto now = ParseNow(options.now, CurrentUtcOffsetTicks()).value_or(clock_->UtcNowTicks());
+    clock_->Shift(now - clock_->UtcNowTicks());
   }
-  // A window may get the host's notifications (real ones on a desktop with a notification
-  // service); headless runs (scripts, tests) record them in the data folder instead, and record
-  // the store page instead of opening it.
-  std::unique_ptr<platform::NoticePlugin> window_notices;
-  if (!options.headless && host.notices) window_notices = host.notices(log_, settings_);
-  if (options.headless) recorded_url_ = std::make_unique<RecordingUrlOpener>(*game_files_, log_);
-  platform::Url& url = recorded_url_ != nullptr ? *recorded_url_ : *host.url;
-  devices_ = sandbox::MakeServiceSet(settings_, *game_files_, log_, clock, metrics,
-                                     std::move(window_notices));
+  // The host's notification plug-in (real notices on a desktop with a notification service),
+  // or the services' own (the sandbox records them in the data folder).
+  std::unique_ptr<platform::NoticePlugin> host_notices;
+  if (host.notices) host_notices = host.notices(log_, settings_);
+  url_ = host.url(*game_files_, log_);
+  devices_ = sandbox::MakeServiceSet(settings_, *game_files_, log_, *clock_, metrics,
+                                     std::move(host_notices));
   services_ = std::make_unique<platform::Services>(platform::Services{
-      clock, random_, *prefs_, *game_files_, audio_, *devices_.store, *devices_.video,
-      *devices_.ads, *devices_.notices, url, log_, settings_, metrics});
+      *clock_, random_, *prefs_, *game_files_, audio_, *devices_.store, *devices_.video,
+      *devices_.ads, *devices_.notices, *url_, log_, settings_, metrics});
   quintaro::GameBoot::Options boot;
   boot.attach = [this](toolkit::Scene& scene) { devices_.attach(scene); };
   boot.pump = [this](double seconds) {
     devices_.pump(seconds);
     audio_.Update(seconds);
   };
-  // Headless runs are scripted on a simulated clock: the analysis runs on its thread as in a
-  // window, and the loop waits for it between two frames (FinishBackgroundWork), so that every
-  // run of a script sees its results at the same frame and no frame carries its cost.
-  if (options.headless) {
-    auto worker = std::make_unique<toolkit::ThreadWorker>();
-    headless_worker_ = worker.get();
-    boot.odds_worker = std::move(worker);
-  } else if (host.worker) {
-    boot.odds_worker = host.worker();
-  }
-  // A window's notices leave the main thread (a desktop's are about 30 processes a pause); a
-  // headless run makes them at once, so its dump after a pause sees them.
-  if (!options.headless && host.threads) {
-    auto worker = std::make_unique<toolkit::ThreadWorker>();
-    notice_worker_ = worker.get();
-    boot.notice_worker = std::move(worker);
+  if (host.worker) boot.odds_worker = host.worker();
+  if (host.notice_worker) {
+    if (auto worker = host.notice_worker(); worker != nullptr) {
+      notice_worker_ = worker.get();
+      boot.notice_worker = std::move(worker);
+    }
   }
   boot_ = std::make_unique<quintaro::GameBoot>(*services_, sprites_, std::move(boot));
   boot_->Start();
-  // A start is the player coming back: the notices of the last pause (or of the last exit) are
-  // withdrawn as at a resume.
-  if (boot_->app().on_pause) boot_->app().on_pause(false);
 }
 
 platform::ScreenMetrics Metrics(const Options& options, int width_px, int height_px) {

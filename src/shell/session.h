@@ -11,6 +11,7 @@
 #include "boot/game_boot.h"
 #include "platform/files.h"
 #include "platform/secure_prefs.h"
+#include "sandbox/overlay.h"
 #include "sandbox/service_set.h"
 #include "shell/clock_control.h"
 #include "shell/frame_stats.h"
@@ -44,8 +45,8 @@ class SdlLibraries {
 // Everything below the window: services, scene, loop and controller.
 class Session {
  public:
-  // Settings, preferences, sprites, the clocks (simulated when headless), the device services
-  // and the game on its boot wiring, started. `host` must outlive the session.
+  // Settings, preferences, sprites, the host's clock, the device services and the game on its
+  // boot wiring, started. `host` must outlive the session.
   Session(const Options& options, const Host& host, StderrLog& log, platform::Files& files,
           platform::ScreenMetrics metrics);
 
@@ -53,27 +54,15 @@ class Session {
     boot_.reset();  // its sequences and audio sources refer to the loop and the audio system
   }
 
-  // One frame that lasted `seconds` (headless: on the simulated clock, which moves first).
-  // The preferences it stores are written once, at its end (SecurePrefs::Batch).
+  // One frame that lasted `seconds` (the host's clock told first). The preferences it stores
+  // are written once, at its end (SecurePrefs::Batch).
   void Step(double seconds) {
-    if (options_.headless) simulated_clock_.AdvanceSeconds(seconds);
+    clock_->AdvanceSeconds(seconds);
     const platform::SecurePrefs::Batch batch(*prefs_);
     boot_->Step(seconds);
   }
 
-  void ShiftClock(std::int64_t ticks) {
-    if (options_.headless) {
-      simulated_clock_.Shift(ticks);
-    } else {
-      system_clock_.Shift(ticks);
-    }
-  }
-
   toolkit::Scene& scene() { return boot_->scene(); }
-  // Headless only: blocks until the background analysis has finished what was posted.
-  void FinishBackgroundWork() {
-    if (headless_worker_ != nullptr) headless_worker_->WaitUntilFinished();
-  }
   // Blocks until the notification plug-in has made every call posted (the exit after a
   // window's last pause).
   void FinishNoticeWork() {
@@ -81,11 +70,15 @@ class Session {
   }
   toolkit::App& app() { return boot_->app(); }
   quintaro::Game& game() { return boot_->game(); }
-  SimulatedClock& simulated_clock() { return simulated_clock_; }
+  quintaro::GameBoot& boot() { return *boot_; }
+  // The game's clock, as the host chose it: a frame moves it by Step, a script's clock command
+  // by Shift.
+  FrameClock& clock() { return *clock_; }
   SdlAudio& audio() { return audio_; }
+  // The lobby is the screen: nothing of the game's nor of the services' over it.
+  bool LobbyUncovered() { return boot_->LobbyUncovered() && !sandbox::OverlayShowing(scene()); }
 
  private:
-  const Options& options_;
   StderrLog& log_;
   platform::Files& files_;
   platform::AppSettings settings_;
@@ -94,17 +87,14 @@ class Session {
   // first.
   std::unique_ptr<platform::FilesAfterPrefs> game_files_;
   toolkit::SpriteCatalog sprites_;
-  SystemClock system_clock_;
-  SimulatedClock simulated_clock_;
+  std::unique_ptr<FrameClock> clock_;
   SeededRandom random_;
   SdlAudio audio_;
-  sandbox::ServiceSet devices_;  // store, video, ads and notices, as the settings choose
-  // Headless only: the store page recorded instead of opened (a window uses the host's opener).
-  std::unique_ptr<platform::Url> recorded_url_;
+  sandbox::ServiceSet devices_;         // store, video, ads and notices, as the settings choose
+  std::unique_ptr<platform::Url> url_;  // the host's
   std::unique_ptr<platform::Services> services_;
-  std::unique_ptr<quintaro::GameBoot> boot_;          // the scene, the loop and the Game
-  toolkit::ThreadWorker* headless_worker_ = nullptr;  // headless only; owned by the Game
-  toolkit::ThreadWorker* notice_worker_ = nullptr;    // a window's; owned by the Game
+  std::unique_ptr<quintaro::GameBoot> boot_;        // the scene, the loop and the Game
+  toolkit::ThreadWorker* notice_worker_ = nullptr;  // the host's, if any; owned by the Game
 };
 
 // The device's metrics for an output of this many pixels (--dpi, or a default for its height).

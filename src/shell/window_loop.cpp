@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "screens/frame.h"
 #include "shell/desktop_notices.h"
 #include "shell/event_translator.h"
+#include "shell/frame_envelope.h"
 #include "shell/renderer.h"
 #include "shell/renderer_choice.h"
 #include "shell/session.h"
@@ -117,109 +118,47 @@ class WindowLoop final : public WindowRun {
         files_(files) {}
 
   int RunPaced() override {
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double period = 1.0 / std::max(1, session_.app().target_frame_rate());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double running_time = 0;
-    bool first = true;
+    paced_.frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    paced_.period = 1.0 / std::max(1, session_.app().target_frame_rate());
+    paced_.last = SDL_GetPerformanceCounter();
     while (running_) {
-      const Uint64 frame_start = SDL_GetPerformanceCounter();
-      FrameRecord record;
-      const double start = NowMs();
-      const double cpu_start = ThreadCpuMs();
-      // The window's first events (its mapping and exposure, a millisecond or two of pumping)
-      // wait for the second frame: the first is shown without them.
-      if (!first) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) Handle(event);
-      }
-      first = false;
+      paced_.frame_start = SDL_GetPerformanceCounter();
+      const bool ran = RunFrame(session_, paced_, stats_);
       if (!running_) break;
-      RaiseWhenAsked();
-      if (session_.app().paused()) {
+      if (paced_.screenshot_due) return Screenshot();
+      if (!ran) {
         // No frames while paused; only repaint what the window system lost, or a screen held
         // for the workers' results, which frames no longer take in themselves.
         renderer_.TakeFinishedWork(session_.scene(), Renderer::Clock::now());
         if (!files_.SavePending() && renderer_.Draw(session_.scene(), nullptr)) Present();
         SDL_WaitEventTimeout(nullptr, 100);
-        last = SDL_GetPerformanceCounter();
+        paced_.last = SDL_GetPerformanceCounter();
         continue;
       }
-      const Uint64 now = SDL_GetPerformanceCounter();
-      const double elapsed = static_cast<double>(now - last) / frequency;
-      last = now;
-      session_.Step(elapsed);
-      running_time += elapsed;
-      if (!options_.screenshot.empty() && running_time >= options_.after) return Screenshot();
-      const double built = NowMs();
-      // A frame that saved the balance is not drawn until the balance is on the disk: the last
-      // frame stays on the screen meanwhile (a frame or two: a write and two fsyncs on the
-      // thread), and the next frame drawn shows everything since.
-      record.drawn = !files_.SavePending() &&
-                     renderer_.Draw(session_.scene(), session_.app().input().pressed());
-      const double drawn = NowMs();
-      if (record.drawn) Present();
-      record.shown_at_ms = NowMs();
-      record.build_ms = built - start;
-      record.draw_ms = drawn - built;
-      record.present_ms = record.shown_at_ms - drawn;
-      record.cpu_ms = ThreadCpuMs() - cpu_start;
-      record.changed_rects = renderer_.last_frame().changed_rects;
-      record.draw_calls = renderer_.last_frame().draw_calls;
-      // Opening the audio device can take a tenth of a second: not before the first frame.
-      if (record.drawn) session_.audio().OpenDeviceInBackground();
-      // What the workers finished becomes textures now, in the first half of the time left
-      // to the next frame (some of it at least, with none left), rather than in that frame.
-      const double left = std::max(0.0, period - SecondsSince(frame_start, frequency));
-      renderer_.TakeFinishedWork(session_.scene(),
-                                 Renderer::Clock::now() + SecondsAsClock(left / 2));
-      record.idle_work_ms = NowMs() - record.shown_at_ms;
-      if (stats_ != nullptr) stats_->Record(record);
       // Unchanged frames present nothing, so vsync alone would not pace the loop.
-      const double spent = SecondsSince(frame_start, frequency);
-      if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
+      const double spent = SecondsSince(paced_.frame_start, paced_.frequency);
+      if (spent < paced_.period) SDL_Delay(static_cast<Uint32>((paced_.period - spent) * 1000));
     }
     return 0;
   }
 
-  // RunPaced's loop without its waits: the host paces frames and a wait here would block it (a
+  // RunPaced's frame without its waits: the host paces frames and a wait here would block it (a
   // page). Pause is the host's (a page follows its visibility), not the window focus, which a
   // browser moves away for reasons of its own (its address bar, a dialog).
-  void Frame() override {
-    // A save that the screen must not show before it lasts is still on its way (a settlement's
-    // balance, copied to a browser's storage after its frame): the last frame drawn stays, and
-    // the game waits with its events queued and its clock stopped. Each call returns at once.
-    if (files_.SavePending()) {
-      host_paced_last_ = SDL_GetPerformanceCounter();
-      return;
-    }
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                            event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                                            event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                                            event.window.event == SDL_WINDOWEVENT_RESTORED)) {
-        continue;
-      }
-      Handle(event);
-    }
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double elapsed = static_cast<double>(now - host_paced_last_) /
-                           static_cast<double>(SDL_GetPerformanceFrequency());
-    host_paced_last_ = now;
-    if (session_.app().paused()) return;
-    // As RunPaced does, not before the first frame; and not in it either: the host shows a
-    // frame only once this returns, and a page without threads opens the device at once (an
-    // audio context, about 75 ms).
-    if (presented_) session_.audio().OpenDeviceInBackground();
-    session_.Step(elapsed);
-    ++stepped_frames_;
-    if (files_.SavePending()) return;  // this step saved it: drawn once it lasts
-    if (renderer_.Draw(session_.scene(), session_.app().input().pressed())) {
-      Present();
-      presented_ = true;
-    }
-    shown_frame_ = stepped_frames_;
+  void Frame(const std::function<void()>& after_present) override {
+    host_paced_.after_present = &after_present;
+    // No frame (paused, or held for a save): the host's work after it runs all the same.
+    if (!RunFrame(session_, host_paced_, stats_) && after_present) after_present();
+    host_paced_.after_present = nullptr;
+  }
+
+  std::string FrameStatsJson() override {
+    if (stats_ == nullptr) return "null";
+    const FrameSummary s = stats_->Summary();
+    return nlohmann::json{{"frames", s.frames},       {"median_ms", s.median_ms},
+                          {"p99_ms", s.p99_ms},       {"max_ms", s.max_ms},
+                          {"max_frame", s.max_frame}, {"first_frame_ms", stats_->first_frame_ms()}}
+        .dump();
   }
 
   void SetPaused(bool paused) override { session_.app().SetPaused(paused); }
@@ -233,15 +172,7 @@ class WindowLoop final : public WindowRun {
     renderer_.RunAheadWork(session_.scene(), deadline);
   }
 
-  bool LobbyUncovered() override {
-    quintaro::Game& game = session_.game();
-    if (game.isPlaying || (game.ShopBuilt() && game.shopView->position.x == 0)) return false;
-    int live = 0;  // the lobby itself, then any dialog or "Loading..." cover over it
-    for (const auto& child : game.mainView->children()) live += child->destroyed() ? 0 : 1;
-    if (live > 1) return false;
-    const toolkit::Element* overlay = session_.scene().root().Find(quintaro::kOverlayName);
-    return overlay == nullptr || overlay->FirstLiveChild() == nullptr;
-  }
+  bool LobbyUncovered() override { return session_.LobbyUncovered(); }
 
   // The controller's state, with the number of the frame whose step it is ("frame", counted from
   // 1 by Frame) and that of the last frame drawn ("shown_frame"): the screen shows the state once
@@ -353,6 +284,125 @@ class WindowLoop final : public WindowRun {
     SDL_RaiseWindow(window_.window());
   }
 
+  // The frames of RunPaced (see FrameStages): the events, the real time since the last frame, a
+  // changed frame presented, then what the workers finished made into textures.
+  struct Paced final : FrameStages {
+    explicit Paced(WindowLoop& loop) : loop(loop) {}
+    bool Input() override {
+      // The window's first events (its mapping and exposure, a millisecond or two of pumping)
+      // wait for the second frame: the first is shown without them.
+      if (!first) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) loop.Handle(event);
+      }
+      first = false;
+      if (!loop.running_) return false;
+      loop.RaiseWhenAsked();
+      return !loop.session_.app().paused();
+    }
+    double Seconds() override {
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const double elapsed = static_cast<double>(now - last) / frequency;
+      last = now;
+      running_time += elapsed;
+      return elapsed;
+    }
+    bool GoOn() override {
+      screenshot_due = !loop.options_.screenshot.empty() && running_time >= loop.options_.after;
+      return !screenshot_due;
+    }
+    // A frame that saved the balance is not drawn until the balance is on the disk: the last
+    // frame stays on the screen meanwhile (a frame or two: a write and two fsyncs on the
+    // thread), and the next frame drawn shows everything since.
+    bool Draw(FrameRecord& record) override { return loop.DrawFrame(record); }
+    bool Present() override {
+      loop.Present();
+      return true;
+    }
+    void AfterPresent(bool drawn) override {
+      // Opening the audio device can take a tenth of a second: not before the first frame.
+      if (drawn) loop.session_.audio().OpenDeviceInBackground();
+      // What the workers finished becomes textures now, in the first half of the time left
+      // to the next frame (some of it at least, with none left), rather than in that frame.
+      const double left = std::max(0.0, period - SecondsSince(frame_start, frequency));
+      loop.renderer_.TakeFinishedWork(loop.session_.scene(),
+                                      Renderer::Clock::now() + SecondsAsClock(left / 2));
+    }
+
+    WindowLoop& loop;
+    double frequency = 1, period = 1.0 / 60;
+    Uint64 last = 0, frame_start = 0;
+    double running_time = 0;
+    bool first = true;
+    bool screenshot_due = false;  // the --screenshot time has come: taken instead of a frame
+  };
+
+  // The frames a host paces (see Frame).
+  struct HostPaced final : FrameStages {
+    explicit HostPaced(WindowLoop& loop) : loop(loop) {}
+    bool Input() override {
+      // A save that the screen must not show before it lasts is still on its way (a
+      // settlement's balance, copied to a browser's storage after its frame): the last frame
+      // drawn stays, and the game waits with its events queued and its clock stopped.
+      if (loop.files_.SavePending()) {
+        last = SDL_GetPerformanceCounter();
+        return false;
+      }
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                              event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                              event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                              event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+          continue;
+        }
+        loop.Handle(event);
+      }
+      const Uint64 now = SDL_GetPerformanceCounter();
+      elapsed =
+          static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+      last = now;
+      if (loop.session_.app().paused()) return false;
+      // As RunPaced does, not before the first frame; and not in it either: the host shows a
+      // frame only once this returns, and a page without threads opens the device at once (an
+      // audio context, about 75 ms).
+      if (presented) loop.session_.audio().OpenDeviceInBackground();
+      return true;
+    }
+    double Seconds() override {
+      ++loop.stepped_frames_;
+      return elapsed;
+    }
+    bool Draw(FrameRecord& record) override {
+      if (loop.files_.SavePending()) return false;  // this step saved it: drawn once it lasts
+      const bool drawn = loop.DrawFrame(record);
+      loop.shown_frame_ = loop.stepped_frames_;
+      return drawn;
+    }
+    bool Present() override {
+      loop.Present();
+      presented = true;
+      return true;
+    }
+    void AfterPresent(bool) override {
+      if (after_present != nullptr && *after_present) (*after_present)();
+    }
+
+    WindowLoop& loop;
+    Uint64 last = SDL_GetPerformanceCounter();  // the previous frame's
+    double elapsed = 0;
+    bool presented = false;                                // a frame has been shown
+    const std::function<void()>* after_present = nullptr;  // during Frame: the host's work
+  };
+
+  bool DrawFrame(FrameRecord& record) {
+    const bool drawn =
+        !files_.SavePending() && renderer_.Draw(session_.scene(), session_.app().input().pressed());
+    record.changed_rects = renderer_.last_frame().changed_rects;
+    record.draw_calls = renderer_.last_frame().draw_calls;
+    return drawn;
+  }
+
   Session& session_;
   Window& window_;
   Renderer& renderer_;
@@ -361,9 +411,9 @@ class WindowLoop final : public WindowRun {
   platform::Files&
       files_;  // the game's data folder: a frame is held while a save it shows is on its way
   bool running_ = true;
-  Uint64 host_paced_last_ = SDL_GetPerformanceCounter();  // Frame's previous frame
-  bool presented_ = false;                                // Frame has shown a frame
-  long long stepped_frames_ = 0;                          // frames Frame has stepped the session in
+  Paced paced_{*this};
+  HostPaced host_paced_{*this};
+  long long stepped_frames_ = 0;   // frames Frame has stepped the session in
   long long shown_frame_ = 0;      // the last of them drawn (an unchanged list counts as drawn)
   std::vector<SDL_Rect> updated_;  // the areas Present sends (kept: no allocation a frame)
   EventTranslator translator_{[this](float x, float y) { return ToVirtual(x, y); },

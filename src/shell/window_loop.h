@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,13 +30,18 @@ class WindowRun {
   // window is minimised or has lost the focus. Returns the exit code.
   virtual int RunPaced() = 0;
   // One frame paced by the host: the events (except focus and minimise changes: the host pauses
-  // and resumes through SetPaused), the frame step, and a changed frame presented. Nothing runs
-  // while paused, nor while the data folder has a save the screen must not show before it lasts
-  // (Files::SavePending): the frame that would show it is drawn once it has.
-  virtual void Frame() = 0;
+  // and resumes through SetPaused), the frame step, a changed frame presented, then the host's
+  // `after_present` (may be null; it runs also when no frame does), recorded as the frame's
+  // work after the present. Nothing else runs while paused, nor while the data folder has a
+  // save the screen must not show before it lasts (Files::SavePending): the frame that would
+  // show it is drawn once it has.
+  virtual void Frame(const std::function<void()>& after_present) = 0;
   virtual void SetPaused(bool paused) = 0;
   // The controller's state as one JSON line (as the headless `dump`).
   virtual std::string Dump() = 0;
+  // The --frame-stats summary so far as JSON (the summary line's figures: frames, median_ms,
+  // p99_ms, max_ms, max_frame, first_frame_ms), or "null" when frames are not measured.
+  virtual std::string FrameStatsJson() = 0;
   // The on-screen element's rectangle, if one is on screen under that name.
   virtual std::optional<WindowRect> Locate(const std::string& name) = 0;
   // A virtual point (centre origin, y up) on the window.

@@ -17,14 +17,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/boot.h"
 #include "sandbox/held_purchases.h"
 #include "sandbox/offline_services.h"
 #include "shell/app_runner.h"
 #include "shell/host.h"
 #include "shell/options.h"
 #include "shell/window_loop.h"
-#include "wallet/cash_store.h"
-#include "wallet/purchase_ledger.h"
 #include "web/idb_files.h"
 #include "web/page_bridge.h"
 #include "web/url_opener.h"
@@ -93,7 +92,8 @@ int RunOnAnimationFrames(shell::WindowRun& run) {
                      return web::PageRect{point.x, point.y, 0, 0};
                    },
                .pause = [&run](bool hidden) { run.SetPaused(hidden); },
-               .at_lobby = [&run] { return run.LobbyUncovered(); }});
+               .at_lobby = [&run] { return run.LobbyUncovered(); },
+               .frame_stats = [&run] { return run.FrameStatsJson(); }});
   emscripten_set_main_loop_arg(
       [](void* loop) {
         using Clock = toolkit::SlicedWorker::Clock;
@@ -104,11 +104,12 @@ int RunOnAnimationFrames(shell::WindowRun& run) {
         const auto held_deadline =
             start + std::chrono::duration_cast<Clock::duration>(share * 2 / 3);
         auto& run = *static_cast<shell::WindowRun*>(loop);
-        run.Frame();
-        run.RunHeldWork(held_deadline);
-        if (g_odds_worker != nullptr) g_odds_worker->RunUntil(deadline);
-        run.RunHeldWork(deadline);
-        run.RunAheadWork(deadline);
+        run.Frame([&] {
+          run.RunHeldWork(held_deadline);
+          if (g_odds_worker != nullptr) g_odds_worker->RunUntil(deadline);
+          run.RunHeldWork(deadline);
+          run.RunAheadWork(deadline);
+        });
       },
       &run, 0, /*simulate_infinite_loop=*/1);
   return 0;
@@ -137,14 +138,15 @@ int main(int argc, char** argv) {
     options.renderer = shell::RendererMode::kAccelerated;
   }
 
-  web::BrowserUrlOpener url;
   shell::Host host;
-  host.url = &url;
+  host.url = [](platform::Files&, platform::Log&) -> std::unique_ptr<platform::Url> {
+    return std::make_unique<web::BrowserUrlOpener>();
+  };
   // The frame that shows a balance or a purchase is held until IndexedDB has it.
   host.files = [](platform::PosixFiles& folder) -> std::unique_ptr<platform::Files> {
-    auto files = std::make_unique<web::IdbFiles>(
-        folder, std::set<std::string>{wallet::kCashFileName, wallet::kLedgerFileName,
-                                      wallet::kLedgerCopyFileName, sandbox::kHeldFileName});
+    std::set<std::string> held = quintaro::GameBoot::MoneyFiles();
+    held.insert(sandbox::kHeldFileName);
+    auto files = std::make_unique<web::IdbFiles>(folder, std::move(held));
     g_files = files.get();
     return files;
   };
@@ -158,6 +160,7 @@ int main(int argc, char** argv) {
     g_odds_worker = worker.get();
     return worker;
   };
+  host.notice_worker = nullptr;  // the plug-in only logs, at once
   host.threads = false;
   // Most resource files arrive after the first screen (stream.js); one that has arrived stays.
   host.file_ready = [](const std::string& path, bool needed) {

@@ -102,6 +102,15 @@ EMSCRIPTEN_KEEPALIVE const char* quintaro_memory() {
   return g_answer.c_str();
 }
 
+// The summary of the frames measured so far (the page opened with ?frame-stats=FILE, FILE in
+// the page's memory): {"frames","median_ms","p99_ms","max_ms","max_frame","first_frame_ms"}, as
+// the summary line of a window's --frame-stats file; "null" when not measured.
+EMSCRIPTEN_KEEPALIVE const char* quintaro_frame_stats() {
+  using web::g_answer;
+  g_answer = web::g_attached && web::g_bridge.frame_stats ? web::g_bridge.frame_stats() : "null";
+  return g_answer.c_str();
+}
+
 // 1 while the lobby is the screen, 0 at a table or before the game runs: the page offers its
 // install button only there, where nothing of the game sits under it.
 EMSCRIPTEN_KEEPALIVE int quintaro_at_lobby() {

@@ -20,6 +20,8 @@ struct PageBridge {
       to_page;                      // a virtual point (centre origin, y up), w = h = 0
   std::function<void(bool)> pause;  // page hidden (true) or shown again (false)
   std::function<bool()> at_lobby;   // the lobby is the screen (not a table)
+  // The frames' timings so far as JSON (the --frame-stats summary), "null" when not measured.
+  std::function<std::string()> frame_stats;
 };
 
 // Registers the page's visibility and page-hide events, which pause and resume the game at once

@@ -246,16 +246,20 @@ TEST(IdlePrompts, DoNotCountInTheLobbyOrDuringAPlay) {
 namespace quintaro::testing {
 namespace {
 
-// The test world runs on the app's own wiring (GameBoot): a pause reaches the device's sound
-// and the game's pause handler alike, and a resume undoes both.
+// The test world runs on the app's own wiring (GameBoot): its start is the player coming back,
+// a resume as in the app; a pause reaches the device's sound and the game's pause handler
+// alike, and a resume undoes both.
 TEST(Boot, PauseAndResumeReachTheSoundAndTheGameAsInTheApp) {
   World w;
-  ASSERT_TRUE(w.audio.pauses.empty());
+  EXPECT_EQ(w.audio.pauses, std::vector<bool>{false}) << "the start resumed the sound";
+  EXPECT_EQ(w.notices.cancelled, (std::vector<std::int32_t>{1, 2}))
+      << "the start withdrew the notices of the last exit";
+  w.game().resumeCancelled.clear();
   w.Pause();
-  EXPECT_EQ(w.audio.pauses, std::vector<bool>{true});
+  EXPECT_EQ(w.audio.pauses, (std::vector<bool>{false, true}));
   EXPECT_FALSE(w.notices.set.empty()) << "the game scheduled its notices";
   w.Resume();
-  EXPECT_EQ(w.audio.pauses, (std::vector<bool>{true, false}));
+  EXPECT_EQ(w.audio.pauses, (std::vector<bool>{false, true, false}));
   EXPECT_FALSE(w.game().resumeCancelled.empty()) << "the game withdrew them";
 }
 

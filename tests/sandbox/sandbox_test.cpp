@@ -620,7 +620,12 @@ TEST(RecordingNotices, ADamagedRecordIsKeptAsideInOneLineAndThePauseRecordsAnew)
   auto* notices =
       dynamic_cast<sandbox::RecordingNotices*>(&device.world().game().services().notices);
   ASSERT_NE(notices, nullptr);
-  EXPECT_EQ(notices->pending().size(), nlohmann::json::parse(written).size());
+  // The start is a resume: of what was read back, ids 1 and 2 are withdrawn.
+  nlohmann::json kept = nlohmann::json::parse(written);
+  ASSERT_TRUE(kept.contains("2"));
+  kept.erase("1");
+  kept.erase("2");
+  EXPECT_EQ(notices->pending().size(), kept.size());
 }
 
 TEST(ServiceChoice, AMalformedEntryFallsBackToOfflineWithOneLogLine) {

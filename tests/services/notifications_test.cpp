@@ -127,6 +127,9 @@ TEST(PauseNotices, NoBonusNoticeOnceTheBonusIsDue) {
 
 TEST(PauseNotices, EveryPauseSendsEveryIdAgainAndResumeWithdrawsOnlyOneAndTwo) {
   auto w = AtTable({});
+  EXPECT_EQ(w->notices.cancelled, (std::vector<std::int32_t>{1, 2}))
+      << "a start is a resume: the last exit's are withdrawn";
+  w->notices.cancelled.clear();
   w->Pause();
   const std::size_t first = w->notices.set.size();
   w->Resume();
@@ -144,6 +147,7 @@ TEST(PauseNotices, EveryPauseSendsEveryIdAgainAndResumeWithdrawsOnlyOneAndTwo) {
 TEST(PauseNotices, AFailedPluginCallSkipsTheRestAndTheQueueIsSentAgainFirst) {
   auto w = AtTable({});
   Game& g = w->game();
+  w->notices.calls = 0;      // the start's withdrawals were the first two
   w->notices.fail_call = 4;  // id 1 and ids 2 and 3 pass, id 4 fails
   w->Pause();
   EXPECT_EQ(Ids(w->notices.set), (std::vector<std::int32_t>{1, 2, 3}));
@@ -194,6 +198,10 @@ class GatedNotices : public platform::NoticePlugin {
     open_ = true;
     opened_.notify_all();
   }
+  void Close() {
+    std::lock_guard lock(mutex_);
+    open_ = false;
+  }
   std::thread::id thread() {
     std::lock_guard lock(mutex_);
     return thread_;
@@ -208,7 +216,7 @@ class GatedNotices : public platform::NoticePlugin {
   ScriptedNotices& inner_;
   std::mutex mutex_;
   std::condition_variable opened_;
-  bool open_ = false;
+  bool open_ = true;
   std::thread::id thread_;
 };
 
@@ -217,11 +225,15 @@ TEST(PauseNotices, OnTheNoticeWorkerTheCallsLeaveTheMainThreadInOrderAndAFailure
   GatedNotices gated(scripted);
   WorldOptions options;
   options.notices = &gated;
-  World w(options);
+  World w(options);  // its start's withdrawals go through the open gate, at once
   auto owned = std::make_unique<toolkit::ThreadWorker>();
   toolkit::ThreadWorker& worker = *owned;
   w.game().SetNoticeWorker(std::move(owned));
   w.RunFor(1);
+  gated.Close();
+  scripted.calls = 0;
+  scripted.cancelled.clear();
+  w.game().resumeCancelled.clear();
 
   scripted.fail_call = 6;  // ids 2 to 6 pass (no id 1: the bonus is ready), id 7 fails
   w.Pause();               // returns with the first call still waiting at the gate

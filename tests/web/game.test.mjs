@@ -385,6 +385,35 @@ describe('fit and life cycle', () => {
     }
   }));
 
+  // Opened with ?frame-stats=FILE, the page measures its frames as a window does, and the bridge
+  // hands out the summary line's figures; a page opened without it measures nothing.
+  test('records its frame statistics like a window', () => withBrowser(async (browser) => {
+    const page = await browser.phone();
+    const stats = () => page.evaluate(() => JSON.parse(Module.ccall('quintaro_frame_stats',
+                                                                    'string', [], [])));
+    const waitForStats = async (test, what) => {
+      const end = Date.now() + 30000;
+      let last = null;
+      while (Date.now() < end) {
+        last = await stats();
+        if (last && test(last)) return last;
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      throw new Error(`timed out waiting for ${what}; last: ${JSON.stringify(last)}`);
+    };
+    await openLobby(page);
+    assert.equal(await stats(), null, 'nothing measured without the option');
+    await openLobby(page, '?seed=5&frame-stats=/tmp/frames.txt');
+    const first = await waitForStats((s) => s.frames >= 1 && s.first_frame_ms > 0,
+                                     'the first frame shown');
+    await enterFirstVariant(page);
+    const later = await waitForStats((s) => s.frames > first.frames, 'more frames');
+    assert.equal(later.first_frame_ms, first.first_frame_ms, 'the first frame stays the first');
+    assert.ok(later.median_ms > 0 && later.median_ms <= later.p99_ms &&
+              later.p99_ms <= later.max_ms, JSON.stringify(later));
+    assert.ok(later.max_frame >= 1 && later.max_frame <= later.frames, JSON.stringify(later));
+  }));
+
   test('a hidden page pauses the game and showing it resumes', () => withBrowser(async (browser) => {
     const page = await browser.phone();
     await openLobby(page);
