@@ -17,7 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/boot.h"
+#include "boot/game_boot.h"
 #include "sandbox/held_purchases.h"
 #include "sandbox/offline_services.h"
 #include "shell/app_runner.h"
