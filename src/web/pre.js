@@ -29,6 +29,39 @@ Module['arguments'] = Module['arguments'] || (function () {
 
 var quintaroDataDir = '/data';
 
+// The data folder's database, opened as soon as the loader runs, beside the downloads: opened
+// after them, by IDBFS, the start waited for it (80 ms at a 4x slower CPU, more on a phone's own
+// storage). preRun hands it to IDBFS; when it did not open, IDBFS tries itself and says why.
+var quintaroOpening = (function () {
+  var opening = { db: null, done: false, then: null };
+  var request;
+  try {
+    request = indexedDB.open(quintaroDataDir, 21);  // IDBFS's name (its mount point) and version
+  } catch (error) {
+    return null;  // no IndexedDB, or none allowed: preRun finds that out again and tells it
+  }
+  function settle(db) {
+    opening.db = db;
+    opening.done = true;
+    if (opening.then) opening.then();
+  }
+  // Made as IDBFS makes it: its store and that store's index.
+  request.onupgradeneeded = function () {
+    var db = request.result;
+    var store = db.objectStoreNames.contains('FILE_DATA') ? request.transaction.objectStore('FILE_DATA')
+                                                          : db.createObjectStore('FILE_DATA');
+    if (!store.indexNames.contains('timestamp')) {
+      store.createIndex('timestamp', 'timestamp', { unique: false });
+    }
+  };
+  request.onsuccess = function () { settle(request.result); };
+  request.onerror = function (event) {
+    event.preventDefault();
+    settle(null);
+  };
+  return opening;
+})();
+
 // What the page knows about its storage: 'loading'; 'ready'; 'unavailable' (no IndexedDB, or
 // what it holds could not be read: the game plays on in memory, told by the page's notice); or
 // 'refused' (the last copy to IndexedDB failed, a full disk, and none has succeeded since: the
@@ -98,10 +131,26 @@ Module['preRun'].push(function () {
     }
     removeRunDependency('quintaro-storage');
   }
-  try {
-    FS.syncfs(true, finish);
-  } catch (error) {
-    finish(error);  // no indexedDB object at all
+  function load() {
+    try {
+      FS.syncfs(true, finish);
+    } catch (error) {
+      finish(error);  // no indexedDB object at all
+    }
+  }
+  function handOver() {
+    var db = quintaroOpening && quintaroOpening.db;
+    if (db && IDBFS.DB_VERSION === 21 && IDBFS.DB_STORE_NAME === 'FILE_DATA') {
+      IDBFS.dbs[quintaroDataDir] = db;
+    } else if (db) {
+      db.close();  // another layout than this IDBFS's: it opens (and upgrades) its own
+    }
+    load();
+  }
+  if (quintaroOpening && !quintaroOpening.done) {
+    quintaroOpening.then = handOver;
+  } else {
+    handOver();
   }
 });
 

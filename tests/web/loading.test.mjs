@@ -50,6 +50,16 @@ describe('the first visit', () => {
   test('shows the page\'s progress bar, then the lobby from the first download alone',
        () => withPage(async (page, server) => {
     const files = await holdStreamedFiles(page);
+    await page.evaluateOnNewDocument(() => {
+      window.quintaroTestFirstDraw = null;
+      for (const name of ['drawArrays', 'drawElements']) {
+        const original = WebGLRenderingContext.prototype[name];
+        WebGLRenderingContext.prototype[name] = function (...args) {
+          if (window.quintaroTestFirstDraw === null) window.quintaroTestFirstDraw = performance.now();
+          return original.apply(this, args);
+        };
+      }
+    });
     // A slow link, so that the page is seen while the game is on its way.
     await page.emulateNetworkConditions({ download: 400e3, upload: 200e3, latency: 100 });
     await page.goto(server.url + '?seed=5', { waitUntil: 'domcontentloaded' });
@@ -79,6 +89,14 @@ describe('the first visit', () => {
     const done = await page.evaluate(() => Module.quintaroStream);
     assert.equal(done.arrived, done.files);
     assert.ok(done.files > 50, 'the cards, the sounds and the other tiles are streamed');
+    // Before the game drew, the page asked for the first download alone: nothing else (an icon,
+    // the manifest, a streamed file) took a share of the link.
+    const early = await page.evaluate(() => performance.getEntriesByType('resource')
+      .filter((entry) => entry.startTime < window.quintaroTestFirstDraw)
+      .map((entry) => new URL(entry.name).pathname));
+    assert.ok(early.includes('/quintaro.wasm') && early.includes('/quintaro.data'), early.join(' '));
+    const first = ['/quintaro.js', '/quintaro.wasm', '/quintaro.data'];
+    assert.deepEqual(early.filter((name) => !first.includes(name)), [], 'asked for before the game drew');
     // Once all are in, the page keeps them for the next visits.
     await page.evaluate(() => navigator.serviceWorker.ready);
     assert.deepEqual(page.errors, []);

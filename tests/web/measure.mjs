@@ -183,6 +183,26 @@ function instrument() {
     if (window.quintaroLobbyDrawnAt === null) raf(poll);
   };
   raf(poll);
+  // When the wasm was compiled and instantiated (streaming: as its bytes came in).
+  window.quintaroWasmReadyAt = null;
+  for (const name of ['instantiateStreaming', 'instantiate']) {
+    const original = WebAssembly[name];
+    if (!original) continue;
+    WebAssembly[name] = (...args) => original.apply(WebAssembly, args).then((result) => {
+      if (window.quintaroWasmReadyAt === null) window.quintaroWasmReadyAt = performance.now();
+      return result;
+    });
+  }
+  // The data folder's database: when the page asked to open it and when it was open.
+  window.quintaroStorageOpen = null;
+  const open = IDBFactory.prototype.open;
+  IDBFactory.prototype.open = function (...args) {
+    const request = open.apply(this, args);
+    const times = { asked: performance.now(), open: null };
+    if (window.quintaroStorageOpen === null) window.quintaroStorageOpen = times;
+    request.addEventListener('success', () => { times.open = performance.now(); });
+    return request;
+  };
   window.quintaroFcp = null;
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) {
@@ -331,12 +351,17 @@ async function loadRuns(url, run) {
         before: resources.filter((r) => r.responseEnd <= lobby)
           .reduce((sum, r) => sum + r.transferSize, 0),
         wasm: end('quintaro.wasm'), data: end('quintaro.data'), runtime: window.quintaroRuntimeAt,
+        wasmReady: window.quintaroWasmReadyAt, storage: window.quintaroStorageOpen,
       };
     });
-    // Where the time to the lobby goes: the two downloads' ends, and the runtime's start (the
-    // wasm compiled and instantiated, the data file unpacked).
+    // Where the time to the lobby goes: the two downloads' ends, the wasm compiled and
+    // instantiated (streaming: as it arrives), and the runtime's start (the data file unpacked,
+    // the data folder read from IndexedDB).
     run.first_wasm_in_ms = first.wasm;
     run.first_data_in_ms = first.data;
+    run.first_wasm_ready_ms = first.wasmReady;
+    run.first_storage_asked_ms = first.storage && first.storage.asked;
+    run.first_storage_open_ms = first.storage && first.storage.open;
     run.first_runtime_ms = first.runtime;
     run.first_progress_ms = first.progress;
     run.first_fcp_ms = first.fcp;
@@ -364,6 +389,7 @@ async function loadRuns(url, run) {
 
     page = await visit(browser, url, { network, cpu: options.loadCpu });
     run.repeat_progress_ms = await page.evaluate(() => window.quintaroProgressAt);
+    Object.assign(run, await startFigures(page, 'repeat'));
     run.repeat_lobby_ms = await page.evaluate(() => window.quintaroLobbyDrawnAt);
     await frames(page, 60);
     run.repeat_after_lobby_interval_max_ms = await afterLobbyInterval(page);
@@ -374,6 +400,7 @@ async function loadRuns(url, run) {
     browser = await launchBrowser([], profile);
     page = await visit(browser, url, { cpu: options.loadCpu, offline: true });
     run.installed_offline_progress_ms = await page.evaluate(() => window.quintaroProgressAt);
+    Object.assign(run, await startFigures(page, 'installed_offline'));
     run.installed_offline_lobby_ms = await page.evaluate(() => window.quintaroLobbyDrawnAt);
     await frames(page, 60);
     run.installed_offline_after_lobby_interval_max_ms = await afterLobbyInterval(page);
@@ -382,6 +409,20 @@ async function loadRuns(url, run) {
     await browser.close();
     rmSync(profile, { recursive: true, force: true });
   }
+}
+
+// Where a visit's start goes, under `prefix`: the wasm compiled and instantiated, the data
+// folder's database open, the runtime's start (the lobby's first frame follows).
+async function startFigures(page, prefix) {
+  const times = await page.evaluate(() => ({
+    wasm: window.quintaroWasmReadyAt, storage: window.quintaroStorageOpen,
+    runtime: window.quintaroRuntimeAt,
+  }));
+  return {
+    [`${prefix}_wasm_ready_ms`]: times.wasm,
+    [`${prefix}_storage_open_ms`]: times.storage && times.storage.open,
+    [`${prefix}_runtime_ms`]: times.runtime,
+  };
 }
 
 // The longest frame interval in the second after the lobby's first frame.
