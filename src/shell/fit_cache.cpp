@@ -18,8 +18,9 @@ constexpr double kMaxFittedPixels = 2048.0 * 2048.0;
 
 }  // namespace
 
-FitCache::FitCache(RenderPass& pass, bool threads, SpriteStore& sprites, FrameWorker& worker)
-    : pass_(pass), threads_(threads), sprites_(sprites), worker_(worker) {}
+FitCache::FitCache(RenderPass& pass, toolkit::Scheduler& scheduler, SpriteStore& sprites,
+                   toolkit::JobQueue& worker)
+    : pass_(pass), threads_(scheduler.Threads()), sprites_(sprites), worker_(worker) {}
 
 FitCache::~FitCache() {
   for (auto& [key, fitted] : fitted_) SDL_DestroyTexture(fitted.texture);
@@ -172,7 +173,7 @@ void FitCache::PostFit(const FitKey& key, SDL_Surface* from, const PackedPixels*
   if (from != nullptr) ++sprite.in_flight;  // its levels are read on the worker: none is freed
   const std::string path = sprite.path;
   const toolkit::SpriteInfo info = sprite.info;
-  worker_.Post([this, key, from, packed, halvings, path, info]() -> FrameWorker::TakeIn {
+  worker_.Post([this, key, from, packed, halvings, path, info]() -> toolkit::JobQueue::TakeIn {
     // The kept level `from` (or the packed one, unpacked here: its bytes stay as they are for
     // the run), halved here `halvings` times; or, when none is kept at or finer than the one
     // wanted (drawn larger than its own size), the file decoded again. What is made here is
@@ -191,7 +192,7 @@ void FitCache::PostFit(const FitKey& key, SDL_Surface* from, const PackedPixels*
     }
     if (level != nullptr) canvas = ResampleFit(level, key, info);
     if (level != nullptr && level != from) SDL_FreeSurface(level);
-    return [this, key, canvas, read = from != nullptr](const FrameWorker::LogOnce&) {
+    return [this, key, canvas, read = from != nullptr](const toolkit::JobQueue::LogOnce&) {
       if (read) --key.sprite->in_flight;
       fits_posted_.erase(key);
       if (canvas == nullptr) return;
@@ -243,7 +244,8 @@ void FitCache::PostFitInBands(const FitKey& key) {
   worker_.Post([this, key, banded] { return FitBand(key, banded); });
 }
 
-FrameWorker::TakeIn FitCache::FitBand(const FitKey& key, const std::shared_ptr<Banded>& banded) {
+toolkit::JobQueue::TakeIn FitCache::FitBand(const FitKey& key,
+                                            const std::shared_ptr<Banded>& banded) {
   Sprite& sprite = *key.sprite;
   sprite.last_fit = pass_.frame;
   const bool first = banded->canvas == nullptr;
@@ -277,7 +279,7 @@ FrameWorker::TakeIn FitCache::FitBand(const FitKey& key, const std::shared_ptr<B
       return nullptr;
     }
   }
-  return [this, key, banded](const FrameWorker::LogOnce&) {
+  return [this, key, banded](const toolkit::JobQueue::LogOnce&) {
     --key.sprite->in_flight;
     fits_posted_.erase(key);
     if (banded->canvas == nullptr) return;  // the file is gone since it was first read

@@ -9,11 +9,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "shell/frame_worker.h"
 #include "shell/render_pass.h"
 #include "shell/resample.h"
 #include "shell/sprite_store.h"
 #include "toolkit/draw_list.h"
+#include "toolkit/job_queue.h"
+#include "toolkit/scheduler.h"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -40,9 +41,10 @@ struct Fitted {
 
 class FitCache {
  public:
-  // `threads`: whether the host has them; large sprites are resampled on `worker`, on its
-  // thread or (without) in bands the host runs between frames.
-  FitCache(RenderPass& pass, bool threads, SpriteStore& sprites, FrameWorker& worker);
+  // Large sprites are resampled on `worker`: whole on its thread, or, where `scheduler` has no
+  // threads, in bands run in the slices between frames.
+  FitCache(RenderPass& pass, toolkit::Scheduler& scheduler, SpriteStore& sprites,
+           toolkit::JobQueue& worker);
   ~FitCache();
   FitCache(const FitCache&) = delete;
   FitCache& operator=(const FitCache&) = delete;
@@ -99,16 +101,16 @@ class FitCache {
     ~Banded();
   };
   void PostFitInBands(const FitKey& key);
-  FrameWorker::TakeIn FitBand(const FitKey& key, const std::shared_ptr<Banded>& banded);
+  toolkit::JobQueue::TakeIn FitBand(const FitKey& key, const std::shared_ptr<Banded>& banded);
   const Fitted* AdoptFit(const FitKey& key, SDL_Surface* canvas);
   // The key's texture made on the worker from the kept level `from`, or from `packed`
   // unpacked there, halved `halvings` times (both null: from the file, decoded again there).
   void PostFit(const FitKey& key, SDL_Surface* from, const PackedPixels* packed, int halvings);
 
   RenderPass& pass_;
-  const bool threads_;
+  const bool threads_;  // the scheduler's: a large fit is one job on a thread, or bands
   SpriteStore& sprites_;
-  FrameWorker& worker_;
+  toolkit::JobQueue& worker_;
   std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;
   std::unordered_set<FitKey, FitKeyHash> fits_posted_;
   // What each element showed in this pass and the last: an element whose new size is still

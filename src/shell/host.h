@@ -13,7 +13,7 @@
 #include "platform/posix_files.h"
 #include "platform/settings.h"
 #include "platform/url.h"
-#include "toolkit/worker.h"
+#include "toolkit/scheduler.h"
 
 namespace shell {
 
@@ -30,12 +30,10 @@ struct Host {
   std::function<std::unique_ptr<platform::NoticePlugin>(platform::Log&,
                                                         const platform::AppSettings&)>
       notices;
-  // The odds analysis' worker in a window (headless runs use a thread they wait for).
-  std::function<std::unique_ptr<toolkit::Worker>()> worker = [] {
-    return std::make_unique<toolkit::ThreadWorker>();
-  };
-  // False where the program has no threads: the audio device then opens on the main thread.
-  bool threads = true;
+  // The one scheduler of work off the frame (the odds analysis in a window, the renderer's
+  // decoding, resampling and texts): threads, or, where the program has none, slices of the
+  // frames that the host runs (Scheduler::RunAfterFrame). Only it and the hosts ask which.
+  std::shared_ptr<toolkit::Scheduler> scheduler = std::make_shared<toolkit::ThreadScheduler>();
   // Whether a window names its process in the data folder and comes to the front on SIGUSR1
   // (a desktop notice's click, see desktop_notices.h).
   bool raise_on_signal = false;

@@ -16,27 +16,37 @@
 
 namespace shell {
 
-Renderer::Renderer(SDL_Renderer* renderer, std::string resource_dir, bool threads)
-    : threads_(threads),
-      pass_(std::move(resource_dir), renderer),
-      sprites_(pass_, threads, fit_worker_),
-      fits_(pass_, threads, sprites_, fit_worker_),
-      texts_(pass_, worker_),
-      worker_(threads),
-      fit_worker_(threads) {
+Renderer::Renderer(SDL_Renderer* renderer, std::string resource_dir, toolkit::Scheduler& scheduler)
+    : Renderer(std::move(resource_dir), 0, 0, scheduler) {
+  pass_.renderer = renderer;
+  texts_.Attach(renderer);
   output_kept_ = SDL_RenderGetWindow(renderer) == nullptr;  // an offscreen surface
 }
 
-Renderer::Renderer(std::string resource_dir, int output_w, int output_h, bool threads)
-    : threads_(threads),
+Renderer::Renderer(std::string resource_dir, int output_w, int output_h,
+                   toolkit::Scheduler& scheduler)
+    : scheduler_(scheduler),
+      threads_(scheduler.Threads()),
+      worker_(scheduler.MakeQueue()),
+      fit_worker_(scheduler.MakeQueue()),
       detached_w_(output_w),
       detached_h_(output_h),
       pass_(std::move(resource_dir), nullptr),
-      sprites_(pass_, threads, fit_worker_),
-      fits_(pass_, threads, sprites_, fit_worker_),
-      texts_(pass_, worker_),
-      worker_(threads),
-      fit_worker_(threads) {}
+      sprites_(pass_, scheduler, *fit_worker_),
+      fits_(pass_, scheduler, sprites_, *fit_worker_),
+      texts_(pass_, *worker_) {
+  scheduler_.AddSource(toolkit::WorkPriority::kHeld, held_slices_);
+  scheduler_.AddSource(toolkit::WorkPriority::kAhead, ahead_slices_);
+}
+
+void Renderer::Slices::RunSlice(Clock::time_point deadline, long long) {
+  if (renderer.last_scene_ == nullptr) return;
+  if (held) {
+    renderer.RunHeldWork(*renderer.last_scene_, deadline);
+  } else {
+    renderer.RunAheadWork(*renderer.last_scene_, deadline);
+  }
+}
 
 void Renderer::Attach(SDL_Renderer* renderer) {
   pass_.renderer = renderer;
@@ -45,9 +55,11 @@ void Renderer::Attach(SDL_Renderer* renderer) {
 }
 
 Renderer::~Renderer() {
+  scheduler_.RemoveSource(held_slices_);
+  scheduler_.RemoveSource(ahead_slices_);
   // Their results hold pixels; they read sprites' levels while they work.
-  worker_.Finish({});
-  fit_worker_.Finish({});
+  worker_->Finish({});
+  fit_worker_->Finish({});
   if (target_ != nullptr) SDL_DestroyTexture(target_);
 }
 
@@ -57,11 +69,12 @@ toolkit::Viewport Renderer::FitOutput(toolkit::Vec2 virtual_size) const {
   return toolkit::Viewport::Fit(virtual_size, w, h);
 }
 
-FrameWorker::LogOnce Renderer::LogTo(toolkit::Scene& scene) {
+toolkit::JobQueue::LogOnce Renderer::LogTo(toolkit::Scene& scene) {
   return [&scene](const std::string& key, const std::string& line) { scene.LogOnce(key, line); };
 }
 
 bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
+  last_scene_ = &scene;
   // Started once the first frame is out, so as not to slow it down.
   if (!sprites_.ahead_started() && pass_.stats.frames_drawn > 0) {
     pass_.viewport = FitOutput(scene.virtual_size());  // for the levels kept
@@ -70,9 +83,9 @@ bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
     sprites_.FinishDecodingAhead(scene);  // ready: taken without waiting
   }
   if (!work_between_frames_) {
-    const FrameWorker::LogOnce log = LogTo(scene);
-    worker_.TakeResults(log);
-    fit_worker_.TakeResults(log);
+    const toolkit::JobQueue::LogOnce log = LogTo(scene);
+    worker_->TakeResults(log);
+    fit_worker_->TakeResults(log);
   }
   texts_.BeginPass();
   ++pass_.frame;
@@ -193,14 +206,15 @@ bool Renderer::DirtyAreas(const std::vector<toolkit::DrawCommand>& list,
 
 void Renderer::Prepare(toolkit::Scene& scene) {
   // The list is built and thrown away: what it needed (sprites, their sizes, texts) stays cached.
+  last_scene_ = &scene;
   pass_.preparing = true;
   // No textures yet: the sprites are decoded side by side here, then every text and sprite is
   // made on the workers, waited for, and becomes a texture at the next FinishWork or Draw.
   pass_.deferring = pass_.renderer == nullptr;
   BuildDrawList(scene, nullptr, building_);
   if (pass_.renderer == nullptr) {
-    worker_.Wait();
-    fit_worker_.Wait();
+    worker_->Wait();
+    fit_worker_->Wait();
   }
   pass_.deferring = false;
   pass_.preparing = false;
@@ -261,46 +275,32 @@ void Renderer::RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline) {
 }
 
 void Renderer::RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline) {
-  if (threads_) return;
-  const auto waiting = [this] {
-    return sprites_.AheadNeeded() || !worker_.Idle() || !fit_worker_.Idle();
-  };
-  Clock::time_point now = Clock::now();
-  int ran = 0;
-  // One piece regardless in the first slice after a frame that ran none while work waited.
-  const bool force = held_empty_ > 0 && held_counted_frame_ != pass_.frame;
-  while (waiting() && (now + held_step_ <= deadline || (ran == 0 && force))) {
-    if (sprites_.AheadNeeded()) {
-      sprites_.DecodeNextAhead(scene);
-    } else if (!worker_.Idle()) {
-      worker_.RunUntil(Clock::time_point::min());  // one text: many, a fraction of a ms each
-    } else {
-      fit_worker_.RunUntil(Clock::time_point::min());  // one piece of a sprite
-    }
-    ++ran;
-    const Clock::time_point after = Clock::now();
-    held_step_ = after - now;
-    now = after;
-  }
-  if (ran > 0) {
-    held_empty_ = 0;
-  } else if (waiting() && held_counted_frame_ != pass_.frame) {
-    ++held_empty_;
-    held_counted_frame_ = pass_.frame;
-  }
+  // A queue on a thread runs nothing here: its pieces report none run, and the slice ends.
+  held_pacer_.Run(
+      deadline, pass_.frame,
+      [this] { return sprites_.AheadNeeded() || !worker_->Idle() || !fit_worker_->Idle(); },
+      [this, &scene] {
+        if (sprites_.AheadNeeded()) {
+          sprites_.DecodeNextAhead(scene);
+          return true;
+        }
+        // One text (many, a fraction of a ms each), or one piece of a sprite.
+        toolkit::JobQueue& queue = !worker_->Idle() ? *worker_ : *fit_worker_;
+        return queue.RunUntil(Clock::time_point::min()) > 0;
+      });
 }
 
 void Renderer::TakeFinishedWork(toolkit::Scene& scene, Clock::time_point deadline) {
   if (!threads_) return;
-  const FrameWorker::LogOnce log = LogTo(scene);
+  const toolkit::JobQueue::LogOnce log = LogTo(scene);
   work_between_frames_ = true;
   for (;;) {
     if (sprites_.AheadPending() && sprites_.AheadDone()) sprites_.FinishDecodingAhead(scene);
     // Asked before taking: whatever was done by then is taken below. Each worker gives at
     // least one result a call, whatever the time: frames that need it wait for this.
-    const bool idle = worker_.Idle() && fit_worker_.Idle();
-    int taken = worker_.TakeResults(log, deadline);
-    taken += fit_worker_.TakeResults(log, deadline);
+    const bool idle = worker_->Idle() && fit_worker_->Idle();
+    int taken = worker_->TakeResults(log, deadline);
+    taken += fit_worker_->TakeResults(log, deadline);
     if (Clock::now() >= deadline || (taken == 0 && idle)) return;
     // Work under way: its results are taken as they come, until the deadline.
     if (taken == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -309,9 +309,9 @@ void Renderer::TakeFinishedWork(toolkit::Scene& scene, Clock::time_point deadlin
 
 void Renderer::FinishWork(toolkit::Scene& scene) {
   sprites_.FinishDecodingAhead(scene);
-  const FrameWorker::LogOnce log = LogTo(scene);
-  worker_.Finish(log);
-  fit_worker_.Finish(log);
+  const toolkit::JobQueue::LogOnce log = LogTo(scene);
+  worker_->Finish(log);
+  fit_worker_->Finish(log);
 }
 
 void Renderer::Execute(const std::vector<toolkit::DrawCommand>& list,

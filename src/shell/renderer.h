@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "shell/fit_cache.h"
-#include "shell/frame_worker.h"
 #include "shell/render_pass.h"
 #include "shell/sprite_store.h"
 #include "shell/text_cache.h"
 #include "shell/text_pieces.h"
 #include "toolkit/draw_list.h"
+#include "toolkit/job_queue.h"
 #include "toolkit/scene.h"
+#include "toolkit/scheduler.h"
 #include "toolkit/viewport.h"
 
 struct SDL_Renderer;
@@ -44,13 +45,13 @@ struct FrameDrawInfo {
 
 class Renderer : private toolkit::DrawSource {
  public:
-  // `renderer` is borrowed; sprite files and fonts are read from `resource_dir`. `threads`:
-  // whether the host has threads (Host::threads); without them, the decoding and the work off
-  // the frame run on the caller.
-  Renderer(SDL_Renderer* renderer, std::string resource_dir, bool threads = true);
+  // `renderer` is borrowed; sprite files and fonts are read from `resource_dir`. The work off
+  // the frame goes through `scheduler` (the host's; it outlives the renderer): on its threads,
+  // or, where it has none, in its slices (RunHeldWork, RunAheadWork).
+  Renderer(SDL_Renderer* renderer, std::string resource_dir, toolkit::Scheduler& scheduler);
   // Before the window exists: Prepare may run (on another thread than the one that opens the
   // window) for an output of this many pixels; Attach hands the renderer over.
-  Renderer(std::string resource_dir, int output_w, int output_h, bool threads = true);
+  Renderer(std::string resource_dir, int output_w, int output_h, toolkit::Scheduler& scheduler);
   // The window's renderer, once it is open; what Prepare made becomes textures at the next
   // FinishWork or Draw.
   void Attach(SDL_Renderer* renderer);
@@ -108,13 +109,13 @@ class Renderer : private toolkit::DrawSource {
   // one result of each worker, however late. Without threads it does nothing: RunHeldWork
   // runs the work there.
   void TakeFinishedWork(toolkit::Scene& scene, Clock::time_point deadline);
-  // A host without threads runs the work off the frame itself, after each Draw, in the idle
-  // part of the frame (a page: what is left of its frame budget); with threads these do
-  // nothing. First the work a held frame waits for (sprites decoded ahead that a frame needed,
-  // texts, resampling, first decodes), a piece at a time while the next one (taken to last as
-  // long as the last one did) ends before `deadline`; after a frame (a Draw) whose slices ran
-  // none, one runs regardless: a held frame cannot be drawn without it. May be called more
-  // than once a frame (before and after the host's own work).
+  // A scheduler without threads runs the work off the frame in its slices (RunAfterFrame),
+  // after each Draw, in the idle part of the frame (a page: what is left of its frame budget);
+  // a queue on a thread runs nothing here. First the work a held frame waits for (sprites decoded
+  // ahead that a frame needed, texts, resampling, first decodes), a piece at a time while the next
+  // one (taken to last as long as the last one did) ends before `deadline`; after a frame (a Draw)
+  // whose slices ran none, one runs regardless: a held frame cannot be drawn without it. May be
+  // called more than once a frame (before and after the host's own work).
   void RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline);
   // Then the decoding ahead, a file at a time, while the next one (taken to last as long as
   // the last one did) ends before `deadline`; none is forced in: it waits for idler frames.
@@ -174,7 +175,7 @@ class Renderer : private toolkit::DrawSource {
   // Draws `list` within `area` only (the whole output when null), over what is there.
   void Execute(const std::vector<toolkit::DrawCommand>& list, const toolkit::PixelRect* area);
   // The scene's once-only log, as the workers' results report to it.
-  static FrameWorker::LogOnce LogTo(toolkit::Scene& scene);
+  static toolkit::JobQueue::LogOnce LogTo(toolkit::Scene& scene);
   // A translucent fill blended into the software output's pixels, after what SDL has queued;
   // false when there is no such output (SDL fills it then).
   bool BlendIntoOutput(const toolkit::DrawCommand& c, const toolkit::PixelRect& within);
@@ -186,17 +187,32 @@ class Renderer : private toolkit::DrawSource {
   bool BeginTarget();
   void EndTarget();
 
-  const bool threads_;                   // the host has them (see the constructors)
+  toolkit::Scheduler& scheduler_;
+  // The scheduler's: where the work runs by itself, its results are taken in between frames
+  // (TakeFinishedWork) and the decoding ahead is one batch.
+  const bool threads_;
+  // Texts on one; resampling and the decoding of sprites first met with a frame on the screen
+  // on the other. Finished in the destructor before anything they read goes.
+  std::unique_ptr<toolkit::JobQueue> worker_;
+  std::unique_ptr<toolkit::JobQueue> fit_worker_;
   int detached_w_ = 0, detached_h_ = 0;  // the output expected before Attach
   RenderPass pass_;
   SpriteStore sprites_;
   FitCache fits_;
   shell::TextPieces texts_;
-  // Without threads: the length of RunHeldWork's last piece, the frames in a row whose slices
-  // ran none while work waited, and the last frame counted so.
-  Clock::duration held_step_{};
-  int held_empty_ = 0;
-  long long held_counted_frame_ = -1;
+  // The pace of RunHeldWork: after a frame whose slices ran none while work waited, one piece
+  // runs regardless (a held frame cannot be drawn without it).
+  toolkit::DeadlinePacer held_pacer_{1};
+  // The held work and the decoding ahead, in the scheduler's slices.
+  struct Slices final : toolkit::SlicedSource {
+    Slices(Renderer& r, bool h) : renderer(r), held(h) {}
+    void RunSlice(Clock::time_point deadline, long long round) override;
+    Renderer& renderer;
+    const bool held;
+  };
+  Slices held_slices_{*this, true};
+  Slices ahead_slices_{*this, false};
+  toolkit::Scene* last_scene_ = nullptr;  // the scene last drawn, which the slices work for
   std::vector<toolkit::DrawCommand> building_;
   toolkit::Scene* scene_ = nullptr;  // the scene whose list is being built
   // The textures of the keys in the list being built (and so in the one replayed).
@@ -216,10 +232,6 @@ class Renderer : private toolkit::DrawSource {
   std::vector<toolkit::PixelRect> changed_;  // this frame's changed rectangles, before reduction
   FrameDrawInfo last_frame_;
   double full_redraw_share_ = kFullRedrawShare;
-  // Last: stopped before anything they read goes. Texts on one; resampling and the decoding
-  // of sprites first met with a frame on the screen on the other.
-  FrameWorker worker_;
-  FrameWorker fit_worker_;
 };
 
 // Saves the renderer's current output as a PNG; false (and SDL's reason in `why`) on failure.

@@ -27,14 +27,14 @@ constexpr int kSettleFrames = 120;  // 2 s at most for the start-up motion to en
 
 class Headless {
  public:
-  Headless(Session& session, const Options& options, bool threads, FrameStats* stats,
-           SyncBehindFiles* held)
+  Headless(Session& session, const Options& options, toolkit::Scheduler& scheduler,
+           FrameStats* stats, SyncBehindFiles* held)
       : session_(session), stats_(stats), held_(held) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32,
                                               SDL_PIXELFORMAT_ARGB8888);
     if (surface_ != nullptr) soft_ = SDL_CreateSoftwareRenderer(surface_);
     if (soft_ != nullptr)
-      renderer_ = std::make_unique<Renderer>(soft_, options.resource_dir, threads);
+      renderer_ = std::make_unique<Renderer>(soft_, options.resource_dir, scheduler);
     if (renderer_ == nullptr) return;
     // The surface keeps its pixels between frames: frames draw what changed straight into it.
     renderer_->KeepOutputPixels([this] { return surface_; });
@@ -211,7 +211,7 @@ int RunHeadless(const Options& options, const Host& host, StderrLog& log, platfo
     return 1;
   }
   Session session(options, host, log, files, Metrics(options, options.width, options.height));
-  Headless headless(session, options, host.threads, stats.get(), held);
+  Headless headless(session, options, *host.scheduler, stats.get(), held);
   headless.Prepare();
   headless.Frame();  // the first frame, as after start-up on a device
   // The lobby's list slides into place over the first frames; a script's coordinates are those

@@ -64,7 +64,7 @@ Session::Session(const Options& options, const Host& host, StderrLog& log, platf
       files_(files),
       random_(options.seed),
       // A window opens the device after its first frame (OpenDeviceInBackground).
-      audio_(options.resource_dir, log, /*open_device=*/false, host.threads) {
+      audio_(options.resource_dir, log, /*open_device=*/false, host.scheduler->Threads()) {
   const std::string settings_path = options.settings_file.empty()
                                         ? options.resource_dir + "/settings.json"
                                         : options.settings_file;
@@ -112,12 +112,12 @@ Session::Session(const Options& options, const Host& host, StderrLog& log, platf
     auto worker = std::make_unique<toolkit::ThreadWorker>();
     headless_worker_ = worker.get();
     boot.odds_worker = std::move(worker);
-  } else if (host.worker) {
-    boot.odds_worker = host.worker();
+  } else {
+    boot.odds_worker = host.scheduler->MakeWorker(toolkit::WorkPriority::kAnalysis);
   }
   // A window's notices leave the main thread (a desktop's are about 30 processes a pause); a
   // headless run makes them at once, so its dump after a pause sees them.
-  if (!options.headless && host.threads) {
+  if (!options.headless && host.scheduler->Threads()) {
     auto worker = std::make_unique<toolkit::ThreadWorker>();
     notice_worker_ = worker.get();
     boot.notice_worker = std::move(worker);

@@ -86,12 +86,12 @@ SDL_Surface* LevelSurface(Sprite& sprite, float shrink) {
   return levels[static_cast<std::size_t>(level)];
 }
 
-SpriteStore::SpriteStore(RenderPass& pass, bool threads, FrameWorker& worker)
+SpriteStore::SpriteStore(RenderPass& pass, toolkit::Scheduler& scheduler, toolkit::JobQueue& worker)
     : pass_(pass),
-      threads_(threads),
+      threads_(scheduler.Threads()),
       worker_(worker),
-      decoding_(threads),
-      ahead_(threads, kAheadDecodeThreads, DecodePriority::kBackground) {}
+      decoding_(scheduler.BatchThreads(kDecodeThreads)),
+      ahead_(scheduler.BatchThreads(kAheadDecodeThreads), DecodePriority::kBackground) {}
 
 SpriteStore::~SpriteStore() {
   for (auto& [name, sprite] : sprites_) {
@@ -311,33 +311,34 @@ void SpriteStore::DecodeNextAhead(toolkit::Scene& scene) {
 
 void SpriteStore::RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline) {
   if (threads_ || !ahead_started_) return;
-  Clock::time_point now = Clock::now();
-  while (!ahead_pending_.empty() && now + ahead_step_ <= deadline) {
-    if (pass_.file_ready && ahead_needed_ == 0) {
-      // A file still on its way waits behind those that are here (none: the next frame again).
-      const auto here = std::find_if(
-          ahead_pending_.begin(), ahead_pending_.end(), [this, &scene](const std::string& name) {
-            const toolkit::SpriteInfo* info = scene.sprites().Find(name);
-            return info == nullptr || pass_.FileReady(info->file, /*needed=*/false);
-          });
-      if (here == ahead_pending_.end()) break;
-      std::rotate(ahead_pending_.begin(), here, here + 1);
-    }
-    DecodeNextAhead(scene);
-    const Clock::time_point after = Clock::now();
-    ahead_step_ = after - now;
-    now = after;
-  }
+  ahead_pacer_.Run(
+      deadline, pass_.frame, [this] { return !ahead_pending_.empty(); },
+      [this, &scene] {
+        if (pass_.file_ready && ahead_needed_ == 0) {
+          // A file still on its way waits behind those that are here (none: the next frame
+          // again).
+          const auto here = std::find_if(
+              ahead_pending_.begin(), ahead_pending_.end(),
+              [this, &scene](const std::string& name) {
+                const toolkit::SpriteInfo* info = scene.sprites().Find(name);
+                return info == nullptr || pass_.FileReady(info->file, /*needed=*/false);
+              });
+          if (here == ahead_pending_.end()) return false;
+          std::rotate(ahead_pending_.begin(), here, here + 1);
+        }
+        DecodeNextAhead(scene);
+        return true;
+      });
 }
 
 void SpriteStore::PostDecode(const std::string& name, const toolkit::SpriteInfo& info,
                              float drawn_w, float drawn_h, toolkit::Scene& scene) {
   if (!decodes_posted_.insert(name).second) return;
   const std::string path = pass_.resource_dir + "/" + info.file;
-  worker_.Post([this, name, info, path, drawn_w, drawn_h, &scene]() -> FrameWorker::TakeIn {
+  worker_.Post([this, name, info, path, drawn_w, drawn_h, &scene]() -> toolkit::JobQueue::TakeIn {
     auto decoded = std::make_shared<DecodedSprite>(
         DecodeForDrawing(path, 0, drawn_w, drawn_h, /*keep_from_drawn=*/true));
-    return [this, name, info, path, decoded, &scene](const FrameWorker::LogOnce&) {
+    return [this, name, info, path, decoded, &scene](const toolkit::JobQueue::LogOnce&) {
       decodes_posted_.erase(name);
       if (sprites_.contains(name)) {  // decoded meanwhile by a frame that could not wait
         SDL_FreeSurface(decoded->surface);

@@ -11,12 +11,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "shell/frame_worker.h"
 #include "shell/packed_pixels.h"
 #include "shell/render_pass.h"
 #include "shell/sprite_decoder.h"
+#include "toolkit/deadline_pacer.h"
 #include "toolkit/draw_list.h"
+#include "toolkit/job_queue.h"
 #include "toolkit/scene.h"
+#include "toolkit/scheduler.h"
 
 struct SDL_Surface;
 
@@ -59,9 +61,10 @@ class SpriteStore {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // `threads`: whether the host has them; without, the decoding ahead runs on the caller
-  // (RunAheadWork). A sprite first met while a frame is on the screen is decoded on `worker`.
-  SpriteStore(RenderPass& pass, bool threads, FrameWorker& worker);
+  // Files are decoded on the threads `scheduler` gives; without, the decoding ahead runs on the
+  // caller (RunAheadWork). A sprite first met while a frame is on the screen is decoded on
+  // `worker`.
+  SpriteStore(RenderPass& pass, toolkit::Scheduler& scheduler, toolkit::JobQueue& worker);
   ~SpriteStore();
   SpriteStore(const SpriteStore&) = delete;
   SpriteStore& operator=(const SpriteStore&) = delete;
@@ -125,8 +128,8 @@ class SpriteStore {
   static void FreeUnpacked(Sprite& sprite);
 
   RenderPass& pass_;
-  const bool threads_;
-  FrameWorker& worker_;
+  const bool threads_;  // the scheduler's: the decoding ahead is a batch on threads, or one by one
+  toolkit::JobQueue& worker_;
   std::unordered_map<std::string, Sprite> sprites_;
   // Files being decoded during this pass, in the order given to decoding_.
   struct PendingDecode {
@@ -145,9 +148,9 @@ class SpriteStore {
   static constexpr std::size_t kAheadDecodeThreads = 2;
   DecodeQueue ahead_;
   // Without threads: how many at the front of ahead_pending_ a frame is held for, and the
-  // time the last one took.
+  // pace of RunAheadWork (none is forced in: it waits for idler frames).
   std::size_t ahead_needed_ = 0;
-  Clock::duration ahead_step_{};
+  toolkit::DeadlinePacer ahead_pacer_{0};
 };
 
 }  // namespace shell

@@ -9,7 +9,7 @@
 
 namespace shell {
 
-TextPieces::TextPieces(RenderPass& pass, FrameWorker& worker)
+TextPieces::TextPieces(RenderPass& pass, toolkit::JobQueue& worker)
     : pass_(pass),
       worker_(worker),
       fonts_(pass.resource_dir),
@@ -73,13 +73,13 @@ void TextPieces::PostText(const toolkit::TextParams& params) {
   }
   auto owned = std::make_shared<toolkit::OwnedTextParams>(params);
   texts_posted_.push_back(owned);
-  worker_.Post([this, owned]() -> FrameWorker::TakeIn {
+  worker_.Post([this, owned]() -> toolkit::JobQueue::TakeIn {
     std::vector<std::pair<std::string, std::string>> lines;  // logged once taken in
     TextPixels pixels = RenderText(owned->View(), worker_fonts_,
                                    [&lines](const std::string& key, const std::string& line) {
                                      lines.emplace_back(key, line);
                                    });
-    return [this, owned, pixels, lines](const FrameWorker::LogOnce& log_once) {
+    return [this, owned, pixels, lines](const toolkit::JobQueue::LogOnce& log_once) {
       texts_.Adopt(owned->View(), pixels);
       std::erase(texts_posted_, owned);
       for (const auto& [key, line] : lines) {

@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/frame_worker.h"
 #include "shell/render_pass.h"
 #include "shell/text_cache.h"
 #include "toolkit/element.h"
+#include "toolkit/job_queue.h"
 #include "toolkit/text_layout.h"
 
 struct SDL_Renderer;
@@ -21,7 +21,7 @@ class TextPieces {
  public:
   // Fonts are read from the pass's resource folder; texts not cheap enough for the frame are
   // rendered on `worker`.
-  TextPieces(RenderPass& pass, FrameWorker& worker);
+  TextPieces(RenderPass& pass, toolkit::JobQueue& worker);
   TextPieces(const TextPieces&) = delete;
   TextPieces& operator=(const TextPieces&) = delete;
 
@@ -48,7 +48,7 @@ class TextPieces {
   bool FontsReady(const toolkit::TextParams& params) const;
 
   RenderPass& pass_;
-  FrameWorker& worker_;
+  toolkit::JobQueue& worker_;
   FontCache fonts_;
   TextCache texts_;
   FontCache worker_fonts_;  // used on worker_ only

@@ -1,8 +1,8 @@
-// One thread that does the renderer's slow work (texts rendered, sprites resampled) off the
-// frame, in the order it was handed over. A job's first part runs on the thread and returns its
-// second part, which the frame runs when it takes the results in (textures are made there, on
-// the thread that draws). Without threads (a host without them, see Host::threads), the jobs
-// wait for the host to run them on the caller in the idle part of its frames (RunUntil).
+// A queue of the scheduler (toolkit/scheduler.h) for work whose results the frame takes in (the
+// renderer's texts and resampling): jobs run in the order handed over, on one thread of the
+// queue's own, or, made by a scheduler without threads, on the caller in the idle part of the
+// frames (RunUntil). A job's first part runs there and returns its second part, which the
+// frame runs when it takes the results in (textures are made there, on the thread that draws).
 #pragma once
 
 #include <chrono>
@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-namespace shell {
+namespace toolkit {
 
-class FrameWorker {
+class JobQueue {
  public:
   // Called with a de-duplication key and a line when a job's result is taken in.
   using LogOnce = std::function<void(const std::string& key, const std::string& line)>;
@@ -25,11 +25,12 @@ class FrameWorker {
 
   using Clock = std::chrono::steady_clock;
 
-  // `threads`: false where the host has none; the jobs then wait for RunUntil or Wait.
-  explicit FrameWorker(bool threads) : threads_(threads) {}
-  ~FrameWorker();  // waits for the job under way; the others are dropped with their results
-  FrameWorker(const FrameWorker&) = delete;
-  FrameWorker& operator=(const FrameWorker&) = delete;
+  // Made by a Scheduler (MakeQueue). `threads`: false where the host has none; the jobs then
+  // wait for RunUntil or Wait.
+  explicit JobQueue(bool threads) : threads_(threads) {}
+  ~JobQueue();  // waits for the job under way; the others are dropped with their results
+  JobQueue(const JobQueue&) = delete;
+  JobQueue& operator=(const JobQueue&) = delete;
 
   void Post(Job job);
   // Whether every job posted has run on the thread (its result waits to be taken in).
@@ -61,4 +62,4 @@ class FrameWorker {
   std::thread thread_;  // started by the first Post
 };
 
-}  // namespace shell
+}  // namespace toolkit

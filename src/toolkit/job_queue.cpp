@@ -1,11 +1,11 @@
-// FrameWorker: a queue of jobs and the results waiting for the frame.
-#include "shell/frame_worker.h"
+// JobQueue: a queue of jobs and the results waiting for the frame.
+#include "toolkit/job_queue.h"
 
 #include <utility>
 
-namespace shell {
+namespace toolkit {
 
-FrameWorker::~FrameWorker() {
+JobQueue::~JobQueue() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -15,7 +15,7 @@ FrameWorker::~FrameWorker() {
   if (thread_.joinable()) thread_.join();
 }
 
-void FrameWorker::Post(Job job) {
+void JobQueue::Post(Job job) {
   {
     const std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
@@ -25,7 +25,7 @@ void FrameWorker::Post(Job job) {
   wake_.notify_one();
 }
 
-int FrameWorker::RunUntil(Clock::time_point deadline, bool at_least_one) {
+int JobQueue::RunUntil(Clock::time_point deadline, bool at_least_one) {
   if (threads_) return 0;
   int ran = 0;
   // No other thread touches the queues here.
@@ -38,12 +38,12 @@ int FrameWorker::RunUntil(Clock::time_point deadline, bool at_least_one) {
   return ran;
 }
 
-bool FrameWorker::Idle() {
+bool JobQueue::Idle() {
   const std::lock_guard lock(mutex_);
   return jobs_.empty() && !busy_;
 }
 
-int FrameWorker::TakeResults(const LogOnce& log_once, Clock::time_point deadline) {
+int JobQueue::TakeResults(const LogOnce& log_once, Clock::time_point deadline) {
   int taken = 0;
   for (;;) {
     TakeIn take_in;
@@ -60,7 +60,7 @@ int FrameWorker::TakeResults(const LogOnce& log_once, Clock::time_point deadline
   return taken;
 }
 
-void FrameWorker::Wait() {
+void JobQueue::Wait() {
   if (!threads_) {
     while (!jobs_.empty()) RunUntil(Clock::time_point::min());
     return;
@@ -69,12 +69,12 @@ void FrameWorker::Wait() {
   idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }
 
-void FrameWorker::Finish(const LogOnce& log_once) {
+void JobQueue::Finish(const LogOnce& log_once) {
   Wait();
   TakeResults(log_once);
 }
 
-void FrameWorker::Work() {
+void JobQueue::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -91,4 +91,4 @@ void FrameWorker::Work() {
   }
 }
 
-}  // namespace shell
+}  // namespace toolkit
