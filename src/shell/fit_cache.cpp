@@ -18,9 +18,8 @@ constexpr double kMaxFittedPixels = 2048.0 * 2048.0;
 
 }  // namespace
 
-FitCache::FitCache(RenderPass& pass, toolkit::Scheduler& scheduler, SpriteStore& sprites,
-                   toolkit::JobQueue& worker)
-    : pass_(pass), threads_(scheduler.Threads()), sprites_(sprites), worker_(worker) {}
+FitCache::FitCache(RenderPass& pass, SpriteStore& sprites, toolkit::JobQueue& worker)
+    : pass_(pass), sprites_(sprites), worker_(worker) {}
 
 FitCache::~FitCache() {
   for (auto& [key, fitted] : fitted_) SDL_DestroyTexture(fitted.texture);
@@ -136,11 +135,6 @@ const Fitted* FitCache::Fit(const FitKey& key) {
     const bool cheap = base >= 0 && pass_.InFrameBudget() &&
                        static_cast<long long>(key.width) * key.height <= kFitPixelsInFrame &&
                        (base == wanted || base_pixels <= kFitPixelsInFrame);
-    if (!cheap && !threads_) {
-      PostFitInBands(key);
-      sprite.last_fit = pass_.frame;
-      return nullptr;
-    }
     if (!cheap) {
       PostFit(key, packed ? nullptr : kept, packed ? &sprite.packed : nullptr,
               base < 0 ? 0 : wanted - base);
@@ -166,40 +160,68 @@ const Fitted* FitCache::Fit(const FitKey& key) {
   return fitted;
 }
 
+FitCache::FitJob::~FitJob() {
+  if (level != nullptr && level != from) SDL_FreeSurface(level);
+  if (canvas != nullptr) SDL_FreeSurface(canvas);
+}
+
 void FitCache::PostFit(const FitKey& key, SDL_Surface* from, const PackedPixels* packed,
                        int halvings) {
   if (!fits_posted_.insert(key).second) return;
   Sprite& sprite = *key.sprite;
   if (from != nullptr) ++sprite.in_flight;  // its levels are read on the worker: none is freed
-  const std::string path = sprite.path;
-  const toolkit::SpriteInfo info = sprite.info;
-  worker_.Post([this, key, from, packed, halvings, path, info]() -> toolkit::JobQueue::TakeIn {
-    // The kept level `from` (or the packed one, unpacked here: its bytes stay as they are for
-    // the run), halved here `halvings` times; or, when none is kept at or finer than the one
-    // wanted (drawn larger than its own size), the file decoded again. What is made here is
-    // not kept: only the texture is.
-    SDL_Surface* level = packed != nullptr ? UnpackSurface(*packed) : from;
-    int left = halvings;
-    if (level == nullptr && packed == nullptr) {
-      level = DecodeSprite(path).surface;
-      left = SpriteLevelFor(key.shrink);
+  auto job = std::make_shared<FitJob>();
+  job->key = key;
+  job->info = sprite.info;
+  job->path = sprite.path;
+  job->from = from;
+  job->packed = packed;
+  job->halvings = halvings;
+  worker_.PostSteps([this, job] { return FitStep(*job); });
+}
+
+std::optional<toolkit::JobQueue::TakeIn> FitCache::FitStep(FitJob& job) {
+  // The kept level `from` (or the packed one, unpacked here: its bytes stay as they are for the
+  // run), halved here `halvings` times; or, when none is kept at or finer than the one wanted
+  // (drawn larger than its own size), the file decoded again. What is made here is not kept:
+  // only the texture is. Each decode, halving and band is a step.
+  if (!job.started) {
+    job.started = true;
+    job.level = job.packed != nullptr ? UnpackSurface(*job.packed) : job.from;
+    if (job.level == nullptr && job.packed == nullptr) {
+      job.level = DecodeSprite(job.path).surface;
+      job.halvings = SpriteLevelFor(job.key.shrink);
+      return std::nullopt;  // a decode takes milliseconds: a step of its own
     }
-    SDL_Surface* canvas = nullptr;
-    for (; level != nullptr && left > 0 && (level->w > 1 || level->h > 1); --left) {
-      SDL_Surface* half = HalveSurface(level);
-      if (level != from) SDL_FreeSurface(level);
-      level = half;
-    }
-    if (level != nullptr) canvas = ResampleFit(level, key, info);
-    if (level != nullptr && level != from) SDL_FreeSurface(level);
-    return [this, key, canvas, read = from != nullptr](const toolkit::JobQueue::LogOnce&) {
-      if (read) --key.sprite->in_flight;
-      fits_posted_.erase(key);
-      if (canvas == nullptr) return;
-      if (!fitted_.contains(key)) AdoptFit(key, canvas);
-      SDL_FreeSurface(canvas);
-    };
-  });
+  }
+  if (job.level != nullptr && job.halvings > 0 && (job.level->w > 1 || job.level->h > 1)) {
+    SDL_Surface* half = HalveSurface(job.level);
+    if (job.level != job.from) SDL_FreeSurface(job.level);
+    job.level = half;
+    --job.halvings;
+    return std::nullopt;
+  }
+  if (job.level != nullptr && job.canvas == nullptr) job.canvas = FitCanvas(job.key);
+  if (job.level != nullptr && job.canvas != nullptr && job.row < job.key.height) {
+    const int rows = std::max(1, static_cast<int>(kBandPixels / std::max(1, job.key.width)));
+    const RowBand band{job.row, std::min(job.key.height, job.row + rows)};
+    ResampleInto(job.level, job.key, job.info, job.canvas, band);
+    job.row = band.end;
+    if (job.row < job.key.height) return std::nullopt;
+  }
+  // Done: the canvas is whole (null when the file or a surface could not be made).
+  if (job.level != nullptr && job.level != job.from) SDL_FreeSurface(job.level);
+  job.level = nullptr;
+  SDL_Surface* canvas = job.canvas;
+  job.canvas = nullptr;
+  return
+      [this, key = job.key, canvas, read = job.from != nullptr](const toolkit::JobQueue::LogOnce&) {
+        if (read) --key.sprite->in_flight;
+        fits_posted_.erase(key);
+        if (canvas == nullptr) return;
+        if (!fitted_.contains(key)) AdoptFit(key, canvas);
+        SDL_FreeSurface(canvas);
+      };
 }
 
 SDL_Surface* FitCache::ResampleFit(SDL_Surface* level, const FitKey& key,
@@ -231,62 +253,6 @@ void FitCache::ResampleInto(SDL_Surface* level, const FitKey& key, const toolkit
                    canvas, {key.borders[0], key.borders[1], key.borders[2], key.borders[3]}, rows);
   }
   SDL_UnlockSurface(canvas);
-}
-
-FitCache::Banded::~Banded() {
-  if (canvas != nullptr) SDL_FreeSurface(canvas);
-}
-
-void FitCache::PostFitInBands(const FitKey& key) {
-  if (!fits_posted_.insert(key).second) return;
-  ++key.sprite->in_flight;  // none of its levels is freed meanwhile
-  auto banded = std::make_shared<Banded>();
-  worker_.Post([this, key, banded] { return FitBand(key, banded); });
-}
-
-toolkit::JobQueue::TakeIn FitCache::FitBand(const FitKey& key,
-                                            const std::shared_ptr<Banded>& banded) {
-  Sprite& sprite = *key.sprite;
-  sprite.last_fit = pass_.frame;
-  const bool first = banded->canvas == nullptr;
-  SDL_Surface* level = LevelSurface(sprite, key.shrink);
-  if (level == nullptr) {
-    // Its pixels were freed, or it is drawn finer than the levels kept: the file again, as a
-    // frame's own resampling would (a piece of its own: a decode takes milliseconds).
-    const DecodedSprite decoded = DecodeSprite(sprite.path);
-    if (decoded.surface != nullptr) {
-      for (SDL_Surface* surface : sprite.levels) SDL_FreeSurface(surface);
-      sprite.levels.assign(1, decoded.surface);
-      worker_.Post([this, key, banded] { return FitBand(key, banded); });
-      return nullptr;
-    }
-  }
-  if (level != nullptr && first) {
-    banded->canvas = FitCanvas(key);
-    // The halvings down to the level were made (and kept) in this piece: the first band next.
-    if (banded->canvas != nullptr) {
-      worker_.Post([this, key, banded] { return FitBand(key, banded); });
-      return nullptr;
-    }
-  }
-  if (level != nullptr && banded->canvas != nullptr) {
-    const int rows = std::max(1, static_cast<int>(kBandPixels / std::max(1, key.width)));
-    const RowBand band{banded->row, std::min(key.height, banded->row + rows)};
-    ResampleInto(level, key, sprite.info, banded->canvas, band);
-    banded->row = band.end;
-    if (banded->row < key.height) {
-      worker_.Post([this, key, banded] { return FitBand(key, banded); });
-      return nullptr;
-    }
-  }
-  return [this, key, banded](const toolkit::JobQueue::LogOnce&) {
-    --key.sprite->in_flight;
-    fits_posted_.erase(key);
-    if (banded->canvas == nullptr) return;  // the file is gone since it was first read
-    if (!fitted_.contains(key)) AdoptFit(key, banded->canvas);
-    SDL_FreeSurface(banded->canvas);
-    banded->canvas = nullptr;
-  };
 }
 
 const Fitted* FitCache::AdoptFit(const FitKey& key, SDL_Surface* canvas) {

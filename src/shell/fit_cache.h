@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,7 +16,6 @@
 #include "shell/sprite_store.h"
 #include "toolkit/draw_list.h"
 #include "toolkit/job_queue.h"
-#include "toolkit/scheduler.h"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -41,10 +42,9 @@ struct Fitted {
 
 class FitCache {
  public:
-  // Large sprites are resampled on `worker`: whole on its thread, or, where `scheduler` has no
-  // threads, in bands run in the slices between frames.
-  FitCache(RenderPass& pass, toolkit::Scheduler& scheduler, SpriteStore& sprites,
-           toolkit::JobQueue& worker);
+  // Large sprites are resampled on `worker`, in steps: back to back on its thread, or in the
+  // scheduler's slices between frames where there are no threads.
+  FitCache(RenderPass& pass, SpriteStore& sprites, toolkit::JobQueue& worker);
   ~FitCache();
   FitCache(const FitCache&) = delete;
   FitCache& operator=(const FitCache&) = delete;
@@ -71,11 +71,10 @@ class FitCache {
   // Textures of drawn sizes unused for this many frames are destroyed (3 s at 60 fps); coming
   // back, a screen is resampled again (off the frame when large).
   static constexpr long long kEvictAfterFrames = 180;
-  // Without threads: the key's texture made on the caller between frames in pieces, each a job
-  // of its own: the file decoded again when its pixels are gone, the halvings down to the
-  // level (kept, as a frame's own resampling keeps them, so that the next size from that level
-  // is made in the frame), then bands of kBandPixels output pixels (about 0.5 ms each at normal
-  // speed; a dialog's frame is over a million pixels).
+  // A texture made off the frame is made in steps: the file decoded again when its pixels are
+  // gone, each halving down to the level, then bands of kBandPixels output pixels (about 0.5 ms
+  // each at normal speed; a dialog's frame is over a million pixels). Without threads each step
+  // is a piece of the slices between frames.
   static constexpr long long kBandPixels = 65536;
 
  private:
@@ -92,23 +91,32 @@ class FitCache {
   static SDL_Surface* FitCanvas(const FitKey& key);
   static void ResampleInto(SDL_Surface* level, const FitKey& key, const toolkit::SpriteInfo& info,
                            SDL_Surface* canvas, RowBand rows);
-  struct Banded {
+  // A texture made off the frame, in steps (see kBandPixels); its state moves from step to step.
+  struct FitJob {
+    FitKey key;
+    toolkit::SpriteInfo info;
+    std::string path;
+    SDL_Surface* from = nullptr;           // a kept level read, or null
+    const PackedPixels* packed = nullptr;  // or the packed level, unpacked in the job
+    int halvings = 0;                      // still to make down to the level wanted
+    bool started = false;
+    SDL_Surface* level = nullptr;   // the level resampled from: `from`, or made in the job
     SDL_Surface* canvas = nullptr;  // the texture's pixels so far
     int row = 0;                    // the next row to resample
-    Banded() = default;
-    Banded(const Banded&) = delete;
-    Banded& operator=(const Banded&) = delete;
-    ~Banded();
+    FitJob() = default;
+    FitJob(const FitJob&) = delete;
+    FitJob& operator=(const FitJob&) = delete;
+    ~FitJob();
   };
-  void PostFitInBands(const FitKey& key);
-  toolkit::JobQueue::TakeIn FitBand(const FitKey& key, const std::shared_ptr<Banded>& banded);
+  // The job's next step; its texture's take-in once it is done.
+  std::optional<toolkit::JobQueue::TakeIn> FitStep(FitJob& job);
   const Fitted* AdoptFit(const FitKey& key, SDL_Surface* canvas);
-  // The key's texture made on the worker from the kept level `from`, or from `packed`
-  // unpacked there, halved `halvings` times (both null: from the file, decoded again there).
+  // The key's texture made on the worker (on its thread, or in the slices) from the kept level
+  // `from`, or from `packed` unpacked there, halved `halvings` times (both null: from the
+  // file, decoded again there).
   void PostFit(const FitKey& key, SDL_Surface* from, const PackedPixels* packed, int halvings);
 
   RenderPass& pass_;
-  const bool threads_;  // the scheduler's: a large fit is one job on a thread, or bands
   SpriteStore& sprites_;
   toolkit::JobQueue& worker_;
   std::unordered_map<FitKey, Fitted, FitKeyHash> fitted_;

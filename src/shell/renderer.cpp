@@ -33,7 +33,7 @@ Renderer::Renderer(std::string resource_dir, int output_w, int output_h,
       detached_h_(output_h),
       pass_(std::move(resource_dir), nullptr),
       sprites_(pass_, scheduler, *fit_worker_),
-      fits_(pass_, scheduler, sprites_, *fit_worker_),
+      fits_(pass_, sprites_, *fit_worker_),
       texts_(pass_, *worker_) {
   scheduler_.AddSource(toolkit::WorkPriority::kHeld, held_slices_);
   scheduler_.AddSource(toolkit::WorkPriority::kAhead, ahead_slices_);

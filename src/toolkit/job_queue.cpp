@@ -16,9 +16,13 @@ JobQueue::~JobQueue() {
 }
 
 void JobQueue::Post(Job job) {
+  PostSteps([job = std::move(job)]() -> std::optional<TakeIn> { return job(); });
+}
+
+void JobQueue::PostSteps(Steps steps) {
   {
     const std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
+    jobs_.push_back(std::move(steps));
   }
   if (!threads_) return;  // run by RunUntil or Wait
   if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
@@ -30,10 +34,13 @@ int JobQueue::RunUntil(Clock::time_point deadline, bool at_least_one) {
   int ran = 0;
   // No other thread touches the queues here.
   while (!jobs_.empty() && ((ran == 0 && at_least_one) || Clock::now() < deadline)) {
-    Job job = std::move(jobs_.front());
-    jobs_.pop_front();
-    done_.push_back(job());
+    // Called in place (a step may post more jobs behind it: a deque keeps its front where it
+    // is).
+    std::optional<TakeIn> take_in = jobs_.front()();
     ++ran;
+    if (!take_in) continue;  // more steps: it stays first
+    jobs_.pop_front();
+    done_.push_back(std::move(*take_in));
   }
   return ran;
 }
@@ -79,14 +86,15 @@ void JobQueue::Work() {
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
     if (stopping_) return;
-    Job job = std::move(jobs_.front());
+    Steps job = std::move(jobs_.front());
     jobs_.pop_front();
     busy_ = true;
     lock.unlock();
-    TakeIn take_in = job();
+    std::optional<TakeIn> take_in;
+    while (!take_in) take_in = job();
     lock.lock();
     busy_ = false;
-    done_.push_back(std::move(take_in));
+    done_.push_back(std::move(*take_in));
     if (jobs_.empty()) idle_.notify_all();
   }
 }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,10 @@ class JobQueue {
   using LogOnce = std::function<void(const std::string& key, const std::string& line)>;
   using TakeIn = std::function<void(const LogOnce& log_once)>;
   using Job = std::function<TakeIn()>;
+  // A job in steps: each call does a bounded piece and returns the second part once the last
+  // piece is done (nothing before). On the queue's thread the steps run back to back; without
+  // threads each is one piece of the host's slices (RunUntil), the job staying first.
+  using Steps = std::function<std::optional<TakeIn>()>;
 
   using Clock = std::chrono::steady_clock;
 
@@ -33,11 +38,13 @@ class JobQueue {
   JobQueue& operator=(const JobQueue&) = delete;
 
   void Post(Job job);
+  void PostSteps(Steps steps);
   // Whether every job posted has run on the thread (its result waits to be taken in).
   bool Idle();
   // Without threads: runs the waiting jobs on the caller, in order, until `deadline`; with
   // `at_least_one`, one even past it (a held frame needs it, however long it takes). Their
-  // results wait to be taken in. Returns how many ran. With threads: runs nothing.
+  // results wait to be taken in. Returns how many ran (a step of a job in steps counts as
+  // one). With threads: runs nothing.
   int RunUntil(Clock::time_point deadline, bool at_least_one = true);
   // Runs the second parts of the jobs done so far, in order, until `deadline` has passed (the
   // rest wait for the next call); returns how many.
@@ -54,7 +61,7 @@ class JobQueue {
 
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
-  std::deque<Job> jobs_;
+  std::deque<Steps> jobs_;
   std::deque<TakeIn> done_;
   bool busy_ = false;
   bool stopping_ = false;
