@@ -64,7 +64,7 @@ Session::Session(const Options& options, const Host& host, StderrLog& log, platf
       files_(files),
       random_(options.seed),
       // A window opens the device after its first frame (OpenDeviceInBackground).
-      audio_(options.resource_dir, log, /*open_device=*/false, host.scheduler->Threads()) {
+      audio_(options.resource_dir, log, /*open_device=*/false, host.scheduler.get()) {
   const std::string settings_path = options.settings_file.empty()
                                         ? options.resource_dir + "/settings.json"
                                         : options.settings_file;

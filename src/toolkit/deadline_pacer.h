@@ -31,10 +31,8 @@ class DeadlinePacer {
       last_piece_ = after - now;
       now = after;
     }
-    if (ran > 0) {
-      empty_rounds_ = 0;
-    } else if (!waiting()) {
-      empty_rounds_ = 0;  // nothing was starved
+    if (ran > 0 || !waiting()) {
+      empty_rounds_ = 0;  // work ran, or none was starved
     } else if (counted_round_ != round) {
       ++empty_rounds_;
       counted_round_ = round;

@@ -63,8 +63,8 @@ void SlicedScheduler::RemoveSource(SlicedSource& source) {
 }
 
 void SlicedScheduler::RunSlices(WorkPriority priority, Clock::time_point deadline) {
-  // By index: a piece may add or remove sources (a finished job's completion builds a panel).
-  for (std::size_t i = 0; i < sources_.size(); ++i) {
+  // By index: a piece may add or remove sources (a step that makes or ends a queue).
+  for (std::size_t i = 0; i < sources_.size(); ++i) {  // NOLINT(modernize-loop-convert)
     if (sources_[i].priority == priority) sources_[i].source->RunSlice(deadline, round_);
   }
 }
