@@ -1,12 +1,10 @@
 // Enumerates i0 < i1 < i2 < i3 < i4 over the deck; threads take first-card indices from a
-// shared counter so the uneven amounts of work per first card spread out.
+// shared counter (analysis::RunTasks) so the uneven amounts of work per first card spread out.
 #include "poker/census.h"
 
-#include <algorithm>
-#include <atomic>
-#include <thread>
+#include <vector>
 
-#include "platform/std_compat.h"
+#include "poker/analysis/parallel.h"
 #include "poker/catalogue.h"
 #include "poker/deck.h"
 #include "poker/evaluator.h"
@@ -36,22 +34,12 @@ Census RunCensus(int game, unsigned threads) {
   const PayLookup pay(types);
   const int first_cards = static_cast<int>(deck.size()) - 4;
 
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  threads = std::min(threads, static_cast<unsigned>(first_cards));
-
-  std::atomic<int> next{0};
-  std::vector<std::vector<std::int64_t>> partial(threads,
+  // Each worker counts into a table of its own; a task is the deals from one first card.
+  std::vector<std::vector<std::int64_t>> partial(analysis::Workers(first_cards, threads),
                                                  std::vector<std::int64_t>(types.size() + 1, 0));
-  auto work = [&](std::vector<std::int64_t>& counts) {
-    for (int first = next++; first < first_cards; first = next++) {
-      CountFrom(first, deck, pay, types.size(), counts);
-    }
-  };
-  {
-    std::vector<compat::jthread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, std::ref(partial[t]));
-    work(partial[0]);
-  }
+  analysis::RunTasks(first_cards, threads, [&](int first, unsigned worker) {
+    CountFrom(first, deck, pay, types.size(), partial[worker]);
+  });
 
   Census census;
   census.game = game;

@@ -54,7 +54,7 @@ int RunApp(const Options& options, const Host& host) {
   // frame, and a frame that shows a balance is shown once its file is on the disk; the purchase
   // ledger and the store's own file keep their writes in line (purchases are rare).
   std::optional<SyncBehindFiles> behind;
-  if (host.threads) {
+  if (host.scheduler->Threads()) {
     std::set<std::string> written = quintaro::GameBoot::FilesSavedEachRound();
     written.insert(platform::SecurePrefs::kFileName);
     behind.emplace(folder_files, log, std::move(written),

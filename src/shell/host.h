@@ -14,6 +14,7 @@
 #include "platform/settings.h"
 #include "platform/url.h"
 #include "shell/system_clock.h"
+#include "toolkit/scheduler.h"
 #include "toolkit/worker.h"
 
 namespace shell {
@@ -32,10 +33,13 @@ struct Host {
   std::function<std::unique_ptr<platform::NoticePlugin>(platform::Log&,
                                                         const platform::AppSettings&)>
       notices;
-  // The odds analysis' worker; null: the Game's own.
-  std::function<std::unique_ptr<toolkit::Worker>()> worker = [] {
-    return std::make_unique<toolkit::ThreadWorker>();
-  };
+  // The one scheduler of work off the frame (the odds analysis in a window, the renderer's
+  // decoding, resampling and texts): threads, or, where the program has none, slices of the
+  // frames that the host runs (Scheduler::RunAfterFrame). Only it and the hosts ask which.
+  std::shared_ptr<toolkit::Scheduler> scheduler = std::make_shared<toolkit::ThreadScheduler>();
+  // The odds analysis' worker; null: one of the scheduler's. (The headless host gives a thread it
+  // waits for between two frames, so that every run of a script sees results at the same frame.)
+  std::function<std::unique_ptr<toolkit::Worker>()> worker;
   // The notification plug-in's calls leave the main thread on this worker, in order (a
   // desktop's are about 30 processes a pause); null, or a null answer: they are made at once.
   std::function<std::unique_ptr<toolkit::ThreadWorker>()> notice_worker = [] {
@@ -48,8 +52,6 @@ struct Host {
   // Run between two frames, before the next; null: nothing. (A headless run waits here for the
   // analysis it posted, as a device's thread would have finished it meanwhile.)
   std::function<void()> between_frames;
-  // False where the program has no threads: the audio device then opens on the main thread.
-  bool threads = true;
   // Whether a window names its process in the data folder and comes to the front on SIGUSR1
   // (a desktop notice's click, see desktop_notices.h).
   bool raise_on_signal = false;

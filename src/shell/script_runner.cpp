@@ -36,7 +36,7 @@ class Headless final : public FrameStages {
                                               SDL_PIXELFORMAT_ARGB8888);
     if (surface_ != nullptr) soft_ = SDL_CreateSoftwareRenderer(surface_);
     if (soft_ != nullptr)
-      renderer_ = std::make_unique<Renderer>(soft_, options.resource_dir, host.threads);
+      renderer_ = std::make_unique<Renderer>(soft_, options.resource_dir, *host.scheduler);
     if (renderer_ == nullptr) return;
     // The surface keeps its pixels between frames: frames draw what changed straight into it.
     renderer_->KeepOutputPixels([this] { return surface_; });

@@ -89,8 +89,11 @@ const SdlAudio::Mixer* LoadMixer(std::string& error) {
 
 }  // namespace
 
-SdlAudio::SdlAudio(std::string resource_dir, platform::Log& log, bool open_device, bool threads)
-    : resource_dir_(std::move(resource_dir)), log_(log), threads_(threads) {
+SdlAudio::SdlAudio(std::string resource_dir, platform::Log& log, bool open_device,
+                   toolkit::Scheduler* scheduler)
+    : resource_dir_(std::move(resource_dir)),
+      log_(log),
+      scheduler_(scheduler != nullptr ? *scheduler : own_scheduler_) {
   if (!open_device) return;
   std::string error;
   opening_ = OpenDevice(error, mix_) ? kOpened : kFailed;
@@ -116,22 +119,20 @@ bool SdlAudio::OpenDevice(std::string& error, const Mixer*& mixer) {
 void SdlAudio::OpenDeviceInBackground() {
   int expected = kNotOpened;
   if (!opening_.compare_exchange_strong(expected, kOpening)) return;
-  if (!threads_) {
-    std::string error;
-    opening_ = OpenDevice(error, mix_) ? kOpened : kFailed;
-    open_error_ = error;
-    return;
-  }
-  opener_ = std::thread([this] {
+  opener_ = scheduler_.MakeQueue();
+  opener_->Post([this]() -> toolkit::JobQueue::TakeIn {
     std::string error;
     const bool opened = OpenDevice(error, mix_);
     open_error_ = error;  // both read by the main thread only after the store below
     opening_.store(opened ? kOpened : kFailed, std::memory_order_release);
+    return {};
   });
+  // A queue without a thread runs it here and now: a program without threads opens it at once.
+  opener_->RunUntil(toolkit::JobQueue::Clock::time_point::min());
 }
 
 void SdlAudio::FinishOpening() {
-  if (opener_.joinable()) opener_.join();
+  if (opener_ != nullptr) opener_->Wait();
   TakeOpened();
 }
 
@@ -139,7 +140,7 @@ void SdlAudio::TakeOpened() {
   if (opening_taken_) return;
   const int state = opening_.load(std::memory_order_acquire);
   if (state != kOpened && state != kFailed) return;
-  if (opener_.joinable()) opener_.join();
+  if (opener_ != nullptr) opener_->Wait();
   opening_taken_ = true;
   if (state == kFailed) {
     log_.Warning(open_error_);

@@ -11,11 +11,11 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "toolkit/scheduler.h"
 
 struct Mix_Chunk;
 
@@ -70,17 +70,18 @@ class SdlAudio final : public platform::Audio {
 
   // Opens the default audio device unless `open_device` is false (the headless mode, or a
   // window that opens it later with OpenDeviceInBackground). A device that cannot be opened is
-  // logged once and the system stays silent. Without `threads` (a program that has none),
-  // OpenDeviceInBackground opens the device at once, on the calling thread.
+  // logged once and the system stays silent. OpenDeviceInBackground opens it on a queue of
+  // `scheduler` (null: a thread of its own); where the scheduler has no threads, at once, on
+  // the calling thread.
   SdlAudio(std::string resource_dir, platform::Log& log, bool open_device = true,
-           bool threads = true);
+           toolkit::Scheduler* scheduler = nullptr);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   std::unique_ptr<platform::AudioSource> CreateSource() override;
 
-  // Starts opening the default device on a worker thread (at once where there are no threads);
+  // Starts opening the default device on the scheduler's queue (see the constructor);
   // Update takes the device into use when it is ready. Does nothing after the first call.
   void OpenDeviceInBackground();
   // Waits for a background opening to finish and takes its result (for tests and shutdown).
@@ -124,7 +125,8 @@ class SdlAudio final : public platform::Audio {
   std::function<bool(const std::string& path, bool needed)> file_ready_;  // null: all there
   std::string resource_dir_;
   platform::Log& log_;
-  bool threads_ = true;
+  toolkit::ThreadScheduler own_scheduler_;
+  toolkit::Scheduler& scheduler_;
   bool available_ = false;
   const Mixer* mix_ = nullptr;  // set with a device that opened; used only while available_
   bool paused_ = false;
@@ -133,10 +135,10 @@ class SdlAudio final : public platform::Audio {
   std::set<int> free_reserved_;  // reserved channels released by destroyed sources
   int reserved_ = 0;             // channels 0 .. reserved_-1 belong to sources
   enum : int { kNotOpened, kOpening, kOpened, kFailed };
-  std::atomic<int> opening_{kNotOpened};  // written by the worker, read by the main thread
-  bool opening_taken_ = false;            // the worker's result has been taken into use
-  std::string open_error_;                // the worker's reason when it failed
-  std::thread opener_;
+  std::atomic<int> opening_{kNotOpened};       // written by the worker, read by the main thread
+  bool opening_taken_ = false;                 // the worker's result has been taken into use
+  std::string open_error_;                     // the worker's reason when it failed
+  std::unique_ptr<toolkit::JobQueue> opener_;  // made by the first OpenDeviceInBackground
 };
 
 }  // namespace shell

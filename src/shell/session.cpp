@@ -62,7 +62,7 @@ Session::Session(const Options& options, const Host& host, StderrLog& log, platf
       clock_(host.clock()),
       random_(options.seed),
       // A window opens the device after its first frame (OpenDeviceInBackground).
-      audio_(options.resource_dir, log, /*open_device=*/false, host.threads) {
+      audio_(options.resource_dir, log, /*open_device=*/false, host.scheduler.get()) {
   const std::string settings_path = options.settings_file.empty()
                                         ? options.resource_dir + "/settings.json"
                                         : options.settings_file;
@@ -99,7 +99,8 @@ Session::Session(const Options& options, const Host& host, StderrLog& log, platf
     devices_.pump(seconds);
     audio_.Update(seconds);
   };
-  if (host.worker) boot.odds_worker = host.worker();
+  boot.odds_worker =
+      host.worker ? host.worker() : host.scheduler->MakeWorker(toolkit::WorkPriority::kAnalysis);
   if (host.notice_worker) {
     if (auto worker = host.notice_worker(); worker != nullptr) {
       notice_worker_ = worker.get();

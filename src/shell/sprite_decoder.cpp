@@ -145,9 +145,8 @@ DecodedSprite DecodePacked(const std::string& path, float native_w, float native
   return decoded;
 }
 
-DecodeQueue::DecodeQueue(bool threads, std::size_t workers, DecodePriority priority)
-    : threads_(threads),
-      most_workers_(std::clamp<std::size_t>(workers, 1, kDecodeThreads)),
+DecodeQueue::DecodeQueue(std::size_t workers, DecodePriority priority)
+    : most_workers_(std::min(workers, kDecodeThreads)),
       priority_(priority),
       decoded_format_(SDL_AllocFormat(SDL_PIXELFORMAT_ABGR8888)),  // RGBA files as loaded
       converted_format_(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)) {}
@@ -185,7 +184,7 @@ void DecodeQueue::Start(Job job) {
     jobs_.push_back(std::move(job));
     results_.emplace_back();
   }
-  if (threads_ && workers_.size() < most_workers_) {
+  if (workers_.size() < most_workers_) {
     workers_.emplace_back([this] {
       if (priority_ == DecodePriority::kBackground) RunInBackground();
       Work();

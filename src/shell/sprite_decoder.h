@@ -68,12 +68,12 @@ enum class DecodePriority {
 };
 
 // Files decoded on up to `workers` (at most kDecodeThreads) worker threads while the caller goes
-// on (the renderer keeps walking the scene while the sprites it met are decoded); where the host
-// has no threads (Host::threads), Finish decodes them one after another on the caller.
+// on (the renderer keeps walking the scene while the sprites it met are decoded); with none
+// (the scheduler's BatchThreads where the host has no threads), Finish decodes them one after
+// another on the caller.
 class DecodeQueue {
  public:
-  explicit DecodeQueue(bool threads, std::size_t workers = kDecodeThreads,
-                       DecodePriority priority = DecodePriority::kFrame);
+  explicit DecodeQueue(std::size_t workers, DecodePriority priority = DecodePriority::kFrame);
   ~DecodeQueue();  // waits for the workers; frees what was not taken
   DecodeQueue(const DecodeQueue&) = delete;
   DecodeQueue& operator=(const DecodeQueue&) = delete;
@@ -112,7 +112,6 @@ class DecodeQueue {
   std::size_t next_ = 0;    // the next file to take
   std::size_t done_ = 0;    // files decoded
   bool finishing_ = false;  // workers return once nothing is left
-  const bool threads_;      // false: no workers, Finish decodes everything
   const std::size_t most_workers_;
   const DecodePriority priority_;
   std::vector<std::thread> workers_;

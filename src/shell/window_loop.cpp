@@ -165,13 +165,6 @@ class WindowLoop final : public WindowRun {
 
   void KeepOutputPixels() override { renderer_.KeepOutputPixels(); }
 
-  void RunHeldWork(std::chrono::steady_clock::time_point deadline) override {
-    renderer_.RunHeldWork(session_.scene(), deadline);
-  }
-  void RunAheadWork(std::chrono::steady_clock::time_point deadline) override {
-    renderer_.RunAheadWork(session_.scene(), deadline);
-  }
-
   bool LobbyUncovered() override { return session_.LobbyUncovered(); }
 
   // The controller's state, with the number of the frame whose step it is ("frame", counted from
@@ -505,7 +498,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   }
   std::optional<Window> window;  // declared first: it outlives the textures made for it
   std::optional<Session> session;
-  Renderer renderer(options.resource_dir, options.width, options.height, host.threads);
+  Renderer renderer(options.resource_dir, options.width, options.height, *host.scheduler);
   renderer.DecodeAhead(SpritesDecodedAhead());
   if (host.file_ready) renderer.SetFileReady(host.file_ready);
   std::optional<RaiseOnSignal> raise;
@@ -519,7 +512,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     prepared = true;
   };
   std::thread preparing;
-  if (host.threads) preparing = std::thread(prepare, options.width, options.height);
+  if (host.scheduler->Threads()) preparing = std::thread(prepare, options.width, options.height);
   // Video alone: the game sets no SDL timer, and the timer subsystem's thread would only hold
   // up the window (SDL_Delay and the performance counter need no subsystem).
   const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -534,7 +527,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
   if (window && window->error().empty() && window->software()) {
     framebuffer = SDL_GetWindowSurface(window->window());
   }
-  if (framebuffer != nullptr && host.threads) {
+  if (framebuffer != nullptr && host.scheduler->Threads()) {
     constexpr std::size_t kTouchingThreads = 4;
     auto* pixels = static_cast<unsigned char*>(framebuffer->pixels);
     const std::size_t bytes = static_cast<std::size_t>(framebuffer->pitch) * framebuffer->h;
@@ -577,7 +570,7 @@ int RunWindowed(const Options& options, const Host& host, StderrLog& log, platfo
     SDL_Window* shown = window->window();
     renderer.KeepOutputPixels([shown] { return SDL_GetWindowSurface(shown); });
   }
-  if (!host.threads) {
+  if (!host.scheduler->Threads()) {
     // No thread to spare: the session for the output's own size, once the window is open.
     int width = 0, height = 0;
     window->OutputSize(width, height);

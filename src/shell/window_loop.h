@@ -51,11 +51,6 @@ class WindowRun {
   virtual void KeepOutputPixels() = 0;
   // The lobby is the screen, with no table, shop, dialog or service screen over it.
   virtual bool LobbyUncovered() = 0;
-  // A host without threads, after each Frame, in what is left of the frame: the renderer's work
-  // a held frame waits for, and (after the host's own work) its decoding ahead; see
-  // Renderer::RunHeldWork and RunAheadWork.
-  virtual void RunHeldWork(std::chrono::steady_clock::time_point deadline) = 0;
-  virtual void RunAheadWork(std::chrono::steady_clock::time_point deadline) = 0;
 };
 
 // The process exit code: 0 done, 1 a start-up failure, 2 no display (reported on stderr).

@@ -152,18 +152,11 @@ void SlicedWorker::Drain() {
   for (int steps = 0; steps < steps_per_drain_ && RunOneStep(); ++steps) RunFinished();
 }
 
-void SlicedWorker::RunUntil(Clock::time_point deadline) {
-  Clock::time_point now = Clock::now();
-  int ran = 0;
-  while (!jobs_.empty() &&
-         (now + last_step_ <= deadline || (ran == 0 && empty_slices_ >= kMaxEmptySlices))) {
-    const Clock::time_point before = now;
-    RunOneStep();
-    ++ran;
-    now = Clock::now();
-    last_step_ = now - before;
-  }
-  empty_slices_ = ran == 0 && !jobs_.empty() ? empty_slices_ + 1 : 0;
+void SlicedWorker::RunUntil(Clock::time_point deadline, long long round) {
+  ++calls_;
+  pacer_.Run(
+      deadline, round < 0 ? calls_ : round, [this] { return !jobs_.empty(); },
+      [this] { return RunOneStep(); });
 }
 
 std::unique_ptr<Worker> MakeDefaultWorker() {

@@ -14,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+#include "toolkit/deadline_pacer.h"
+
 namespace toolkit {
 
 class Worker {
@@ -97,8 +99,9 @@ class SlicedWorker final : public Worker {
   bool Idle() override { return jobs_.empty() && finished_.empty(); }
 
   // Steps until `deadline`, and none that would end past it as far as the last step's length
-  // tells; completions wait for the next Drain().
-  void RunUntil(Clock::time_point deadline);
+  // tells (DeadlinePacer, toolkit/scheduler.h); completions wait for the next Drain(). `round`:
+  // the frame (slices of one frame count once); by default each call is one.
+  void RunUntil(Clock::time_point deadline, long long round = -1);
 
  private:
   struct Job {
@@ -114,12 +117,12 @@ class SlicedWorker final : public Worker {
   std::deque<Job> jobs_;
   std::deque<Done> finished_;  // completions due at the next Drain()
   int steps_per_drain_ = 0;
-  Clock::duration last_step_{};  // length of the latest step, the estimate of the next one
-  int empty_slices_ = 0;
+  DeadlinePacer pacer_{kMaxEmptySlices};
+  long long calls_ = 0;
 };
 
-// A ThreadWorker: the worker of a program that has threads. A host without them (a web build
-// without cross-origin isolation) hands the game a SlicedWorker instead (shell/host.h).
+// A ThreadWorker: the worker of a Game given none (tests). A host hands the game the one its
+// scheduler makes (toolkit/scheduler.h).
 std::unique_ptr<Worker> MakeDefaultWorker();
 
 }  // namespace toolkit

@@ -2,8 +2,9 @@
 // ?seed=5) as arguments; the window is the page's viewport in CSS pixels, and the data folder
 // is the one the page mounted on IndexedDB before start-up. The browser's host: each save copied
 // on to IndexedDB (a frame showing a balance held until it is there), links opened in a new
-// tab, notifications only logged, no threads (the analysis runs in slices of the main loop),
-// frames on the page's animation frames, and pause on the page's visibility.
+// tab, notifications only logged, a scheduler without threads (the analysis and the renderer's
+// work run in slices of the main loop), frames on the page's animation frames, and pause on the
+// page's visibility.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -35,10 +36,8 @@ constexpr const char* kDataDir = "/data";           // mounted on IndexedDB by p
 constexpr double kDpiPerPixelRatio = 160;           // CSS pixels are 1/160 inch at ratio 1
 // A page without cross-origin isolation has no threads: the renderer's work off the frame and
 // the odds analysis run on the main thread, after each frame's own work, in what that work left
-// of the frame's budget, counted from the frame's start. First what a held frame waits for (the
-// screen does not move until it is done) in the first two thirds of it, so that the analysis
-// keeps a part of every frame; then the analysis; then the held work again in what the
-// analysis left; then the sprites decoded ahead of need (they wait for idler frames).
+// of the frame's budget, counted from the frame's start, in the order and shares of the
+// scheduler's slices (toolkit::SlicedScheduler::RunAfterFrame).
 //
 // The budget leaves the browser the rest of a 60 Hz frame (16.7 ms) to handle input, compose
 // and present: at most kMaxBudget of it, so that a frame's work stays under 8 ms on a fast
@@ -71,14 +70,21 @@ class FrameBudget {
   double last_start_ms_ = -1;
 };
 
-toolkit::SlicedWorker* g_odds_worker = nullptr;  // owned by the game
-web::IdbFiles* g_files = nullptr;                // owned by the app runner
+// What the page's frames use besides the run: the scheduler whose slices they run, their budget,
+// and the data folder's storage (made by the app runner, which owns it).
+struct Page {
+  toolkit::SlicedScheduler scheduler;
+  FrameBudget budget;
+  web::IdbFiles* files = nullptr;
+  shell::WindowRun* run = nullptr;
+};
 
 // The window loop on the page's animation frames, with the page's bridge to the game. Returning
 // would end the page's session, so this hands the frames to the browser and never returns (the
 // run's objects stay alive).
-int RunOnAnimationFrames(shell::WindowRun& run) {
-  if (g_files != nullptr) g_files->HoldFrames();  // start-up is done: frames show saves from here
+int RunOnAnimationFrames(shell::WindowRun& run, Page& page) {
+  if (page.files != nullptr) page.files->HoldFrames();  // start-up is done: frames show saves
+  page.run = &run;
   if (web::CanvasKeepsPixels()) run.KeepOutputPixels();
   web::Attach({.dump = [&run] { return run.Dump(); },
                .locate = [&run](const std::string& name) -> std::optional<web::PageRect> {
@@ -95,23 +101,16 @@ int RunOnAnimationFrames(shell::WindowRun& run) {
                .at_lobby = [&run] { return run.LobbyUncovered(); },
                .frame_stats = [&run] { return run.FrameStatsJson(); }});
   emscripten_set_main_loop_arg(
-      [](void* loop) {
-        using Clock = toolkit::SlicedWorker::Clock;
-        static FrameBudget budget;
+      [](void* arg) {
+        using Clock = toolkit::Scheduler::Clock;
+        auto& frame = *static_cast<Page*>(arg);
         const auto start = Clock::now();
-        const Ms share = budget.Next(emscripten_get_now());
-        const auto deadline = start + std::chrono::duration_cast<Clock::duration>(share);
-        const auto held_deadline =
-            start + std::chrono::duration_cast<Clock::duration>(share * 2 / 3);
-        auto& run = *static_cast<shell::WindowRun*>(loop);
-        run.Frame([&] {
-          run.RunHeldWork(held_deadline);
-          if (g_odds_worker != nullptr) g_odds_worker->RunUntil(deadline);
-          run.RunHeldWork(deadline);
-          run.RunAheadWork(deadline);
+        const Ms share = frame.budget.Next(emscripten_get_now());
+        frame.run->Frame([&] {
+          frame.scheduler.RunAfterFrame(start, std::chrono::duration_cast<Clock::duration>(share));
         });
       },
-      &run, 0, /*simulate_infinite_loop=*/1);
+      &page, 0, /*simulate_infinite_loop=*/1);
   return 0;
 }
 
@@ -138,16 +137,19 @@ int main(int argc, char** argv) {
     options.renderer = shell::RendererMode::kAccelerated;
   }
 
+  // The page's own state lives as long as the page (the frames never end).
+  const auto page = std::make_shared<Page>();
   shell::Host host;
+  host.scheduler = std::shared_ptr<toolkit::Scheduler>(page, &page->scheduler);
   host.url = [](platform::Files&, platform::Log&) -> std::unique_ptr<platform::Url> {
     return std::make_unique<web::BrowserUrlOpener>();
   };
   // The frame that shows a balance or a purchase is held until IndexedDB has it.
-  host.files = [](platform::PosixFiles& folder) -> std::unique_ptr<platform::Files> {
+  host.files = [page](platform::PosixFiles& folder) -> std::unique_ptr<platform::Files> {
     std::set<std::string> held = quintaro::GameBoot::MoneyFiles();
     held.insert(sandbox::kHeldFileName);
     auto files = std::make_unique<web::IdbFiles>(folder, std::move(held));
-    g_files = files.get();
+    page->files = files.get();
     return files;
   };
   // A page has nothing to schedule a notification with: the plug-in only logs.
@@ -155,13 +157,7 @@ int main(int argc, char** argv) {
                     const platform::AppSettings&) -> std::unique_ptr<platform::NoticePlugin> {
     return std::make_unique<sandbox::OfflineNotices>(log);
   };
-  host.worker = [] {
-    auto worker = std::make_unique<toolkit::SlicedWorker>(toolkit::SlicedWorker::HostDriven{});
-    g_odds_worker = worker.get();
-    return worker;
-  };
   host.notice_worker = nullptr;  // the plug-in only logs, at once
-  host.threads = false;
   // Most resource files arrive after the first screen (stream.js); one that has arrived stays.
   host.file_ready = [](const std::string& path, bool needed) {
     static std::unordered_set<std::string> arrived;
@@ -172,6 +168,6 @@ int main(int argc, char** argv) {
     return ready;
   };
   host.needs_display = false;
-  host.run_window = RunOnAnimationFrames;
+  host.run_window = [page](shell::WindowRun& run) { return RunOnAnimationFrames(run, *page); };
   return shell::RunApp(options, host);
 }

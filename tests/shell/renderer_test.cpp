@@ -373,7 +373,8 @@ TEST_F(RendererTest, FillsBlendedIntoAWindowsFramebufferMatchSdlsOwnFrameAfterFr
   SDL_Renderer* soft = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   ASSERT_NE(soft, nullptr) << SDL_GetError();
   {
-    Renderer direct(soft, QUINTARO_RESOURCE_DIR);
+    toolkit::ThreadScheduler scheduler;
+    Renderer direct(soft, QUINTARO_RESOURCE_DIR, scheduler);
     direct.KeepOutputPixels([window] { return SDL_GetWindowSurface(window); });
     toolkit::Panel(root(), {0, 0}, {640, 1136}, {0.1f, 0.3f, 0.7f, 1});
     toolkit::Element& under = toolkit::Image(
@@ -710,7 +711,8 @@ TEST_F(RendererTest, AScenePreparedBeforeTheWindowOpensHasItsFirstFrameOnlyDrawn
   // exists, then attached and the work taken in.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 568, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* soft = SDL_CreateSoftwareRenderer(surface);
-  auto made = std::make_unique<Renderer>(QUINTARO_RESOURCE_DIR, 320, 568);
+  toolkit::ThreadScheduler scheduler;
+  auto made = std::make_unique<Renderer>(QUINTARO_RESOURCE_DIR, 320, 568, scheduler);
   Renderer& early = *made;
   std::thread preparing([&] { early.Prepare(scene); });
   preparing.join();

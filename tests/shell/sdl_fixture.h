@@ -12,6 +12,7 @@
 #include "support/fakes.h"
 #include "support/world.h"
 #include "toolkit/scene.h"
+#include "toolkit/scheduler.h"
 
 namespace shell::testing {
 
@@ -28,12 +29,18 @@ inline void StartSdlLibraries() {
 
 class Offscreen {
  public:
-  // `threads`: as a host with threads, or as one without (everything runs on the caller).
+  // `threads`: as a host with threads, or as one without (everything runs on the caller, in the
+  // scheduler's slices or where the test runs it).
   Offscreen(int width, int height, bool threads = true) {
     StartSdlLibraries();
+    if (threads) {
+      scheduler_ = std::make_unique<toolkit::ThreadScheduler>();
+    } else {
+      scheduler_ = std::make_unique<toolkit::SlicedScheduler>();
+    }
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     soft_ = SDL_CreateSoftwareRenderer(surface_);
-    renderer_ = std::make_unique<Renderer>(soft_, QUINTARO_RESOURCE_DIR, threads);
+    renderer_ = std::make_unique<Renderer>(soft_, QUINTARO_RESOURCE_DIR, *scheduler_);
   }
   ~Offscreen() {
     renderer_.reset();
@@ -64,6 +71,7 @@ class Offscreen {
  private:
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* soft_ = nullptr;
+  std::unique_ptr<toolkit::Scheduler> scheduler_;  // outlives the renderer
   std::unique_ptr<Renderer> renderer_;
 };
 

@@ -1,26 +1,25 @@
-// The frame worker on a host without threads: jobs wait for the host's idle time and run there in
-// order, a piece at a time when asked; results are taken in by the frame.
-#include "shell/frame_worker.h"
+// The scheduler's job queue: without threads, jobs wait for the host's idle time and run there
+// in order, a piece at a time when asked; with them, on its thread. The frame takes results in.
+#include "toolkit/job_queue.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace shell {
+namespace toolkit {
 namespace {
 
-using Clock = FrameWorker::Clock;
+using Clock = JobQueue::Clock;
 
-TEST(FrameWorkerTest, WithoutThreadsJobsWaitForTheHostAndRunInOrderAtItsPace) {
-  FrameWorker worker(/*threads=*/false);
+TEST(JobQueueTest, WithoutThreadsJobsWaitForTheHostAndRunInOrderAtItsPace) {
+  JobQueue worker(/*threads=*/false);
   std::vector<std::string> events;
   for (int i = 0; i < 3; ++i) {
-    worker.Post([&events, i]() -> FrameWorker::TakeIn {
+    worker.Post([&events, i]() -> JobQueue::TakeIn {
       events.push_back("run " + std::to_string(i));
-      return [&events, i](const FrameWorker::LogOnce&) {
-        events.push_back("in " + std::to_string(i));
-      };
+      return
+          [&events, i](const JobQueue::LogOnce&) { events.push_back("in " + std::to_string(i)); };
     });
   }
   EXPECT_TRUE(events.empty()) << "nothing runs inside the frame that posts";
@@ -37,17 +36,17 @@ TEST(FrameWorkerTest, WithoutThreadsJobsWaitForTheHostAndRunInOrderAtItsPace) {
   EXPECT_EQ(events, (std::vector<std::string>{"run 0", "in 0", "run 1", "run 2", "in 1", "in 2"}));
 }
 
-TEST(FrameWorkerTest, WithoutThreadsFinishRunsEveryPieceAJobPostsAfterItself) {
+TEST(JobQueueTest, WithoutThreadsFinishRunsEveryPieceAJobPostsAfterItself) {
   // A long job split into pieces: each piece posts the next and only the last has a result.
-  FrameWorker worker(/*threads=*/false);
+  JobQueue worker(/*threads=*/false);
   int pieces = 0;
   bool taken_in = false;
-  std::function<FrameWorker::TakeIn()> piece = [&]() -> FrameWorker::TakeIn {
+  std::function<JobQueue::TakeIn()> piece = [&]() -> JobQueue::TakeIn {
     if (++pieces < 4) {
       worker.Post(piece);
       return nullptr;
     }
-    return [&taken_in](const FrameWorker::LogOnce&) { taken_in = true; };
+    return [&taken_in](const JobQueue::LogOnce&) { taken_in = true; };
   };
   worker.Post(piece);
   const Clock::time_point past = Clock::now() - std::chrono::seconds(1);
@@ -59,11 +58,11 @@ TEST(FrameWorkerTest, WithoutThreadsFinishRunsEveryPieceAJobPostsAfterItself) {
   EXPECT_TRUE(worker.Idle());
 }
 
-TEST(FrameWorkerTest, WithThreadsTheHostRunsNothingAndFinishWaitsForTheThread) {
-  FrameWorker worker(/*threads=*/true);
+TEST(JobQueueTest, WithThreadsTheHostRunsNothingAndFinishWaitsForTheThread) {
+  JobQueue worker(/*threads=*/true);
   bool taken_in = false;
-  worker.Post([&taken_in]() -> FrameWorker::TakeIn {
-    return [&taken_in](const FrameWorker::LogOnce&) { taken_in = true; };
+  worker.Post([&taken_in]() -> JobQueue::TakeIn {
+    return [&taken_in](const JobQueue::LogOnce&) { taken_in = true; };
   });
   EXPECT_EQ(worker.RunUntil(Clock::now() + std::chrono::hours(1)), 0);
   worker.Finish({});
@@ -71,4 +70,4 @@ TEST(FrameWorkerTest, WithThreadsTheHostRunsNothingAndFinishWaitsForTheThread) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace toolkit

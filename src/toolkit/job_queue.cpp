@@ -1,11 +1,11 @@
-// FrameWorker: a queue of jobs and the results waiting for the frame.
-#include "shell/frame_worker.h"
+// JobQueue: a queue of jobs and the results waiting for the frame.
+#include "toolkit/job_queue.h"
 
 #include <utility>
 
-namespace shell {
+namespace toolkit {
 
-FrameWorker::~FrameWorker() {
+JobQueue::~JobQueue() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -15,35 +15,42 @@ FrameWorker::~FrameWorker() {
   if (thread_.joinable()) thread_.join();
 }
 
-void FrameWorker::Post(Job job) {
+void JobQueue::Post(Job job) {
+  PostSteps([job = std::move(job)]() -> std::optional<TakeIn> { return job(); });
+}
+
+void JobQueue::PostSteps(Steps steps) {
   {
     const std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
+    jobs_.push_back(std::move(steps));
   }
   if (!threads_) return;  // run by RunUntil or Wait
   if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
   wake_.notify_one();
 }
 
-int FrameWorker::RunUntil(Clock::time_point deadline, bool at_least_one) {
+int JobQueue::RunUntil(Clock::time_point deadline, bool at_least_one) {
   if (threads_) return 0;
   int ran = 0;
   // No other thread touches the queues here.
   while (!jobs_.empty() && ((ran == 0 && at_least_one) || Clock::now() < deadline)) {
-    Job job = std::move(jobs_.front());
-    jobs_.pop_front();
-    done_.push_back(job());
+    // Called in place (a step may post more jobs behind it: a deque keeps its front where it
+    // is).
+    std::optional<TakeIn> take_in = jobs_.front()();
     ++ran;
+    if (!take_in) continue;  // more steps: it stays first
+    jobs_.pop_front();
+    done_.push_back(std::move(*take_in));
   }
   return ran;
 }
 
-bool FrameWorker::Idle() {
+bool JobQueue::Idle() {
   const std::lock_guard lock(mutex_);
   return jobs_.empty() && !busy_;
 }
 
-int FrameWorker::TakeResults(const LogOnce& log_once, Clock::time_point deadline) {
+int JobQueue::TakeResults(const LogOnce& log_once, Clock::time_point deadline) {
   int taken = 0;
   for (;;) {
     TakeIn take_in;
@@ -60,7 +67,7 @@ int FrameWorker::TakeResults(const LogOnce& log_once, Clock::time_point deadline
   return taken;
 }
 
-void FrameWorker::Wait() {
+void JobQueue::Wait() {
   if (!threads_) {
     while (!jobs_.empty()) RunUntil(Clock::time_point::min());
     return;
@@ -69,26 +76,27 @@ void FrameWorker::Wait() {
   idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }
 
-void FrameWorker::Finish(const LogOnce& log_once) {
+void JobQueue::Finish(const LogOnce& log_once) {
   Wait();
   TakeResults(log_once);
 }
 
-void FrameWorker::Work() {
+void JobQueue::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
     if (stopping_) return;
-    Job job = std::move(jobs_.front());
+    Steps job = std::move(jobs_.front());
     jobs_.pop_front();
     busy_ = true;
     lock.unlock();
-    TakeIn take_in = job();
+    std::optional<TakeIn> take_in;
+    while (!take_in) take_in = job();
     lock.lock();
     busy_ = false;
-    done_.push_back(std::move(take_in));
+    done_.push_back(std::move(*take_in));
     if (jobs_.empty()) idle_.notify_all();
   }
 }
 
-}  // namespace shell
+}  // namespace toolkit

@@ -1,8 +1,8 @@
-// One thread that does the renderer's slow work (texts rendered, sprites resampled) off the
-// frame, in the order it was handed over. A job's first part runs on the thread and returns its
-// second part, which the frame runs when it takes the results in (textures are made there, on
-// the thread that draws). Without threads (a host without them, see Host::threads), the jobs
-// wait for the host to run them on the caller in the idle part of its frames (RunUntil).
+// A queue of the scheduler (toolkit/scheduler.h) for work whose results the frame takes in (the
+// renderer's texts and resampling): jobs run in the order handed over, on one thread of the
+// queue's own, or, made by a scheduler without threads, on the caller in the idle part of the
+// frames (RunUntil). A job's first part runs there and returns its second part, which the
+// frame runs when it takes the results in (textures are made there, on the thread that draws).
 #pragma once
 
 #include <chrono>
@@ -10,33 +10,41 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace shell {
+namespace toolkit {
 
-class FrameWorker {
+class JobQueue {
  public:
   // Called with a de-duplication key and a line when a job's result is taken in.
   using LogOnce = std::function<void(const std::string& key, const std::string& line)>;
   using TakeIn = std::function<void(const LogOnce& log_once)>;
   using Job = std::function<TakeIn()>;
+  // A job in steps: each call does a bounded piece and returns the second part once the last
+  // piece is done (nothing before). On the queue's thread the steps run back to back; without
+  // threads each is one piece of the host's slices (RunUntil), the job staying first.
+  using Steps = std::function<std::optional<TakeIn>()>;
 
   using Clock = std::chrono::steady_clock;
 
-  // `threads`: false where the host has none; the jobs then wait for RunUntil or Wait.
-  explicit FrameWorker(bool threads) : threads_(threads) {}
-  ~FrameWorker();  // waits for the job under way; the others are dropped with their results
-  FrameWorker(const FrameWorker&) = delete;
-  FrameWorker& operator=(const FrameWorker&) = delete;
+  // Made by a Scheduler (MakeQueue). `threads`: false where the host has none; the jobs then
+  // wait for RunUntil or Wait.
+  explicit JobQueue(bool threads) : threads_(threads) {}
+  ~JobQueue();  // waits for the job under way; the others are dropped with their results
+  JobQueue(const JobQueue&) = delete;
+  JobQueue& operator=(const JobQueue&) = delete;
 
   void Post(Job job);
+  void PostSteps(Steps steps);
   // Whether every job posted has run on the thread (its result waits to be taken in).
   bool Idle();
   // Without threads: runs the waiting jobs on the caller, in order, until `deadline`; with
   // `at_least_one`, one even past it (a held frame needs it, however long it takes). Their
-  // results wait to be taken in. Returns how many ran. With threads: runs nothing.
+  // results wait to be taken in. Returns how many ran (a step of a job in steps counts as
+  // one). With threads: runs nothing.
   int RunUntil(Clock::time_point deadline, bool at_least_one = true);
   // Runs the second parts of the jobs done so far, in order, until `deadline` has passed (the
   // rest wait for the next call); returns how many.
@@ -53,7 +61,7 @@ class FrameWorker {
 
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
-  std::deque<Job> jobs_;
+  std::deque<Steps> jobs_;
   std::deque<TakeIn> done_;
   bool busy_ = false;
   bool stopping_ = false;
@@ -61,4 +69,4 @@ class FrameWorker {
   std::thread thread_;  // started by the first Post
 };
 
-}  // namespace shell
+}  // namespace toolkit
