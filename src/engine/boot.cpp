@@ -15,6 +15,10 @@ GameBoot::GameBoot(platform::Services& services, const toolkit::SpriteCatalog& s
   MakeViews(scene_->root());
   if (options.attach) options.attach(*scene_);
   game_ = std::make_unique<Game>(services, *app_);
+  // The cash lines of every screen follow the money the rules announce.
+  game_->events.cashChanged.Connect([game = game_.get()](MoneyShown where, std::int64_t held_out) {
+    game->RefreshCashDisplays(where, held_out);
+  });
   if (options.odds_worker) game_->SetOddsWorker(std::move(options.odds_worker));
   if (options.notice_worker) game_->SetNoticeWorker(std::move(options.notice_worker));
   app_->on_update = [this] { game_->Update(); };

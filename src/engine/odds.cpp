@@ -33,15 +33,9 @@ constexpr const char* kRedSuit = "#ff4d4d";          // hearts and diamonds in t
 constexpr double kTrainerWaitSeconds = 0.5;
 constexpr float kTrainerStopRaise = 120;  // virtual units above the screen's centre
 constexpr float kTrainerButtonText = 30;
-constexpr int kTrainerLinesText = 24;  // the strategy card's lines under the stop's message
-constexpr toolkit::Color kBoardTint{0, 0, 0.5f, 0.8f};
-constexpr toolkit::Color kStrategyButtonTint{0, 0, 0.3f, 0.6f};
+constexpr int kTrainerLinesText = 24;        // the strategy card's lines under the stop's message
 constexpr int kReturnDecimals = 2;           // on the table; the odds tool prints ten
 constexpr std::size_t kMaxWaitingPlays = 8;  // older plays still unanalysed are dropped
-constexpr float kTopButtonsRoom = 300;       // the two top buttons and a margin, units
-constexpr float kTopBoardHeight = 76;
-constexpr float kClassicReturnBelowTop = 14;  // the return's centre below the screen's top, units
-constexpr toolkit::Color kTopBoardTint{0, 0, 0.4f, 1};  // opaque: the title under it would show
 
 // The return computation of one variant at one bet, a few milliseconds a step: the counting's
 // set-up, then one second card under one top card at a time.
@@ -148,66 +142,6 @@ void Game::LoadOdds() {
   isTrainer = ReadTruth(prefs, kTrainerKey, false);
   isStrategyAdvanced = ReadTruth(prefs, kStrategyLengthKey, false);
   odds->stats = wallet::LoadStats(services_.files, services_.log);
-}
-
-void Game::BuildOddsView(toolkit::Element& table, int game) {
-  if (!odds) LoadOdds();
-  const float W = W_WIDTH;
-  const float H = W_HEIGHT;
-  toolkit::TextStyle small = Style(COMMON_FONT, 18, palette::kWhite);
-  small.outline = palette::kShade;
-  // CLASSIC: above the title, in the band the top buttons leave, clear of the pay table's top
-  // row (which the 13- and 14-row tables raise to just under the title). CLEAR: under the title,
-  // moved left for the STRATEGY button beside it, which opens the page of this variant while the
-  // table is ready or a hand is held (the OPTIONS button is disabled then).
-  const float return_y = isClassic ? H / 2 - kClassicReturnBelowTop : H / 2 - 68;
-  returnText = &toolkit::Text(table, "", small, {isClassic ? 10.0f : -50.0f, return_y},
-                              {isClassic ? 300.0f : 180.0f, 24}, "ReturnText");
-  returnText->active = false;
-  if (!isClassic) {
-    toolkit::Element& button = toolkit::Panel(table, {110, H / 2 - 68}, {128, 26},
-                                              kStrategyButtonTint, "TableStrategyButton");
-    button.button.emplace();
-    button.button->on_click = [this, game] {
-      if (_state == play_state::kReady || _state == play_state::kHolding) {
-        ShowStrategy(gameView, game);
-      }
-    };
-    toolkit::TextStyle link = Style(COMMON_FONT, 18, palette::kGold);
-    link.outline = palette::kShade;
-    link.best_fit = true;
-    toolkit::Text(button, "STRATEGY \xE2\x80\xBA", link, {0, 0}, {120, 24});
-  }
-
-  toolkit::TextStyle message = Style(COMMON_FONT, 24, palette::kGold);
-  message.outline = palette::kShade;
-  message.best_fit = true;
-  if (isClassic) {
-    strategyBoard = &toolkit::Panel(table, {0, -20}, {W, 50}, kBoardTint, "StrategyBoard");
-    toolkit::Text(*strategyBoard, "", message, {0, 0}, {600, 46}, "StrategyText");
-  } else {
-    // CLEAR: over the title and the return, between the top buttons, where it covers no hand.
-    const toolkit::Vec2 size{W - kTopButtonsRoom, kTopBoardHeight};
-    strategyBoard = &toolkit::Panel(table, {15, H / 2 - 48}, size, kTopBoardTint, "StrategyBoard");
-    toolkit::Text(*strategyBoard, "", message, {0, 0}, {size.x - 10, size.y - 4}, "StrategyText");
-  }
-  strategyBoard->active = false;
-
-  toolkit::TextStyle mark = Style(COMMON_FONT, 22, palette::kGold);
-  mark.outline = palette::kBlack;
-  for (std::size_t i = 0; i < hintMarks.size(); ++i) {
-    const toolkit::Element& card = cards0[i]->element();
-    // Text only, so taps and swipes still reach the card under it.
-    // In the card's upper right: the rank is in the upper left, the HELD tab along the lower
-    // edge and a wild card's label across the middle.
-    const float w = card.size.x * card.scale.x;
-    const float h = card.size.y * card.scale.y;  // the card is drawn scaled
-    hintMarks[i] = &toolkit::Text(*cardPanel, "BEST", mark,
-                                  {card.position.x + 0.2f * w, card.position.y + 0.3f * h},
-                                  {0.55f * w, 30}, "HintMark");
-    hintMarks[i]->active = false;
-  }
-  StartVariantAnalysis(game);
 }
 
 void Game::StartVariantAnalysis(int game) {
@@ -376,10 +310,7 @@ void Game::OnHoldsChosen() {
   }
   if (strategyBoard != nullptr) strategyBoard->active = false;
   if (!odds) return;
-  int hold = 0;
-  for (int i = 0; i < 5; ++i) {
-    if (cards0[static_cast<std::size_t>(i)]->isHeld) hold |= 1 << i;
-  }
+  const int hold = round.holds;
   odds->last.hold = hold;
   if (odds->plays.empty() || odds->plays.back().id != odds->next_play) return;
   odds->plays.back().hold = hold;
@@ -411,10 +342,7 @@ toolkit::Sequence Game::TrainerWaitSequence(long long id) {
 }
 
 bool Game::TrainerCheck(OddsPlay& play) {
-  int hold = 0;
-  for (int i = 0; i < 5; ++i) {
-    if (cards0[static_cast<std::size_t>(i)]->isHeld) hold |= 1 << i;
-  }
+  const int hold = round.holds;
   const engine::Variant& variant = engine::VariantOf(play.game);
   const auto pays = analysis::PaysAt(variant, play.bet);
   const std::span<const std::int32_t> row_pays(pays.data(), variant.rows.size());
@@ -476,7 +404,7 @@ bool Game::TrainerCheck(OddsPlay& play) {
 void Game::UseHold(int hold) {
   for (int i = 0; i < 5; ++i) {
     const bool wanted = (hold >> i & 1) != 0;
-    if (cards0[static_cast<std::size_t>(i)]->isHeld != wanted) HoldHands(i);
+    if (round.Held(i) != wanted) HoldHands(i);
   }
 }
 
@@ -556,12 +484,7 @@ void Game::FinishOddsPlay(long long id) {
       const double cost = best.Credits() - mine.Credits();
       char amount[32];
       std::snprintf(amount, sizeof amount, "%.2f", cost);
-      // CLEAR writes the cards with their suit signs, on its narrower board's two lines.
-      const std::string cards =
-          isClassic ? HoldText(play.hand, best.hold) : HoldSymbols(play.hand, best.hold);
-      const std::string hold = best.hold == 0 ? "DRAW FIVE NEW" : "HOLD " + cards;
-      ShowStrategyMessage("BEST: " + hold + (isClassic ? " (" : "\n(") + "COST " + amount +
-                          " CREDITS/HAND)");
+      events.holdCost(play.hand, best.hold, amount);  // the view writes it in its display
     }
   }
 }

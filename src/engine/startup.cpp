@@ -92,7 +92,6 @@ void Game::Start() {
   isSound = ReadTruth(prefs, keys::kIsSound, true);
   isAmbient = ReadTruth(prefs, keys::kIsAmbient, true);
   isReview = ReadTruth(prefs, keys::kIsReview, false);
-  isClassic = prefs.GetString(keys::kTableDisplay, keys::kClearDisplay) == keys::kClassicDisplay;
   isNoAD = false;
 
   bonusTime = ReadTimeStamp(prefs, keys::kBonusTime, now, services_.log);
@@ -160,14 +159,7 @@ void Game::Update() {
   ++timer_idle;
   if (timer_idle < kIdleFirstFrame || (timer_idle - kIdleFirstFrame) % kIdleEveryFrames != 0)
     return;
-  if (!isClassic && !IdlePromptFree()) return;  // CLEAR: never over a card face or a result
-  idleBoard->active = true;
-  ++_idle;
-  const std::string& prompt = str_idle[static_cast<std::size_t>(_idle % 4)];
-  SetText(idleBoard->FirstTextElement(), prompt);
-  const float n = static_cast<float>(prompt.size());
-  idleBoard->size = {20 * n + 140, 70};
-  idleBoard->position = {0, cardPanel->position.y};  // over the main hand
+  events.idleDue();  // the table view shows the next prompt where it covers nothing
 }
 
 }  // namespace quintaro

@@ -8,6 +8,7 @@
 #include "engine/play_state.h"
 #include "screens/palette.h"
 #include "screens/styles.h"
+#include "screens/table_view.h"
 #include "widgets/card.h"
 #include "widgets/number_format.h"
 
@@ -169,7 +170,7 @@ void Game::OnAnyPress() {
 }
 
 void Game::BuildGambleMarks() {
-  if (isClassic) {
+  if (ShowsClassic(*this)) {
     dealerMark = nullptr;
     pickMark = nullptr;
     return;
@@ -212,7 +213,7 @@ bool Game::IdlePromptFree() const {
 }
 
 void Game::ShowCoinsArrived(std::int64_t coins) {
-  if (isClassic || coins <= 0 || !ShopBuilt()) return;
+  if (ShowsClassic(*this) || coins <= 0 || !ShopBuilt()) return;
   Element* popup = shopView->Child(1);
   if (popup == nullptr) return;
   if (coinsToast == nullptr) {

@@ -10,6 +10,7 @@
 #include "screens/pay_rows.h"
 #include "screens/styles.h"
 #include "screens/table_layout.h"
+#include "screens/table_view.h"
 #include "widgets/card.h"
 #include "widgets/number.h"
 #include "widgets/swipe.h"
@@ -96,14 +97,13 @@ table_layout::Screen Game::TableScreen() const {
 }
 
 table_layout::Frame Game::TableFrame() const {
-  if (!isClassic) return table_layout::ClearFrame(TableScreen());
+  if (!ShowsClassic(*this)) return table_layout::ClearFrame(TableScreen());
   table_layout::Frame frame = table_layout::ReferenceFrame(W_HEIGHT);
   frame.money_line_y = MoneyLineY(false);
   return frame;
 }
 
 void Game::SetTableDisplay(bool classic) {
-  isClassic = classic;
   services_.prefs.SetString(keys::kTableDisplay,
                             classic ? keys::kClassicDisplay : keys::kClearDisplay);
   if (ShopBuilt()) {
@@ -123,17 +123,20 @@ void Game::SetTableDisplay(bool classic) {
     if (child.get() != old_table && !child->destroyed()) over.push_back(child.get());
   }
   old_table->Destroy();
-  const bool offered = doubleObject != nullptr && doubleObject->active;
+  const bool offered = round.double_offered;
   initGameView(_game);
   for (toolkit::Element* panel : over) panel->SetAsLastSibling();
-  doubleObject->active = offered;
-  plusObject->active = !offered;
+  OfferDouble(offered);
 }
 
 void Game::initGameView(int game) {
   services_.log.Info("Game #" + std::to_string(game));
   SelectVariant(game);
   colors = kRowColours;
+  // The view of the chosen display; the last one's connections go with it.
+  tableView.reset();
+  tableView = MakeTableView(*this, ClassicChosen(services_.prefs));
+  round.double_offered = false;  // the table is built with PLUS in the DOUBLE's place
 
   // The previous table, if any, was destroyed whole by the caller; nothing may point into it.
   // Each builder below adds its buttons to `buttons`, those disabled together during a play.
@@ -179,21 +182,22 @@ void Game::BuildPayTable(Element& table) {
     // The name starts kNameInset in from the row's left edge. CLASSIC gives it a rectangle as
     // wide as the row at the one size; CLEAR shrinks a long one to end before the widest pay.
     const float name_width =
-        isClassic
+        ShowsClassic(*this)
             ? row_width
             : pay_rows::NameWidth(row_width, pay_width,
                                   std::max<std::int64_t>(4LL * reward_unit[i], reward_full[i]));
     toolkit::TextStyle name_style = pay_style;
     name_style.align = Align::kLeft;
-    name_style.best_fit = !isClassic;
+    name_style.best_fit = !ShowsClassic(*this);
     toolkit::Text(row, ReplaceAll(RowName(i), "WITH", "W/"), name_style,
                   {pay_rows::kNameInset - (row_width - name_width) / 2, 0},
                   {name_width, pay_rows::kTextHeight});
     pay_style.align = Align::kRight;
     rewardText.push_back(&toolkit::Text(row, std::to_string(PayAt(i)), pay_style, {0, 0},
                                         {pay_width, pay_rows::kTextHeight}));
-    Element& box = toolkit::Panel(row, {-(row_width / 2 - 20), 0}, {34, 30},
-                                  pay_rows::CountBoxTint(colors[i], false, EmptyBoxOf(isClassic)));
+    Element& box =
+        toolkit::Panel(row, {-(row_width / 2 - 20), 0}, {34, 30},
+                       pay_rows::CountBoxTint(colors[i], false, EmptyBoxOf(ShowsClassic(*this))));
     toolkit::TextStyle count_style = Style(NARROW_FONT, 22, palette::kWhite);
     count_style.best_fit = true;  // "50x" narrows to its box
     countText.push_back(&toolkit::Text(box, "", count_style, {0, 0}, {32, 30}));
@@ -201,7 +205,8 @@ void Game::BuildPayTable(Element& table) {
 }
 
 void Game::ShowRowCount(std::size_t row, const std::string& text) {
-  if (row < countText.size()) pay_rows::ShowCount(*countText[row], text, EmptyBoxOf(isClassic));
+  if (row < countText.size())
+    pay_rows::ShowCount(*countText[row], text, EmptyBoxOf(ShowsClassic(*this)));
 }
 
 void Game::BuildTableTopBand(Element& table, int game) {
@@ -235,7 +240,7 @@ void Game::BuildMainHand(Element& table) {
     card.button = toolkit::ButtonPart{[this, k] { onCard(k); }};
     cards0[static_cast<std::size_t>(k)] = &AddCard(card);
   }
-  if (isClassic) {
+  if (ShowsClassic(*this)) {
     winPanel0 = &toolkit::Panel(*cardPanel, {0, -39}, {616, 78}, palette::kClear);
   } else {
     const float card_h = Card::kBackHeight * kMainCardScale * grow;
@@ -246,8 +251,9 @@ void Game::BuildMainHand(Element& table) {
   winPanel0->active = false;
   toolkit::TextStyle main_win = Style(NARROW_FONT, 40, palette::kWhite);
   main_win.outline = palette::kShade;
-  if (!isClassic) main_win.best_fit = true;
-  toolkit::Text(*winPanel0, "", main_win, {0, 0}, isClassic ? Vec2{625, 90} : winPanel0->size);
+  if (!ShowsClassic(*this)) main_win.best_fit = true;
+  toolkit::Text(*winPanel0, "", main_win, {0, 0},
+                ShowsClassic(*this) ? Vec2{625, 90} : winPanel0->size);
   cardPanel->AddBehaviour<Swipe>(services_.log).SetList(5, kMainCardStep * grow, [this](int index) {
     HoldHands(index);
   });
@@ -357,6 +363,10 @@ void Game::BuildDenomButton(Element& table) {
   buttons.push_back(&denom);
 }
 
+void Game::ShowResults(const std::vector<std::int32_t>& count) {
+  if (tableView) tableView->ShowResults(count);
+}
+
 Card& Game::AddCard(Element& slot) {
   return slot.AddBehaviour<Card>().Init([this] { onCardOpenEnded(); });
 }
@@ -371,8 +381,8 @@ void Game::ChangeHand(int hand) {
   winPanel.assign(1, winPanel0);
 
   const table_layout::HandGrid layout =
-      isClassic ? table_layout::ReferenceGrid(hand)
-                : table_layout::ClearGrid(hand, TableScreen(), TableFrame());
+      ShowsClassic(*this) ? table_layout::ReferenceGrid(hand)
+                          : table_layout::ClearGrid(hand, TableScreen(), TableFrame());
   if (layout.columns == 0) return;
   const table_layout::HandGrid* grid = &layout;
 
@@ -404,14 +414,15 @@ void Game::ChangeHand(int hand) {
     // CLASSIC: the lower half of the hand; CLEAR: a band along its bottom edge, under the ranks.
     const float card_h = kCardAspect * card_w;
     const float fan = 4 * grid->card_step + card_w;
-    const Vec2 win_size = isClassic ? Vec2{0.97f * w, 0.675f * card_w}
-                                    : Vec2{std::min(0.97f * w, fan), kResultBandShare * card_h};
-    const float win_y = isClassic ? -0.3375f * card_w : -(card_h - win_size.y) / 2;
+    const Vec2 win_size = ShowsClassic(*this)
+                              ? Vec2{0.97f * w, 0.675f * card_w}
+                              : Vec2{std::min(0.97f * w, fan), kResultBandShare * card_h};
+    const float win_y = ShowsClassic(*this) ? -0.3375f * card_w : -(card_h - win_size.y) / 2;
     Element& win = toolkit::Panel(panel, {0, win_y}, win_size, palette::kClear);
     // CLEAR labels every hand: its win in credits on its band.
-    if (hand <= kMaxLabelledHands || !isClassic) {
+    if (hand <= kMaxLabelledHands || !ShowsClassic(*this)) {
       toolkit::TextStyle style = label_style;
-      if (!isClassic) {
+      if (!ShowsClassic(*this)) {
         style.size = std::max(grid->label_size, toolkit::kBestFitMax);
         style.best_fit = true;
       }

@@ -9,6 +9,7 @@
 #include "engine/prefs_keys.h"
 #include "engine/table_fixture.h"
 #include "screens/palette.h"
+#include "screens/table_view.h"
 #include "support/shop_view.h"
 #include "toolkit/query.h"
 
@@ -32,7 +33,7 @@ TEST(TableDisplay, ClearForANewPlayerSwitchedInMoreOptionsAndKept) {
     options.prefs = &prefs;
     World w(options);
     Game& g = w.game();
-    EXPECT_FALSE(g.isClassic) << "a new player gets CLEAR";
+    EXPECT_FALSE(ShowsClassic(g)) << "a new player gets CLEAR";
     g.onGame(engine::jacks_or_better);
     w.Frame();
     const toolkit::Element* old_panel = g.cardPanel;
@@ -40,7 +41,7 @@ TEST(TableDisplay, ClearForANewPlayerSwitchedInMoreOptionsAndKept) {
     ASSERT_TRUE(w.Tap("MoreButton"));
     ASSERT_NE(w.Find("OddsButton"), nullptr) << "the odds are reached from the same panel";
     ASSERT_TRUE(w.Tap("DisplayButton"));
-    EXPECT_TRUE(g.isClassic);
+    EXPECT_TRUE(ShowsClassic(g));
     EXPECT_EQ(prefs.values[keys::kTableDisplay], "CLASSIC");
     EXPECT_EQ(Shown(w.Find("DisplayButton")->FirstTextElement()), "CLASSIC");
     EXPECT_NE(g.cardPanel, old_panel) << "the table is built again in the new display";
@@ -54,7 +55,7 @@ TEST(TableDisplay, ClearForANewPlayerSwitchedInMoreOptionsAndKept) {
   WorldOptions options;
   options.prefs = &prefs;
   World again(options);
-  EXPECT_TRUE(again.game().isClassic) << "kept for the next run";
+  EXPECT_TRUE(ShowsClassic(again.game())) << "kept for the next run";
 }
 
 TEST(TableDisplay, ClearIdlePromptNeverCoversAResult) {

@@ -1,0 +1,76 @@
+// The table's displays: one interface, CLASSIC (the table as it always looked) and CLEAR (a new
+// player's). A view connects to the round's events when it is made with the table and draws what
+// they announce; it plays the reveals and tells the rules when they have ended.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/round.h"
+#include "platform/prefs.h"
+#include "toolkit/sequence.h"
+
+namespace quintaro {
+
+class Game;
+
+// The display the options chose, as stored: CLASSIC, else CLEAR (the default).
+bool ClassicChosen(platform::Prefs& prefs);
+// The display of the table made last; before the first, the one chosen.
+bool ShowsClassic(const Game& game);
+
+class TableView {
+ public:
+  explicit TableView(Game& game);
+  virtual ~TableView();
+  TableView(const TableView&) = delete;
+  TableView& operator=(const TableView&) = delete;
+
+  virtual bool classic() const = 0;
+  // A settled play's count texts and the results on its hands.
+  virtual void ShowResults(const std::vector<std::int32_t>& count) = 0;
+
+ protected:
+  Game& game_;
+
+  // What the two displays do differently.
+  virtual void OnGambleStarted(std::int64_t stake) = 0;
+  virtual void OnPlayWon(std::int64_t win);
+  virtual void OnBetLowered(int bet) { (void)bet; }
+  virtual bool IdlePromptFits() const { return true; }
+  // The check's message on the strategy board, its cards written the display's way.
+  virtual std::string HoldCostText(const std::array<std::int32_t, 5>& hand, int best,
+                                   const std::string& amount) const = 0;
+
+ private:
+  template <typename Signal, typename Slot>
+  void Listen(Signal& signal, Slot slot);
+
+  void OnDealStarted();
+  void OnOfferChanged(bool offered);
+  void OnMainDealt();
+  void OnHoldChanged(int index, bool held);
+  void OnHandHeld(int index);
+  void OnReveal(RevealStep step);
+  void OnDealShown(int row, bool prompt);
+  void OnDrawDealt();
+  void OnGambleDecided(bool won, std::int64_t stake);
+  void OnStakeChanged(bool labelled);
+  void OnHandsChanged(int hand);
+  void OnIdleDue();
+  void OnEnabled(bool enabled);  // the controls disabled together during a play
+
+  void OpenCards(int speed);  // the next step of the reveal
+  toolkit::Sequence RevealSequence(int speed);
+
+  std::vector<std::function<void()>> disconnects_;
+  toolkit::SequenceId reveal_run_ = 0;
+};
+
+// The view of the chosen display, connected.
+std::shared_ptr<TableView> MakeTableView(Game& game, bool classic);
+
+}  // namespace quintaro
