@@ -411,18 +411,20 @@ class Game {
   void LoadOdds();                                        // Start: switches and stats file
   void BuildOddsView(toolkit::Element& table, int game);  // initGameView: labels, analysis
   void UpdateOdds();                                      // per frame
-  void OnDealShown();                                     // the dealt hand is face up
-  void PrepareOddsTable();  // a switch that needs the variant's table was turned on
-  void ReleaseOddsTable();  // such a switch was turned off: the table goes once unused
-  void OnHoldsChosen();     // the draw starts
+  void StartVariantAnalysis(int game);  // the variant entering the table: return, its table
+  void OnDealShown();                   // the dealt hand is face up
+  void PrepareOddsTable();              // a switch that needs the variant's table was turned on
+  void ReleaseOddsTable();              // such a switch was turned off: the table goes once unused
+  void OnHoldsChosen();                 // the draw starts
   void OnPlaySettled(const std::vector<std::int32_t>& count);
-  void ShowStrategyMessage(const std::string& text);  // on the table's strategy board
   void ShowOddsPanel(toolkit::Element* view);
   void ShowStats(toolkit::Element* view);  // the variant on the table, else the first played
   void ShowStatsOf(toolkit::Element* view, int game);
   // onDeal in the holding state (engine/odds.cpp): false when the trainer stops the draw or
   // waits for its analysis; the draw then starts from the trainer's answer.
   bool TrainerLetsDraw();
+  // The answer to the trainer's stop: USE BEST (the best hold, then the draw) or DRAW ANYWAY.
+  void TrainerAnswer(bool use_best);
   // The hand analyser (dialogs/hand_analyser.cpp): five cards of the variant's deck picked, or
   // given (the last dealt hand, its hold marked), and all 32 holds ranked at `bet`.
   void ShowHandAnalyser(toolkit::Element* view, int game, int bet);
@@ -486,7 +488,6 @@ class Game {
   void ShowMorePanel(toolkit::Element* view);
   void BuildRatingRows(toolkit::Element& backdrop);
   // ---- Odds (engine/odds.cpp) ----
-  void StartVariantAnalysis(int game);
   void FinishOddsPlay(long long id);
   void ShowReturn();
   void DropTableIfUnused(OddsShared& shared);

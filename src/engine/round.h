@@ -45,32 +45,76 @@ enum class RevealStep {
 // shop's line counts up to the new balance (bonus, video reward, purchase).
 enum class MoneyShown { kTable, kEverywhere, kCountInShop };
 
+// The trainer stopped a DRAW whose hold is worse than the best: what it says, and of which
+// hand. Answered through Game::TrainerAnswer.
+struct TrainerAdvice {
+  std::string body;
+  std::array<std::int32_t, 5> hand{};
+  int game = 0;
+  int bet = 0;
+  int best = 0;  // the best hold, bit i: card i
+  int hold = 0;  // the player's
+};
+
+// One signal a kind of change, in the order a play meets them.
 struct RoundEvents {
-  Signal<> dealStarted;           // a stake was taken: the last play's marks go
-  Signal<> mainDealt;             // Round::cards[0] holds five new cards, none held
-  Signal<RevealStep> reveal;      // a view plays the motion and calls back (above)
-  Signal<int, bool> holdChanged;  // card index, held now; Round::holds already changed
-  Signal<int> handHeld;           // the player toggled card index on every hand
-  Signal<int, bool> dealShown;    // the dealt hand is up: the row it makes or -1, the prompt
-  Signal<> drawDealt;             // every hand's cards are in Round::cards
-  Signal<const std::vector<std::int32_t>&> resultsShown;  // per row, the hands that won it
-  Signal<std::int64_t> playWon;        // the settlement paid this many credits (at least 1)
-  Signal<> playEnded;                  // the play or the gamble is over: the controls work again
-  Signal<bool> offerChanged;           // Round::double_offered changed (or was said again)
-  Signal<std::int64_t> gambleStarted;  // the stake this gamble plays for, credits
-  Signal<bool> gambleShown;            // won: the pick beat the dealer's card
-  Signal<bool, std::int64_t> gambleDecided;  // won, its stake in credits
-  Signal<> creditShort;       // a deal was refused: the stake is more than the credit
-  Signal<bool> stakeChanged;  // the bet changed; true: only its label names it (BET n)
-  Signal<int> handsChanged;   // the number of hands changed: the hands' grid
-  Signal<int> betLowered;     // a denomination lowered the bet to this
-  Signal<> denomChanged;      // the cents per credit changed
-  Signal<MoneyShown, std::int64_t> cashChanged;  // where, credits of a win held out of the lines
+  // A stake was taken: the last play's marks go.
+  Signal<> dealStarted;
+  // Round::cards[0] holds five new cards, none held.
+  Signal<> mainDealt;
+  // A view plays the motion and calls back (RevealStep).
+  Signal<RevealStep> reveal;
+  // Card index, held now; Round::holds has already changed.
+  Signal<int, bool> holdChanged;
+  // The player toggled card index: every hand mirrors it.
+  Signal<int> handHeld;
+  // The dealt hand is up: the row it already makes or -1, and whether to prompt holding.
+  Signal<int, bool> dealShown;
+  // Every hand's cards are in Round::cards.
+  Signal<> drawDealt;
+  // The play is settled: per pay row, the hands that won it (Round::result per hand).
+  Signal<const std::vector<std::int32_t>&> resultsShown;
+  // The settlement paid this many credits (at least 1).
+  Signal<std::int64_t> playWon;
+  // The play or the gamble is over: the controls work again.
+  Signal<> playEnded;
+  // Round::double_offered changed (or was said again).
+  Signal<bool> offerChanged;
+  // A gamble started; the stake it plays for, credits.
+  Signal<std::int64_t> gambleStarted;
+  // A gamble's cards are up; true: the pick beat the dealer's card.
+  Signal<bool> gambleShown;
+  // A gamble was paid or lost: won, its stake in credits.
+  Signal<bool, std::int64_t> gambleDecided;
+  // A deal was refused: the stake is more than the credit.
+  Signal<> creditShort;
+  // The bet changed; true: only its label names it ("BET n").
+  Signal<bool> stakeChanged;
+  // The number of hands changed.
+  Signal<int> handsChanged;
+  // A denomination lowered the bet to this.
+  Signal<int> betLowered;
+  // The cents per credit changed.
+  Signal<> denomChanged;
+  // The balance changed: where it is shown, and the credits of a win held out of the lines.
+  Signal<MoneyShown, std::int64_t> cashChanged;
+  // The table has been idle long enough for the next prompt.
   Signal<> idleDue;
   // The check after a draw: the hand, the best hold (bit i: card i) and what the player's hold
   // cost, credits a hand with two decimals.
-  Signal<const std::array<std::int32_t, 5>&, int, const std::string&>
-      holdCost;  // the table has been idle long enough for the next prompt
+  Signal<const std::array<std::int32_t, 5>&, int, const std::string&> holdCost;
+  // The pay table's exact return at the bet; empty: none is shown.
+  Signal<const std::string&> returnShown;
+  // The best hold of the dealt hand, as a mask.
+  Signal<int> hintShown;
+  // A hint or a check for the strategy board.
+  Signal<const std::string&> strategyMessage;
+  // The holds are chosen: the hint marks and the board go.
+  Signal<> hintCleared;
+  // A deal is under way: the board goes.
+  Signal<> strategyCleared;
+  // The trainer stopped the DRAW.
+  Signal<const TrainerAdvice&> trainerStopped;
 };
 
 }  // namespace quintaro

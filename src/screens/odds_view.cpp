@@ -1,6 +1,9 @@
 // The odds' parts of the table: the exact return under the title, the STRATEGY link (CLEAR), the
 // board of hints and checks and the BEST marks over the main hand's cards.
+#include <string>
+
 #include "engine/game.h"
+#include "engine/odds.h"
 #include "engine/play_state.h"
 #include "screens/palette.h"
 #include "screens/table_view.h"
@@ -15,6 +18,10 @@ constexpr float kTopButtonsRoom = 300;  // the two top buttons and a margin, uni
 constexpr float kTopBoardHeight = 76;
 constexpr float kClassicReturnBelowTop = 14;  // the return's centre below the screen's top, units
 constexpr toolkit::Color kTopBoardTint{0, 0, 0.4f, 1};  // opaque: the title under it would show
+constexpr const char* kTrainerStop = "TrainerStop";     // the stop's root element
+constexpr float kTrainerStopRaise = 120;                // virtual units above the screen's centre
+constexpr float kTrainerButtonText = 30;
+constexpr int kTrainerLinesText = 24;  // the strategy card's lines under the stop's message
 }  // namespace
 
 void Game::BuildOddsView(toolkit::Element& table, int game) {
@@ -76,6 +83,86 @@ void Game::BuildOddsView(toolkit::Element& table, int game) {
     hintMarks[i]->active = false;
   }
   StartVariantAnalysis(game);
+}
+
+void TableView::ConnectOdds() {
+  RoundEvents& events = game_.events;
+  Listen(events.returnShown, [this](const std::string& text) {
+    toolkit::Element* line = game_.returnText;
+    if (line == nullptr) return;
+    line->active = !text.empty();
+    if (!text.empty()) Game::SetText(line, text);
+  });
+  Listen(events.hintShown, [this](int best) {
+    for (std::size_t i = 0; i < game_.hintMarks.size(); ++i) {
+      if (game_.hintMarks[i] != nullptr) game_.hintMarks[i]->active = (best >> i & 1) != 0;
+    }
+  });
+  Listen(events.strategyMessage, [this](const std::string& text) { ShowStrategyMessage(text); });
+  Listen(events.holdCost,
+         [this](const std::array<std::int32_t, 5>& hand, int best, const std::string& amount) {
+           ShowStrategyMessage(HoldCostText(hand, best, amount));
+         });
+  Listen(events.hintCleared, [this] {
+    for (toolkit::Element* mark : game_.hintMarks) {
+      if (mark != nullptr) mark->active = false;
+    }
+    if (game_.strategyBoard != nullptr) game_.strategyBoard->active = false;
+  });
+  Listen(events.strategyCleared, [this] {
+    if (game_.strategyBoard != nullptr && game_.strategyBoard->active) {
+      game_.strategyBoard->active = false;
+    }
+  });
+  Listen(events.trainerStopped, [this](const TrainerAdvice& stop) { ShowTrainerStop(stop); });
+}
+
+void TableView::ShowStrategyMessage(const std::string& text) {
+  toolkit::Element* board = game_.strategyBoard;
+  if (board == nullptr) return;
+  Game::SetText(board->FirstTextElement(), text);
+  board->active = true;
+  board->SetAsLastSibling();
+}
+
+void TableView::ShowTrainerStop(const TrainerAdvice& stop_said) {
+  Game& g = game_;
+  const std::string body = stop_said.body;
+  g.ShowConfirm(
+      "TRAINER", body, "USE BEST", "DRAW ANYWAY",
+      [&g](bool use_best) { g.TrainerAnswer(use_best); }, g.gameView,
+      Game::DialogNames{kTrainerStop, "UseBestButton", "DrawAnywayButton"});
+  if (toolkit::Element* stop = g.gameView != nullptr ? g.gameView->Find(kTrainerStop) : nullptr) {
+    // Above the main hand, so the cards the stop speaks of stay in view; the labels a size
+    // smaller, so that DRAW ANYWAY keeps to one line.
+    for (toolkit::Element& part : stop->LiveChildren()) part.position.y += kTrainerStopRaise;
+    for (const char* name : {"UseBestButton", "DrawAnywayButton"}) {
+      if (toolkit::Element* button = stop->Find(name); button && button->FirstTextElement()) {
+        button->FirstTextElement()->text->size = kTrainerButtonText;
+      }
+    }
+    if (toolkit::Element* text = stop->Find("Body"); text != nullptr && text->text) {
+      text->text->best_fit = true;  // with the lines of the card, a long one may need it
+    }
+  }
+  // The lines of the strategy card the two holds fall under, once the card is in. Derived at
+  // the first stop, not as the table is entered: the derivation is one long step of the worker,
+  // and the first deals' analyses would wait for it; the stop is read for a while meanwhile.
+  const engine::Hand hand = stop_said.hand;
+  const int game = stop_said.game;
+  const int bet = stop_said.bet;
+  const int best_hold = stop_said.best;
+  const int hold = stop_said.hold;
+  g.RequestStrategy(game, bet, [&g, body, hand, game, bet, best_hold, hold] {
+    toolkit::Element* stop = g.gameView != nullptr ? g.gameView->Find(kTrainerStop) : nullptr;
+    const engine::analysis::StrategyCard* card = g.StrategyCardOf(game, bet);
+    // Only the stop it was asked for, not yet given its lines.
+    if (stop == nullptr || card == nullptr || Game::TextOf(stop->Find("Body")) != body) return;
+    const std::string lines = LinesVerdict(*card, hand, best_hold, hold);
+    if (lines.empty()) return;
+    Game::SetText(stop->Find("Body"),
+                  body + "\n<size=" + std::to_string(kTrainerLinesText) + ">" + lines + "</size>");
+  });
 }
 
 }  // namespace quintaro

@@ -44,12 +44,6 @@ bool ClassicChosen(platform::Prefs& prefs) {
   return prefs.GetString(keys::kTableDisplay, keys::kClearDisplay) == keys::kClassicDisplay;
 }
 
-template <typename Signal, typename Slot>
-void TableView::Listen(Signal& signal, Slot slot) {
-  const int id = signal.Connect(std::move(slot));
-  disconnects_.push_back([&signal, id] { signal.Disconnect(id); });
-}
-
 TableView::TableView(Game& game) : game_(game) {
   RoundEvents& events = game.events;
   Listen(events.dealStarted, [this] { OnDealStarted(); });
@@ -97,10 +91,7 @@ TableView::TableView(Game& game) : game_(game) {
   Listen(events.denomChanged,
          [this] { Game::SetText(game_.denomText, Game::DenomLabel(game_._denom)); });
   Listen(events.idleDue, [this] { OnIdleDue(); });
-  Listen(events.holdCost,
-         [this](const std::array<std::int32_t, 5>& hand, int best, const std::string& amount) {
-           game_.ShowStrategyMessage(HoldCostText(hand, best, amount));
-         });
+  ConnectOdds();
 }
 
 TableView::~TableView() {

@@ -47,7 +47,10 @@ class TableView {
 
  private:
   template <typename Signal, typename Slot>
-  void Listen(Signal& signal, Slot slot);
+  void Listen(Signal& signal, Slot slot) {
+    const int id = signal.Connect(std::move(slot));
+    disconnects_.push_back([&signal, id] { signal.Disconnect(id); });
+  }
 
   void OnDealStarted();
   void OnOfferChanged(bool offered);
@@ -61,6 +64,10 @@ class TableView {
   void OnStakeChanged(bool labelled);
   void OnHandsChanged(int hand);
   void OnIdleDue();
+  // The odds' parts (screens/odds_view.cpp): return, hint marks, strategy board, trainer's stop.
+  void ConnectOdds();
+  void ShowStrategyMessage(const std::string& text);
+  void ShowTrainerStop(const TrainerAdvice& stop);
   void OnEnabled(bool enabled);  // the controls disabled together during a play
 
   void OpenCards(int speed);  // the next step of the reveal
