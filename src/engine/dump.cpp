@@ -4,8 +4,8 @@
 #include "dialogs/odds_dump.h"
 #include "engine/game.h"
 #include "poker/catalogue.h"
+#include "screens/table_view.h"
 #include "services/services_dump.h"
-#include "widgets/card.h"
 #include "widgets/number.h"
 
 namespace quintaro {
@@ -39,8 +39,8 @@ std::string Game::DumpState() const {
   // The main hand's holds, card 1 to 5 (none away from a table): a tap's or a swipe's hold is
   // seen here the frame it is made.
   nlohmann::json held = nlohmann::json::array();
-  for (const Card* card : cards0) {
-    if (card != nullptr) held.push_back(card->isHeld);
+  if (_game >= 0) {
+    for (int i = 0; i < 5; ++i) held.push_back(round.Held(i));
   }
   out["held"] = held;
   out["results"] = _result;
@@ -48,32 +48,7 @@ std::string Game::DumpState() const {
   out["double"] = _double;
 
   nlohmann::json texts;
-  if (_game >= 0) {
-    texts["message"] = messageBoard != nullptr && messageBoard->active
-                           ? Shown(messageBoard->FirstTextElement())
-                           : nullptr;
-    texts["deal"] = Shown(dealText);
-    texts["credit"] = Shown(creditText);
-    texts["cash"] =
-        cashNumber != nullptr ? Shown(cashNumber->element().FirstTextElement()) : nullptr;
-    texts["win"] = winNumber != nullptr ? Shown(winNumber->element().FirstTextElement()) : nullptr;
-    texts["bet"] = Shown(betText);
-    texts["hand"] = Shown(handText);
-    texts["total"] = Shown(totalText);
-    texts["denom"] = Shown(denomText);
-    nlohmann::json counts = nlohmann::json::array();
-    for (const toolkit::Element* count : countText) counts.push_back(TextOf(count));
-    texts["counts"] = counts;
-    nlohmann::json pays = nlohmann::json::array();
-    for (const toolkit::Element* pay : rewardText) pays.push_back(TextOf(pay));
-    texts["pays"] = pays;
-    nlohmann::json panels = nlohmann::json::array();
-    for (toolkit::Element* panel : winPanel) {
-      panels.push_back(panel->active ? Shown(panel->FirstTextElement()) : nullptr);
-    }
-    texts["win_panels"] = panels;
-    texts["double_offered"] = doubleObject != nullptr && doubleObject->active;
-  }
+  if (tableView) tableView->DumpTexts(texts);  // screens/table_view.cpp
   texts["lobby_cash"] =
       cashNumber_main != nullptr ? Shown(cashNumber_main->element().FirstTextElement()) : nullptr;
   texts["lobby_bonus"] = Shown(bonusText_main);

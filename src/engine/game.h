@@ -305,34 +305,8 @@ class Game {
 
   // ---- Game table (screens/table.cpp; its two displays, CLASSIC and CLEAR, are the views of
   //      screens/table_view.h; CLEAR's building blocks in screens/clear_table.cpp) ----
-  std::array<Card*, 5> cards0{};
-  std::vector<std::array<Card*, 5>> cards;
-  std::vector<toolkit::Element*> buttons;  // disabled together during a play
-  std::vector<toolkit::Element*> countText;
-  std::vector<toolkit::Element*> rewardText;
-  toolkit::Element* plusObject = nullptr;
-  toolkit::Element* doubleObject = nullptr;
-  toolkit::Element* idleBoard = nullptr;
-  toolkit::Element* cardPanel = nullptr;
-  toolkit::Element* winPanel0 = nullptr;
-  std::vector<toolkit::Element*> winPanel;
-  toolkit::Element* messageBoard = nullptr;
-  toolkit::Element* dealButton = nullptr;
-  toolkit::Element* betText = nullptr;
-  toolkit::Element* handText = nullptr;
-  toolkit::Element* totalText = nullptr;
-  toolkit::Element* dealText = nullptr;
-  toolkit::Element* denomText = nullptr;
-  toolkit::Element* creditText = nullptr;
-  Number* cashNumber = nullptr;
-  Number* winNumber = nullptr;
-  toolkit::Element* winCaption = nullptr;   // "WIN" over the win box; "STAKE" in a CLEAR gamble
-  toolkit::Element* dealerMark = nullptr;   // "DEALER" on the gamble's first card (CLEAR)
-  toolkit::Element* pickMark = nullptr;     // on the picked card until the next deal (CLEAR)
-  toolkit::Element* celebration = nullptr;  // the big-win show, over the table (CLEAR)
-  toolkit::Element* coinsToast = nullptr;   // "+N COINS" over the shop's cash line (CLEAR)
-  toolkit::SequenceId celebrationRun = 0;   // the big-win show's motion, while it runs
-  toolkit::SequenceId toastRun = 0;         // the toast's time on screen
+  toolkit::Element* coinsToast = nullptr;  // "+N COINS" over the shop's cash line (CLEAR)
+  toolkit::SequenceId toastRun = 0;        // the toast's time on screen
   // The display on screen, made with the table (screens/table_view.h); null before the first.
   std::shared_ptr<TableView> tableView;
   void initGameView(int game);
@@ -397,16 +371,13 @@ class Game {
 
   // ---- Odds: exact return, hint, strategy check, statistics (engine/odds.cpp,
   //      dialogs/odds_panel.cpp; pure parts in poker/analysis/ and wallet/play_stats) ----
-  std::unique_ptr<toolkit::Worker> oddsWorker;   // analysis off the frame; drained in Update
-  std::unique_ptr<OddsState> odds;               // results, pending plays, statistics
-  bool isReturn = true;                          // show the pay table's exact return
-  bool isHint = false;                           // mark the best hold after the deal
-  bool isCheck = false;                          // after the draw, say what a worse hold cost
-  bool isStats = false;                          // keep the player's statistics
-  bool isTrainer = false;                        // stop a DRAW whose hold is worse than the best
-  toolkit::Element* returnText = nullptr;        // under the title
-  toolkit::Element* strategyBoard = nullptr;     // the hint and check messages
-  std::array<toolkit::Element*, 5> hintMarks{};  // over the main hand's cards
+  std::unique_ptr<toolkit::Worker> oddsWorker;  // analysis off the frame; drained in Update
+  std::unique_ptr<OddsState> odds;              // results, pending plays, statistics
+  bool isReturn = true;                         // show the pay table's exact return
+  bool isHint = false;                          // mark the best hold after the deal
+  bool isCheck = false;                         // after the draw, say what a worse hold cost
+  bool isStats = false;                         // keep the player's statistics
+  bool isTrainer = false;                       // stop a DRAW whose hold is worse than the best
   void SetOddsWorker(std::unique_ptr<toolkit::Worker> worker);
   void LoadOdds();                                        // Start: switches and stats file
   void BuildOddsView(toolkit::Element& table, int game);  // initGameView: labels, analysis

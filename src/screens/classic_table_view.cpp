@@ -23,12 +23,12 @@ class ClassicTableView final : public TableView {
 
   void ShowResults(const std::vector<std::int32_t>& count) override {
     Game& g = game_;
-    for (std::size_t r = 0; r < count.size() && r < g.countText.size(); ++r) {
+    for (std::size_t r = 0; r < count.size() && r < countText.size(); ++r) {
       g.ShowRowCount(r, count[r] > 0 ? std::to_string(count[r]) + "x" : "");
     }
     const std::size_t hands = static_cast<std::size_t>(g._hand);
-    for (std::size_t h = 0; h < hands && h < g.winPanel.size(); ++h) {
-      toolkit::Element* panel = g.winPanel[h];
+    for (std::size_t h = 0; h < hands && h < winPanel.size(); ++h) {
+      toolkit::Element* panel = winPanel[h];
       panel->active = true;
       const int row = g._result[h];
       if (h == 0 || hands <= kMaxLabelledHands) {
@@ -42,7 +42,7 @@ class ClassicTableView final : public TableView {
   }
 
  protected:
-  void OnGambleStarted(std::int64_t /*stake*/) override { game_.winNumber->Invisible(); }
+  void OnGambleStarted(std::int64_t /*stake*/) override { winNumber->Invisible(); }
 
   std::string HoldCostText(const std::array<std::int32_t, 5>& hand, int best,
                            const std::string& amount) const override {

@@ -63,15 +63,15 @@ Element& CardMark(Game& game, Element& panel, const Element& card, const std::st
 }  // namespace
 
 void Game::ShowClearResults() {
-  const std::size_t hands = std::min(static_cast<std::size_t>(_hand), winPanel.size());
+  const std::size_t hands = std::min(static_cast<std::size_t>(_hand), tableView->winPanel.size());
   for (std::size_t h = 0; h < hands; ++h) {
-    Element* panel = winPanel[h];
+    Element* panel = tableView->winPanel[h];
     const int row = h < _result.size() ? _result[h] : -1;
     Element* label = panel->FirstTextElement();
     if (row < 0) {
       // A loser: no band, no words; its cards dimmed.
       panel->active = false;
-      if (h < cards.size()) Dim(cards[h], kLoserDim);
+      if (h < tableView->cards.size()) Dim(tableView->cards[h], kLoserDim);
       continue;
     }
     const std::size_t r = static_cast<std::size_t>(row);
@@ -89,7 +89,7 @@ void Game::ShowClearResults() {
 }
 
 void Game::UndimHands() {
-  for (const auto& hand : cards) Dim(hand, palette::kWhite);
+  for (const auto& hand : tableView->cards) Dim(hand, palette::kWhite);
 }
 
 bool Game::IsBigWin() const {
@@ -125,17 +125,17 @@ void Game::StartCelebration() {
                                    {0, W_HEIGHT}, {54, 42});
     coin.image->catches_input = false;
   }
-  celebration = &show;
+  tableView->celebration = &show;
   playSound(win1Sound, 1, 0);
-  celebrationRun = StartSequence(CelebrationSequence());
+  tableView->celebrationRun = StartSequence(CelebrationSequence());
 }
 
 toolkit::Sequence Game::CelebrationSequence() {
   // Coins fall from the top in staggered columns while the light pulses; then it all goes.
   const int steps = static_cast<int>(kCelebrationSeconds / kCelebrationStep);
-  for (int step = 0; step < steps && celebration != nullptr; ++step) {
+  for (int step = 0; step < steps && tableView->celebration != nullptr; ++step) {
     int i = 0;
-    for (Element& child : celebration->LiveChildren()) {
+    for (Element& child : tableView->celebration->LiveChildren()) {
       if (!child.image) continue;
       const float lane = static_cast<float>(i % 7) - 3;
       const float start = static_cast<float>((i * 37) % 100) / 100;
@@ -147,64 +147,66 @@ toolkit::Sequence Game::CelebrationSequence() {
       ++i;
     }
     const float pulse = static_cast<float>(step % 20) / 20;
-    celebration->image->tint.a =
+    tableView->celebration->image->tint.a =
         kCelebrationLight.a * (0.6f + 0.4f * (pulse < 0.5f ? pulse * 2 : 2 - pulse * 2));
     co_await toolkit::Wait(kCelebrationStep);
   }
-  celebrationRun = 0;
+  tableView->celebrationRun = 0;
   EndCelebration();
 }
 
 void Game::EndCelebration() {
-  if (celebrationRun != 0) {
-    const toolkit::SequenceId run = celebrationRun;
-    celebrationRun = 0;
+  if (tableView->celebrationRun != 0) {
+    const toolkit::SequenceId run = tableView->celebrationRun;
+    tableView->celebrationRun = 0;
     app_.sequences().Cancel(run);
   }
-  if (celebration != nullptr) celebration->Destroy();
-  celebration = nullptr;
+  if (tableView->celebration != nullptr) tableView->celebration->Destroy();
+  tableView->celebration = nullptr;
 }
 
 void Game::OnAnyPress() {
-  if (celebration != nullptr) EndCelebration();
+  if (tableView && tableView->celebration != nullptr) EndCelebration();
 }
 
 void Game::BuildGambleMarks() {
   if (ShowsClassic(*this)) {
-    dealerMark = nullptr;
-    pickMark = nullptr;
+    tableView->dealerMark = nullptr;
+    tableView->pickMark = nullptr;
     return;
   }
-  dealerMark = &CardMark(*this, *cardPanel, cards0[0]->element(), "DEALER", "DealerMark");
-  pickMark = &CardMark(*this, *cardPanel, cards0[1]->element(), "YOUR PICK", "PickMark");
+  tableView->dealerMark = &CardMark(*this, *tableView->cardPanel, tableView->cards0[0]->element(),
+                                    "DEALER", "DealerMark");
+  tableView->pickMark = &CardMark(*this, *tableView->cardPanel, tableView->cards0[1]->element(),
+                                  "YOUR PICK", "PickMark");
 }
 
 void Game::ShowGambleMarks(int pick) {
-  if (dealerMark != nullptr) dealerMark->active = true;
-  if (pickMark == nullptr) return;
-  pickMark->active = pick >= 1 && pick <= 4;
-  if (!pickMark->active) return;
-  const Element& card = cards0[static_cast<std::size_t>(pick)]->element();
-  pickMark->position.x = card.position.x;
+  if (tableView->dealerMark != nullptr) tableView->dealerMark->active = true;
+  if (tableView->pickMark == nullptr) return;
+  tableView->pickMark->active = pick >= 1 && pick <= 4;
+  if (!tableView->pickMark->active) return;
+  const Element& card = tableView->cards0[static_cast<std::size_t>(pick)]->element();
+  tableView->pickMark->position.x = card.position.x;
 }
 
 void Game::HideGambleMarks() {
-  if (dealerMark != nullptr) dealerMark->active = false;
-  if (pickMark != nullptr) pickMark->active = false;
+  if (tableView->dealerMark != nullptr) tableView->dealerMark->active = false;
+  if (tableView->pickMark != nullptr) tableView->pickMark->active = false;
 }
 
 void Game::ShowTableMessage(const std::string& text) {
-  if (messageBoard == nullptr) return;
-  SetText(messageBoard->FirstTextElement(), text);
-  messageBoard->active = true;
-  messageBoard->SetAsLastSibling();
+  if (tableView->messageBoard == nullptr) return;
+  SetText(tableView->messageBoard->FirstTextElement(), text);
+  tableView->messageBoard->active = true;
+  tableView->messageBoard->SetAsLastSibling();
 }
 
 bool Game::IdlePromptFree() const {
-  for (const Card* card : cards0) {
+  for (const Card* card : tableView->cards0) {
     if (card != nullptr && card->isOpen) return false;
   }
-  for (Element* panel : winPanel) {
+  for (Element* panel : tableView->winPanel) {
     if (panel != nullptr && panel->active && !TextOf(panel->FirstTextElement()).empty()) {
       return false;
     }

@@ -19,7 +19,7 @@ class ClearTableView final : public TableView {
   bool classic() const override { return false; }
 
   void ShowResults(const std::vector<std::int32_t>& count) override {
-    for (std::size_t r = 0; r < count.size() && r < game_.countText.size(); ++r) {
+    for (std::size_t r = 0; r < count.size() && r < countText.size(); ++r) {
       game_.ShowRowCount(r, count[r] > 0 ? std::to_string(count[r]) + "x" : "");
     }
     game_.ShowClearResults();
@@ -28,8 +28,8 @@ class ClearTableView final : public TableView {
  protected:
   void OnGambleStarted(std::int64_t stake) override {
     // The win box shows what this gamble plays for.
-    Game::SetText(game_.winCaption, "STAKE");
-    game_.winNumber->SetNumber(stake, Game::WIN_FORMAT, 0);
+    Game::SetText(winCaption, "STAKE");
+    winNumber->SetNumber(stake, Game::WIN_FORMAT, 0);
     game_.EndCelebration();
     game_.UndimHands();
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/game.h"
+#include "screens/table_view.h"
 #include "widgets/number.h"
 #include "widgets/number_format.h"
 
@@ -29,9 +30,10 @@ Number& Game::AddCashLine(toolkit::Element& parent, const toolkit::TextStyle& st
 }
 
 void Game::RefreshCashDisplays(MoneyShown where, std::int64_t held_out) {
-  if (_game >= 0) {  // the table has been built
-    if (cashNumber != nullptr) cashNumber->SetNumber(_cash - held_out * _denom, CASH_FORMAT, 2);
-    SetText(creditText, CreditLabel(_credit - held_out));
+  if (tableView) {  // the table has been built
+    if (tableView->cashNumber != nullptr)
+      tableView->cashNumber->SetNumber(_cash - held_out * _denom, CASH_FORMAT, 2);
+    SetText(tableView->creditText, CreditLabel(_credit - held_out));
   }
   // The deal leaves the other screens alone: they catch up at the settlement, and a count-up
   // still running in the shop is not cut short.

@@ -36,9 +36,9 @@ void Game::BuildOddsView(toolkit::Element& table, int game) {
   // moved left for the STRATEGY button beside it, which opens the page of this variant while the
   // table is ready or a hand is held (the OPTIONS button is disabled then).
   const float return_y = classic ? H / 2 - kClassicReturnBelowTop : H / 2 - 68;
-  returnText = &toolkit::Text(table, "", small, {classic ? 10.0f : -50.0f, return_y},
-                              {classic ? 300.0f : 180.0f, 24}, "ReturnText");
-  returnText->active = false;
+  tableView->returnText = &toolkit::Text(table, "", small, {classic ? 10.0f : -50.0f, return_y},
+                                         {classic ? 300.0f : 180.0f, 24}, "ReturnText");
+  tableView->returnText->active = false;
   if (!classic) {
     toolkit::Element& button = toolkit::Panel(table, {110, H / 2 - 68}, {128, 26},
                                               kStrategyButtonTint, "TableStrategyButton");
@@ -58,29 +58,32 @@ void Game::BuildOddsView(toolkit::Element& table, int game) {
   message.outline = palette::kShade;
   message.best_fit = true;
   if (classic) {
-    strategyBoard = &toolkit::Panel(table, {0, -20}, {W, 50}, kBoardTint, "StrategyBoard");
-    toolkit::Text(*strategyBoard, "", message, {0, 0}, {600, 46}, "StrategyText");
+    tableView->strategyBoard =
+        &toolkit::Panel(table, {0, -20}, {W, 50}, kBoardTint, "StrategyBoard");
+    toolkit::Text(*tableView->strategyBoard, "", message, {0, 0}, {600, 46}, "StrategyText");
   } else {
     // CLEAR: over the title and the return, between the top buttons, where it covers no hand.
     const toolkit::Vec2 size{W - kTopButtonsRoom, kTopBoardHeight};
-    strategyBoard = &toolkit::Panel(table, {15, H / 2 - 48}, size, kTopBoardTint, "StrategyBoard");
-    toolkit::Text(*strategyBoard, "", message, {0, 0}, {size.x - 10, size.y - 4}, "StrategyText");
+    tableView->strategyBoard =
+        &toolkit::Panel(table, {15, H / 2 - 48}, size, kTopBoardTint, "StrategyBoard");
+    toolkit::Text(*tableView->strategyBoard, "", message, {0, 0}, {size.x - 10, size.y - 4},
+                  "StrategyText");
   }
-  strategyBoard->active = false;
+  tableView->strategyBoard->active = false;
 
   toolkit::TextStyle mark = Style(COMMON_FONT, 22, palette::kGold);
   mark.outline = palette::kBlack;
-  for (std::size_t i = 0; i < hintMarks.size(); ++i) {
-    const toolkit::Element& card = cards0[i]->element();
+  for (std::size_t i = 0; i < tableView->hintMarks.size(); ++i) {
+    const toolkit::Element& card = tableView->cards0[i]->element();
     // Text only, so taps and swipes still reach the card under it.
     // In the card's upper right: the rank is in the upper left, the HELD tab along the lower
     // edge and a wild card's label across the middle.
     const float w = card.size.x * card.scale.x;
     const float h = card.size.y * card.scale.y;  // the card is drawn scaled
-    hintMarks[i] = &toolkit::Text(*cardPanel, "BEST", mark,
-                                  {card.position.x + 0.2f * w, card.position.y + 0.3f * h},
-                                  {0.55f * w, 30}, "HintMark");
-    hintMarks[i]->active = false;
+    tableView->hintMarks[i] = &toolkit::Text(
+        *tableView->cardPanel, "BEST", mark,
+        {card.position.x + 0.2f * w, card.position.y + 0.3f * h}, {0.55f * w, 30}, "HintMark");
+    tableView->hintMarks[i]->active = false;
   }
   StartVariantAnalysis(game);
 }
@@ -88,14 +91,14 @@ void Game::BuildOddsView(toolkit::Element& table, int game) {
 void TableView::ConnectOdds() {
   RoundEvents& events = game_.events;
   Listen(events.returnShown, [this](const std::string& text) {
-    toolkit::Element* line = game_.returnText;
+    toolkit::Element* line = returnText;
     if (line == nullptr) return;
     line->active = !text.empty();
     if (!text.empty()) Game::SetText(line, text);
   });
   Listen(events.hintShown, [this](int best) {
-    for (std::size_t i = 0; i < game_.hintMarks.size(); ++i) {
-      if (game_.hintMarks[i] != nullptr) game_.hintMarks[i]->active = (best >> i & 1) != 0;
+    for (std::size_t i = 0; i < hintMarks.size(); ++i) {
+      if (hintMarks[i] != nullptr) hintMarks[i]->active = (best >> i & 1) != 0;
     }
   });
   Listen(events.strategyMessage, [this](const std::string& text) { ShowStrategyMessage(text); });
@@ -104,21 +107,21 @@ void TableView::ConnectOdds() {
            ShowStrategyMessage(HoldCostText(hand, best, amount));
          });
   Listen(events.hintCleared, [this] {
-    for (toolkit::Element* mark : game_.hintMarks) {
+    for (toolkit::Element* mark : hintMarks) {
       if (mark != nullptr) mark->active = false;
     }
-    if (game_.strategyBoard != nullptr) game_.strategyBoard->active = false;
+    if (strategyBoard != nullptr) strategyBoard->active = false;
   });
   Listen(events.strategyCleared, [this] {
-    if (game_.strategyBoard != nullptr && game_.strategyBoard->active) {
-      game_.strategyBoard->active = false;
+    if (strategyBoard != nullptr && strategyBoard->active) {
+      strategyBoard->active = false;
     }
   });
   Listen(events.trainerStopped, [this](const TrainerAdvice& stop) { ShowTrainerStop(stop); });
 }
 
 void TableView::ShowStrategyMessage(const std::string& text) {
-  toolkit::Element* board = game_.strategyBoard;
+  toolkit::Element* board = strategyBoard;
   if (board == nullptr) return;
   Game::SetText(board->FirstTextElement(), text);
   board->active = true;

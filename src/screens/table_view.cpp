@@ -55,24 +55,24 @@ TableView::TableView(Game& game) : game_(game) {
   Listen(events.dealShown, [this](int row, bool prompt) { OnDealShown(row, prompt); });
   Listen(events.drawDealt, [this] { OnDrawDealt(); });
   Listen(events.resultsShown, [this](const std::vector<std::int32_t>& count) {
-    Game::SetText(game_.dealText, "DEAL");
-    game_.messageBoard->active = false;
+    Game::SetText(dealText, "DEAL");
+    messageBoard->active = false;
     ShowResults(count);
   });
   Listen(events.playWon, [this](std::int64_t win) { OnPlayWon(win); });
   Listen(events.playEnded, [this] { OnEnabled(true); });
   Listen(events.gambleStarted, [this](std::int64_t stake) {
     OnGambleStarted(stake);
-    Game::SetText(game_.messageBoard->FirstTextElement(), "SELECT HIGHER CARD");
-    game_.messageBoard->active = true;
-    for (toolkit::Element* panel : game_.winPanel) panel->active = false;
+    Game::SetText(messageBoard->FirstTextElement(), "SELECT HIGHER CARD");
+    messageBoard->active = true;
+    for (toolkit::Element* panel : winPanel) panel->active = false;
     OnEnabled(false);
-    game_.idleBoard->active = false;
+    idleBoard->active = false;
   });
   Listen(events.gambleShown, [this](bool won) {
-    Game::SetText(game_.winCaption, "WIN");
-    Game::SetText(game_.messageBoard->FirstTextElement(), won ? "YOU WIN" : "GAME OVER");
-    game_.messageBoard->active = true;
+    Game::SetText(winCaption, "WIN");
+    Game::SetText(messageBoard->FirstTextElement(), won ? "YOU WIN" : "GAME OVER");
+    messageBoard->active = true;
   });
   Listen(events.gambleDecided,
          [this](bool won, std::int64_t stake) { OnGambleDecided(won, stake); });
@@ -88,44 +88,81 @@ TableView::TableView(Game& game) : game_(game) {
   Listen(events.stakeChanged, [this](bool labelled) { OnStakeChanged(labelled); });
   Listen(events.handsChanged, [this](int hand) { OnHandsChanged(hand); });
   Listen(events.betLowered, [this](int bet) { OnBetLowered(bet); });
-  Listen(events.denomChanged,
-         [this] { Game::SetText(game_.denomText, Game::DenomLabel(game_._denom)); });
+  Listen(events.denomChanged, [this] { Game::SetText(denomText, Game::DenomLabel(game_._denom)); });
   Listen(events.idleDue, [this] { OnIdleDue(); });
   ConnectOdds();
 }
 
 TableView::~TableView() {
   for (const auto& disconnect : disconnects_) disconnect();
-  if (reveal_run_ != 0) game_.app().sequences().Cancel(reveal_run_);
+  toolkit::Sequencer& sequences = game_.app().sequences();
+  if (reveal_run_ != 0) sequences.Cancel(reveal_run_);
+  // A big-win show still running goes with its table.
+  if (celebrationRun != 0) sequences.Cancel(celebrationRun);
+  if (celebration != nullptr) celebration->Destroy();
+}
+
+namespace {
+// A text element's string, or null when it is missing or hidden.
+nlohmann::json Shown(const toolkit::Element* element) {
+  if (element == nullptr || !element->text || !element->ActiveInHierarchy()) return nullptr;
+  return element->text->text;
+}
+}  // namespace
+
+void TableView::DumpTexts(nlohmann::json& texts) const {
+  texts["message"] = messageBoard != nullptr && messageBoard->active
+                         ? Shown(messageBoard->FirstTextElement())
+                         : nullptr;
+  texts["deal"] = Shown(dealText);
+  texts["credit"] = Shown(creditText);
+  texts["cash"] = cashNumber != nullptr ? Shown(cashNumber->element().FirstTextElement()) : nullptr;
+  texts["win"] = winNumber != nullptr ? Shown(winNumber->element().FirstTextElement()) : nullptr;
+  texts["bet"] = Shown(betText);
+  texts["hand"] = Shown(handText);
+  texts["total"] = Shown(totalText);
+  texts["denom"] = Shown(denomText);
+  nlohmann::json counts = nlohmann::json::array();
+  for (const toolkit::Element* count : countText) counts.push_back(Game::TextOf(count));
+  texts["counts"] = counts;
+  nlohmann::json pays = nlohmann::json::array();
+  for (const toolkit::Element* pay : rewardText) pays.push_back(Game::TextOf(pay));
+  texts["pays"] = pays;
+  nlohmann::json panels = nlohmann::json::array();
+  for (toolkit::Element* panel : winPanel) {
+    panels.push_back(panel->active ? Shown(panel->FirstTextElement()) : nullptr);
+  }
+  texts["win_panels"] = panels;
+  texts["double_offered"] = doubleObject != nullptr && doubleObject->active;
 }
 
 void TableView::OnDealStarted() {
-  game_.winNumber->Invisible();
-  for (toolkit::Element* panel : game_.winPanel) panel->active = false;
-  for (std::size_t row = 0; row < game_.countText.size(); ++row) game_.ShowRowCount(row, "");
+  winNumber->Invisible();
+  for (toolkit::Element* panel : winPanel) panel->active = false;
+  for (std::size_t row = 0; row < countText.size(); ++row) game_.ShowRowCount(row, "");
   game_.EndCelebration();
   game_.UndimHands();
   game_.HideGambleMarks();
   OnEnabled(false);
-  game_.idleBoard->active = false;
-  game_.messageBoard->active = false;
+  idleBoard->active = false;
+  messageBoard->active = false;
 }
 
 void TableView::OnEnabled(bool enabled) {
-  for (toolkit::Element* button : game_.buttons) game_.SetInteractable(button, enabled);
+  for (toolkit::Element* button : buttons) game_.SetInteractable(button, enabled);
 }
 
 void TableView::OnOfferChanged(bool offered) {
-  if (game_.doubleObject != nullptr) game_.doubleObject->active = offered;
-  if (game_.plusObject != nullptr) game_.plusObject->active = !offered;
+  if (doubleObject != nullptr) doubleObject->active = offered;
+  if (plusObject != nullptr) plusObject->active = !offered;
 }
 
 void TableView::OnMainDealt() {
   for (std::size_t i = 0; i < 5; ++i) {
     const std::int32_t code = game_._cards[0][i];
-    game_.cards0[i]->_face = code;
-    for (std::size_t h = 1; h < game_.cards.size(); ++h) {
-      Card* other = game_.cards[h][i];
+    cards0[i]->_face = code;
+    for (std::size_t h = 1; h < cards.size(); ++h) {
+      Card* other = cards[h][i];
       other->_face = code;
       other->Close();
       other->isHeld = false;
@@ -134,7 +171,7 @@ void TableView::OnMainDealt() {
 }
 
 void TableView::OnHoldChanged(int index, bool held) {
-  Card* card = game_.cards0[static_cast<std::size_t>(index)];
+  Card* card = cards0[static_cast<std::size_t>(index)];
   toolkit::Element& element = card->element();
   if (!held) {
     if (toolkit::Element* mark = HeldMark(element)) mark->Destroy();
@@ -147,9 +184,9 @@ void TableView::OnHoldChanged(int index, bool held) {
 }
 
 void TableView::OnHandHeld(int index) {
-  game_.messageBoard->active = false;
-  for (std::size_t h = 1; h < game_.cards.size(); ++h) {
-    game_.cards[h][static_cast<std::size_t>(index)]->Hold();
+  messageBoard->active = false;
+  for (std::size_t h = 1; h < cards.size(); ++h) {
+    cards[h][static_cast<std::size_t>(index)]->Hold();
   }
 }
 
@@ -160,13 +197,13 @@ void TableView::OnReveal(RevealStep step) {
       OpenCards(game_._speed);
       return;
     case RevealStep::kDealerCard:
-      for (Card* card : game_.cards0) card->Close();
-      game_.cards0[0]->Open(std::min(kDealerCardFastest, game_._speed));
+      for (Card* card : cards0) card->Close();
+      cards0[0]->Open(std::min(kDealerCardFastest, game_._speed));
       game_.HideGambleMarks();
       game_.ShowGambleMarks(-1);
       return;
     case RevealStep::kPick:
-      game_.cards0[static_cast<std::size_t>(game_.round.pick)]->Open(game_._speed);
+      cards0[static_cast<std::size_t>(game_.round.pick)]->Open(game_._speed);
       // Kept after the reveal: the result names the card that decided it.
       game_.ShowGambleMarks(game_.round.pick);
       return;
@@ -183,7 +220,7 @@ void TableView::OpenCards(int speed) {
 toolkit::Sequence TableView::RevealSequence(int speed) {
   // Closing pass: the faces left up by the last reveal are turned down first, one per start.
   if (game_._state_card >= 1) {
-    for (Card* card : game_.cards0) {
+    for (Card* card : cards0) {
       if (card->isOpen && !card->isHeld) {
         card->Close();
         OpenCards(speed);
@@ -193,7 +230,7 @@ toolkit::Sequence TableView::RevealSequence(int speed) {
   }
   game_._state_card = 0;
 
-  for (Card* card : game_.cards0) {
+  for (Card* card : cards0) {
     if (card->isOpen) continue;
     co_await toolkit::Wait(kRevealLeadSeconds);
     if (speed < 4) {
@@ -213,8 +250,8 @@ toolkit::Sequence TableView::RevealSequence(int speed) {
     co_return;
   }
   const int hands = game_._hand;
-  for (int j = 1; j < hands && static_cast<std::size_t>(j) < game_.cards.size(); ++j) {
-    for (Card* card : game_.cards[static_cast<std::size_t>(j)]) card->Open(5);
+  for (int j = 1; j < hands && static_cast<std::size_t>(j) < cards.size(); ++j) {
+    for (Card* card : cards[static_cast<std::size_t>(j)]) card->Open(5);
     game_.playSound(game_.openSound, 0.2f, 0);
     co_await toolkit::Wait((hands * 0.01 + 0.5) / hands);
   }
@@ -224,27 +261,27 @@ toolkit::Sequence TableView::RevealSequence(int speed) {
 }
 
 void TableView::OnDealShown(int row, bool prompt) {
-  Game::SetText(game_.dealText, "DRAW");
-  toolkit::Element* message = game_.messageBoard->FirstTextElement();
+  Game::SetText(dealText, "DRAW");
+  toolkit::Element* message = messageBoard->FirstTextElement();
   if (row >= 0) {
     Game::SetText(message, game_.RowName(static_cast<std::size_t>(row)));
-    game_.messageBoard->active = true;
+    messageBoard->active = true;
     game_.ShowRowCount(static_cast<std::size_t>(row), "1x");
   } else if (prompt) {
     Game::SetText(message, "TAP OR SWIPE CARDS TO HOLD");
-    game_.messageBoard->active = true;
+    messageBoard->active = true;
   }
-  game_.SetInteractable(game_.dealButton, true);
-  game_.cardPanel->Get<Swipe>()->SetEnable(true);
+  game_.SetInteractable(dealButton, true);
+  cardPanel->Get<Swipe>()->SetEnable(true);
 }
 
 void TableView::OnDrawDealt() {
-  game_.cardPanel->Get<Swipe>()->SetEnable(false);
-  game_.SetInteractable(game_.dealButton, false);
+  cardPanel->Get<Swipe>()->SetEnable(false);
+  game_.SetInteractable(dealButton, false);
   const std::size_t hands = static_cast<std::size_t>(game_._hand);
-  for (std::size_t h = 0; h < hands && h < game_.cards.size(); ++h) {
+  for (std::size_t h = 0; h < hands && h < cards.size(); ++h) {
     for (std::size_t i = 0; i < 5; ++i) {
-      Card* card = game_.cards[h][i];
+      Card* card = cards[h][i];
       if (!card->isHeld) card->_face = game_._cards[h][i];
     }
   }
@@ -252,53 +289,53 @@ void TableView::OnDrawDealt() {
 
 void TableView::OnPlayWon(std::int64_t win) {
   const bool big = win > 3;
-  game_.winNumber->SetNumber(0, Game::WIN_FORMAT, 0);
-  game_.winNumber->SetNumberWithAnimation(win, Game::WIN_FORMAT, 0,
-                                          [this, big] { game_.StopWinLoop(big); });
+  winNumber->SetNumber(0, Game::WIN_FORMAT, 0);
+  winNumber->SetNumberWithAnimation(win, Game::WIN_FORMAT, 0,
+                                    [this, big] { game_.StopWinLoop(big); });
   game_.StartWinSound(big);
 }
 
 void TableView::OnGambleDecided(bool won, std::int64_t stake) {
   if (!won) {
-    game_.winNumber->Invisible();
+    winNumber->Invisible();
     return;
   }
   const bool big = stake > 3;
-  game_.winNumber->SetNumber(stake, Game::WIN_FORMAT, 0);
-  game_.winNumber->SetNumberWithAnimation(stake * 2, Game::WIN_FORMAT, 0,
-                                          [this, big] { game_.StopWinLoop(big); });
+  winNumber->SetNumber(stake, Game::WIN_FORMAT, 0);
+  winNumber->SetNumberWithAnimation(stake * 2, Game::WIN_FORMAT, 0,
+                                    [this, big] { game_.StopWinLoop(big); });
   game_.StartWinSound(big);
 }
 
 void TableView::OnStakeChanged(bool labelled) {
   if (labelled) {
-    Game::SetText(game_.betText, "BET " + std::to_string(game_._bet));
+    Game::SetText(betText, "BET " + std::to_string(game_._bet));
     return;
   }
-  Game::SetText(game_.betText, std::to_string(game_._bet));
-  Game::SetText(game_.totalText, std::to_string(game_.PlayStake()));
-  for (std::size_t j = 0; j < game_.reward_type.size() && j < game_.rewardText.size(); ++j) {
-    Game::SetText(game_.rewardText[j], std::to_string(game_.PayAt(j)));
+  Game::SetText(betText, std::to_string(game_._bet));
+  Game::SetText(totalText, std::to_string(game_.PlayStake()));
+  for (std::size_t j = 0; j < game_.reward_type.size() && j < rewardText.size(); ++j) {
+    Game::SetText(rewardText[j], std::to_string(game_.PayAt(j)));
   }
 }
 
 void TableView::OnHandsChanged(int hand) {
   game_.ChangeHand(hand);
-  Game::SetText(game_.handText, std::to_string(hand));
-  Game::SetText(game_.totalText, std::to_string(game_.PlayStake()));
-  if (game_.messageBoard != nullptr) game_.messageBoard->SetAsLastSibling();  // over the hands
+  Game::SetText(handText, std::to_string(hand));
+  Game::SetText(totalText, std::to_string(game_.PlayStake()));
+  if (messageBoard != nullptr) messageBoard->SetAsLastSibling();  // over the hands
 }
 
 void TableView::OnIdleDue() {
   if (!IdlePromptFits()) return;
-  toolkit::Element* board = game_.idleBoard;
+  toolkit::Element* board = idleBoard;
   board->active = true;
   ++game_._idle;
   const std::string& prompt = game_.str_idle[static_cast<std::size_t>(game_._idle % 4)];
   Game::SetText(board->FirstTextElement(), prompt);
   const float n = static_cast<float>(prompt.size());
   board->size = {20 * n + 140, 70};
-  board->position = {0, game_.cardPanel->position.y};  // over the main hand
+  board->position = {0, cardPanel->position.y};  // over the main hand
 }
 
 }  // namespace quintaro

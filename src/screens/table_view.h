@@ -6,16 +6,20 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/round.h"
 #include "platform/prefs.h"
+#include "toolkit/element.h"
 #include "toolkit/sequence.h"
 
 namespace quintaro {
 
+class Card;
 class Game;
+class Number;
 
 // The display the options chose, as stored: CLASSIC, else CLEAR (the default).
 bool ClassicChosen(platform::Prefs& prefs);
@@ -32,6 +36,40 @@ class TableView {
   virtual bool classic() const = 0;
   // A settled play's count texts and the results on its hands.
   virtual void ShowResults(const std::vector<std::int32_t>& count) = 0;
+  // The table's texts for the dump: messages, money lines, boxes, counts, pays, panels.
+  void DumpTexts(nlohmann::json& texts) const;
+
+  // The table's elements, made by the builders of Game::initGameView (screens/table.cpp) and
+  // gone with the table; only the views and their dialogs write them.
+  std::array<Card*, 5> cards0{};              // the main hand
+  std::vector<std::array<Card*, 5>> cards;    // every hand; entry 0 is cards0
+  std::vector<toolkit::Element*> buttons;     // disabled together during a play
+  std::vector<toolkit::Element*> countText;   // a pay row's count box
+  std::vector<toolkit::Element*> rewardText;  // a pay row's pay
+  toolkit::Element* plusObject = nullptr;     // PLUS, where DOUBLE is not offered
+  toolkit::Element* doubleObject = nullptr;   // DOUBLE
+  toolkit::Element* idleBoard = nullptr;      // the idle prompt
+  toolkit::Element* cardPanel = nullptr;      // the main hand's swipe area
+  toolkit::Element* winPanel0 = nullptr;      // the main hand's result
+  std::vector<toolkit::Element*> winPanel;    // every hand's result; entry 0 is winPanel0
+  toolkit::Element* messageBoard = nullptr;   // the message strip
+  toolkit::Element* dealButton = nullptr;
+  toolkit::Element* betText = nullptr;
+  toolkit::Element* handText = nullptr;
+  toolkit::Element* totalText = nullptr;
+  toolkit::Element* dealText = nullptr;
+  toolkit::Element* denomText = nullptr;
+  toolkit::Element* creditText = nullptr;
+  Number* cashNumber = nullptr;
+  Number* winNumber = nullptr;
+  toolkit::Element* winCaption = nullptr;     // "WIN" over the win box; "STAKE" in a CLEAR gamble
+  toolkit::Element* dealerMark = nullptr;     // "DEALER" on the gamble's first card (CLEAR)
+  toolkit::Element* pickMark = nullptr;       // on the picked card until the next deal (CLEAR)
+  toolkit::Element* celebration = nullptr;    // the big-win show, over the table (CLEAR)
+  toolkit::SequenceId celebrationRun = 0;     // the big-win show's motion, while it runs
+  toolkit::Element* returnText = nullptr;     // the exact return, by the title
+  toolkit::Element* strategyBoard = nullptr;  // the hint and check messages
+  std::array<toolkit::Element*, 5> hintMarks{};  // over the main hand's cards
 
  protected:
   Game& game_;

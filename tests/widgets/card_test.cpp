@@ -5,6 +5,7 @@
 
 #include "engine/play_state.h"
 #include "poker/catalogue.h"
+#include "screens/table_view.h"
 #include "support/world.h"
 #include "toolkit/makers.h"
 
@@ -62,7 +63,7 @@ TEST(Card, NotifiesWhileStillClosedInTheInstantCase) {
   f.world.Frame();
   g._state = play_state::kPickTurning;
   g._state_card = 0;
-  g.cards0 = {f.card, f.card, f.card, f.card, f.card};
+  g.tableView->cards0 = {f.card, f.card, f.card, f.card, f.card};
   f.card->Open(4);
   EXPECT_EQ(g._state, play_state::kGambleReveal);
   EXPECT_EQ(g.app().sequences().RunningCount(), 1u);
