@@ -17,7 +17,6 @@
 #include "poker/analysis/strategy.h"
 #include "poker/catalogue.h"
 #include "poker/evaluator.h"
-#include "screens/table_layout.h"
 #include "toolkit/app.h"
 #include "toolkit/element.h"
 #include "toolkit/makers.h"
@@ -30,6 +29,11 @@ struct PlayRecord;
 }  // namespace wallet
 
 namespace quintaro {
+
+namespace table_layout {  // screens/table_layout.h
+struct Frame;
+struct Screen;
+}  // namespace table_layout
 
 class AdController;
 class Card;

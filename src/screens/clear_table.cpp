@@ -8,6 +8,7 @@
 #include "engine/play_state.h"
 #include "screens/palette.h"
 #include "screens/styles.h"
+#include "screens/table_layout.h"
 #include "screens/table_view.h"
 #include "widgets/card.h"
 #include "widgets/number_format.h"
