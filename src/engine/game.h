@@ -323,17 +323,9 @@ class Game {
   table_layout::Screen TableScreen() const;  // what the table's layout depends on
   table_layout::Frame TableFrame() const;    // the display's frame of the hands
   // CLEAR display (screens/clear_table.cpp): results, big wins, gamble marks, messages, toasts.
-  void ShowClearResults();
   bool IsBigWin() const;  // 4 of a kind or better on the main hand, or 20x the stake
-  void StartCelebration();
-  void EndCelebration();
-  void OnAnyPress();               // every press, before it is routed
-  void ShowGambleMarks(int pick);  // pick -1: the dealer's card only
-  void HideGambleMarks();
-  void UndimHands();  // the cards of every hand back at full colour
-  void ShowTableMessage(const std::string& text);
+  void OnAnyPress();      // every press, before it is routed
   void ShowCoinsArrived(std::int64_t coins);
-  bool IdlePromptFree() const;  // the idle prompt covers no card face or result
 
   // ---- Lobby (screens/lobby.cpp) ----
   bool isPlaying = false;  // the game table is the screen in use
@@ -433,7 +425,6 @@ class Game {
   // ---- Bonus and rewarded video (wallet/bonus.cpp) ----
   toolkit::Sequence BonusSequence(toolkit::Element* view);
   // ---- CLEAR display (screens/clear_table.cpp) ----
-  toolkit::Sequence CelebrationSequence();
   toolkit::Sequence ToastSequence(toolkit::Element* toast);
   // ---- Shop (wallet/shop.cpp): the popup's sections, in building order, and BUY ----
   void BuildShopHeader(toolkit::Element& popup);
@@ -451,7 +442,6 @@ class Game {
   void BuildStakeButtons(toolkit::Element& table);
   void BuildBetAndWinBoxes(toolkit::Element& table);
   void BuildDenomButton(toolkit::Element& table);
-  void BuildGambleMarks();
   // ---- Lobby (screens/lobby.cpp): its sections, in building order ----
   void BuildLobbyTiles(toolkit::Element& lobby);
   void BuildLobbyMoneyLine(toolkit::Element& lobby);

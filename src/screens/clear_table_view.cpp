@@ -22,7 +22,7 @@ class ClearTableView final : public TableView {
     for (std::size_t r = 0; r < count.size() && r < countText.size(); ++r) {
       game_.ShowRowCount(r, count[r] > 0 ? std::to_string(count[r]) + "x" : "");
     }
-    game_.ShowClearResults();
+    ShowClearResults();
   }
 
  protected:
@@ -30,18 +30,16 @@ class ClearTableView final : public TableView {
     // The win box shows what this gamble plays for.
     Game::SetText(winCaption, "STAKE");
     winNumber->SetNumber(stake, Game::WIN_FORMAT, 0);
-    game_.EndCelebration();
-    game_.UndimHands();
+    EndCelebration();
+    UndimHands();
   }
 
   void OnPlayWon(std::int64_t win) override {
     TableView::OnPlayWon(win);
-    if (game_.IsBigWin()) game_.StartCelebration();
+    if (game_.IsBigWin()) StartCelebration();
   }
 
-  void OnBetLowered(int bet) override {
-    game_.ShowTableMessage("BET LOWERED TO " + std::to_string(bet));
-  }
+  void OnBetLowered(int bet) override { ShowTableMessage("BET LOWERED TO " + std::to_string(bet)); }
 
   // The cards with their suit signs, on the narrower board's two lines.
   std::string HoldCostText(const std::array<std::int32_t, 5>& hand, int best,
@@ -51,7 +49,7 @@ class ClearTableView final : public TableView {
   }
 
   // Never over a card face or a result.
-  bool IdlePromptFits() const override { return game_.IdlePromptFree(); }
+  bool IdlePromptFits() const override { return IdlePromptFree(); }
 };
 
 }  // namespace

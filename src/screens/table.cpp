@@ -116,7 +116,7 @@ void Game::SetTableDisplay(bool classic) {
   // A table on screen is built again in the new display, between plays only; the panels open
   // over it stay on top.
   if (_game < 0 || tableView->cardPanel == nullptr || _state != play_state::kReady) return;
-  EndCelebration();
+  tableView->EndCelebration();
   toolkit::Element* old_table = tableView->cardPanel->parent();
   std::vector<toolkit::Element*> over;
   for (const auto& child : gameView->children()) {
@@ -158,7 +158,7 @@ void Game::initGameView(int game) {
   BuildBetAndWinBoxes(table);
   BuildDenomButton(table);
   BuildOddsView(table, game);  // the return label, hint marks and messages (engine/odds.cpp)
-  BuildGambleMarks();
+  tableView->BuildGambleMarks();
 }
 
 void Game::BuildPayTable(Element& table) {

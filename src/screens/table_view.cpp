@@ -140,9 +140,9 @@ void TableView::OnDealStarted() {
   winNumber->Invisible();
   for (toolkit::Element* panel : winPanel) panel->active = false;
   for (std::size_t row = 0; row < countText.size(); ++row) game_.ShowRowCount(row, "");
-  game_.EndCelebration();
-  game_.UndimHands();
-  game_.HideGambleMarks();
+  EndCelebration();
+  UndimHands();
+  HideGambleMarks();
   OnEnabled(false);
   idleBoard->active = false;
   messageBoard->active = false;
@@ -199,13 +199,13 @@ void TableView::OnReveal(RevealStep step) {
     case RevealStep::kDealerCard:
       for (Card* card : cards0) card->Close();
       cards0[0]->Open(std::min(kDealerCardFastest, game_._speed));
-      game_.HideGambleMarks();
-      game_.ShowGambleMarks(-1);
+      HideGambleMarks();
+      ShowGambleMarks(-1);
       return;
     case RevealStep::kPick:
       cards0[static_cast<std::size_t>(game_.round.pick)]->Open(game_._speed);
       // Kept after the reveal: the result names the card that decided it.
-      game_.ShowGambleMarks(game_.round.pick);
+      ShowGambleMarks(game_.round.pick);
       return;
     case RevealStep::kGamble:
       OpenCards(kGambleRevealSpeed);

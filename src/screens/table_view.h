@@ -39,6 +39,18 @@ class TableView {
   // The table's texts for the dump: messages, money lines, boxes, counts, pays, panels.
   void DumpTexts(nlohmann::json& texts) const;
 
+  // CLEAR's building blocks (screens/clear_table.cpp); in CLASSIC the marks and the show are
+  // never made, so these find nothing to do.
+  void ShowClearResults();  // results on bands in their row's colour, losers dimmed
+  void UndimHands();        // the cards of every hand back at full colour
+  void StartCelebration();  // the big-win show over the table
+  void EndCelebration();
+  void BuildGambleMarks();
+  void ShowGambleMarks(int pick);  // pick -1: the dealer's card only
+  void HideGambleMarks();
+  void ShowTableMessage(const std::string& text);
+  bool IdlePromptFree() const;  // the idle prompt covers no card face or result
+
   // The table's elements, made by the builders of Game::initGameView (screens/table.cpp) and
   // gone with the table; only the views and their dialogs write them.
   std::array<Card*, 5> cards0{};              // the main hand
@@ -110,6 +122,7 @@ class TableView {
 
   void OpenCards(int speed);  // the next step of the reveal
   toolkit::Sequence RevealSequence(int speed);
+  toolkit::Sequence CelebrationSequence();
 
   std::vector<std::function<void()>> disconnects_;
   toolkit::SequenceId reveal_run_ = 0;

@@ -175,9 +175,9 @@ void ShowClearExtras(quintaro::Game& game) {
   game.tableView->strategyBoard->FirstTextElement()->text->text =
       "BEST: HOLD 10<color=#ff5a5a>\u2665</color> 10<color=#ff5a5a>\u2666</color> "
       "10\u2663 10\u2660 JOKER\n(COST 1234.56 CREDITS/HAND)";
-  game.ShowGambleMarks(4);
+  game.tableView->ShowGambleMarks(4);
   game._win = 500000;
-  game.StartCelebration();
+  game.tableView->StartCelebration();
 }
 
 // Both lengths of every variant's strategy card at the maximum bet, as shipped; the pages are
@@ -285,9 +285,9 @@ TEST_F(TextFitTest, EveryScreenAtEveryShapeAndVariant) {
           for (toolkit::Element* panel : game.tableView->winPanel) panel->active = false;
           game.tableView->messageBoard->active = false;
           game.tableView->strategyBoard->active = false;
-          game.HideGambleMarks();
-          game.EndCelebration();
-          game.UndimHands();
+          game.tableView->HideGambleMarks();
+          game.tableView->EndCelebration();
+          game.tableView->UndimHands();
         }
         for (int bet = 0; bet < quintaro::Game::MAXBET; ++bet) {
           game.onBet();
