@@ -21,6 +21,7 @@
 #include "poker/analysis/draw_table.h"
 #include "poker/analysis/holds.h"
 #include "poker/catalogue.h"
+#include "screens/table_view.h"
 #include "shell/renderer.h"
 #include "shell/sdl_fixture.h"
 #include "shell/sprites_ahead.h"
@@ -134,7 +135,7 @@ class Screen {
     FramesUntil([&] { return g._state == 1; });
     WaitForAnalysis();
     Frame();
-    for (int i = 0; i < 5; ++i) Tap(g.cards0[static_cast<std::size_t>(i)]->element());
+    for (int i = 0; i < 5; ++i) Tap(g.tableView->cards0[static_cast<std::size_t>(i)]->element());
   }
 
   Game& game() { return world_->game(); }

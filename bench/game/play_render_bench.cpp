@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "poker/catalogue.h"
+#include "screens/table_view.h"
 #include "shell/renderer.h"
 #include "shell/sdl_fixture.h"
 #include "shell/sprites_ahead.h"
@@ -93,7 +94,7 @@ class Player {
     world_->ScriptDoubleUp({C(2, 1), C(13, 2), C(3, 4), C(4, 4), C(5, 4)});
     Tap(*world_->Find("DoubleButton"));
     FramesUntil([&] { return g._state == 2; });
-    Tap(g.cards0[1]->element());
+    Tap(g.tableView->cards0[1]->element());
     FramesUntil([&] { return g._state == 0; });
     Frames(12 * 60);  // long enough for cached textures and decoded pixels to be let go
     DealHoldDraw();   // the next play finds its card faces freed and decodes them again
@@ -105,8 +106,8 @@ class Player {
     world_->ScriptDeal({C(11, 1), C(11, 2), C(3, 3), C(6, 4), C(9, 1)});
     Tap(*world_->Find("DealButton"));
     FramesUntil([&] { return g._state == 1; });
-    Tap(g.cards0[0]->element());
-    Tap(g.cards0[1]->element());
+    Tap(g.tableView->cards0[0]->element());
+    Tap(g.tableView->cards0[1]->element());
     Tap(*world_->Find("DealButton"));
     FramesUntil([&] { return g._state == 0; });
     Frames(6 * 60);  // the win counts up

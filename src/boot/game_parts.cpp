@@ -36,6 +36,10 @@ Game::~Game() {
 }
 
 void WireViews(Game& game) {
+  // The cash lines of every screen follow the money the rules announce.
+  game.events.cashChanged.Connect([&game](MoneyShown where, std::int64_t held_out) {
+    game.RefreshCashDisplays(where, held_out);
+  });
   wallet::BonusTimer::Events& bonus = game.bonus->events;
   bonus.ready = [&game] { game.ShowBonusReady(); };
   bonus.countdown = [&game](const std::string& left) { game.ShowBonusCountdown(left); };

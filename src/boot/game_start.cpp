@@ -19,7 +19,6 @@ void Game::Start() {
   const std::int64_t now = services_.clock.UtcNowTicks();
 
   LoadSoundSettings();
-  isClassic = prefs.GetString(keys::kTableDisplay, keys::kClearDisplay) == keys::kClassicDisplay;
   isNoAD = false;
 
   LoadBonus(now);

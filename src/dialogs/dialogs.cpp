@@ -8,6 +8,7 @@
 #include "engine/prefs_keys.h"
 #include "screens/sprites.h"
 #include "screens/styles.h"
+#include "screens/table_view.h"
 
 namespace quintaro {
 
@@ -275,17 +276,19 @@ void Game::ShowMorePanel(toolkit::Element* view) {
   toolkit::Element& display =
       toolkit::Button(backdrop, sprites::kGreen, {80, 100}, {160, 50}, {}, "DisplayButton");
   toolkit::Element& display_label = toolkit::Label(
-      display, isClassic ? keys::kClassicDisplay : keys::kClearDisplay, choice, {150, 50});
+      display, ClassicChosen(services_.prefs) ? keys::kClassicDisplay : keys::kClearDisplay, choice,
+      {150, 50});
   toolkit::TextStyle note_style = styles::kBody;
   note_style.size = 22;
   note_style.best_fit = true;
-  toolkit::Element& note = toolkit::Text(backdrop, DisplayNote(isClassic), note_style, {0, 30},
-                                         {480, 70}, "DisplayNote");
+  toolkit::Element& note = toolkit::Text(backdrop, DisplayNote(ClassicChosen(services_.prefs)),
+                                         note_style, {0, 30}, {480, 70}, "DisplayNote");
   display.button->on_click = [this, &display_label, &note] {
     playSound(buttonSound, 1, 0);
-    SetTableDisplay(!isClassic);
-    SetText(&display_label, isClassic ? keys::kClassicDisplay : keys::kClearDisplay);
-    SetText(&note, DisplayNote(isClassic));
+    const bool classic = !ClassicChosen(services_.prefs);
+    SetTableDisplay(classic);
+    SetText(&display_label, classic ? keys::kClassicDisplay : keys::kClearDisplay);
+    SetText(&note, DisplayNote(classic));
   };
   display_row.button->on_click = [&display] { display.button->on_click(); };
 

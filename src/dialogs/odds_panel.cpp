@@ -13,6 +13,7 @@
 #include "poker/catalogue.h"
 #include "screens/sprites.h"
 #include "screens/styles.h"
+#include "screens/table_view.h"
 #include "widgets/number_format.h"
 
 namespace quintaro {
@@ -284,8 +285,8 @@ void Game::ShowOddsPanel(toolkit::Element* view) {
       } else {
         ReleaseOddsTable();
       }
-      if (!isHint) {
-        for (toolkit::Element* mark : hintMarks) {
+      if (!isHint && tableView) {
+        for (toolkit::Element* mark : tableView->hintMarks) {
           if (mark != nullptr) mark->active = false;
         }
       }

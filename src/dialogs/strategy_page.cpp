@@ -79,14 +79,7 @@ class ProgressWatch final : public toolkit::Behaviour {
 
 // The held mask of the main hand now.
 int HeldMask(const Game& game) {
-  int mask = 0;
-  for (int i = 0; i < 5; ++i) {
-    if (game.cards0[static_cast<std::size_t>(i)] != nullptr &&
-        game.cards0[static_cast<std::size_t>(i)]->isHeld) {
-      mask |= 1 << i;
-    }
-  }
-  return mask;
+  return game.round.holds;
 }
 
 void SetLengthButtons(Page& page) {

@@ -6,8 +6,6 @@
 #include "engine/prefs_keys.h"
 #include "poker/deck.h"
 #include "wallet/saturating.h"
-#include "widgets/card.h"
-#include "widgets/number.h"
 
 namespace quintaro {
 
@@ -38,46 +36,34 @@ void Game::StartDouble() {
   _state = play_state::kDealerTurning;
   ++_double;
   timer_idle = 0;
+  round.pick = -1;
 
   // The displays leave the play's win out until the gamble is decided.
-  RefreshCashDisplays(MoneyShown::kTable, _win);
-  if (isClassic) {
-    winNumber->Invisible();
-  } else {
-    // CLEAR: the win box shows what this gamble plays for.
-    SetText(winCaption, "STAKE");
-    winNumber->SetNumber(Stake(_win, _double).value_or(0), WIN_FORMAT, 0);
-    EndCelebration();
-    UndimHands();
-  }
-  SetText(messageBoard->FirstTextElement(), "SELECT HIGHER CARD");
-  messageBoard->active = true;
-  for (toolkit::Element* panel : winPanel) panel->active = false;
-  for (toolkit::Element* button : buttons) SetInteractable(button, false);
-  idleBoard->active = false;
+  events.cashChanged(MoneyShown::kTable, _win);
+  events.gambleStarted(Stake(_win, _double).value_or(0));
 
   _deck = engine::DoubleUpDeck();
   if (_cards.empty()) _cards.resize(1);
   DealMainHand();
-  for (Card* card : cards0) card->Close();
-  cards0[0]->Open(std::min(3, _speed));
+  const bool shown = Reveal(RevealStep::kDealerCard);
+  // The dealer's card counts as held, its mark hidden (a gamble's holds are not shown).
   HoldCard(0);
-  HideGambleMarks();
-  ShowGambleMarks(-1);
+  if (!shown) onCardOpenEnded();  // no view: the card is up at once
 }
 
 void Game::OpenCard(int index) {
   playSound(flipSound, 0.5f, 0);
   _state = play_state::kPickTurning;
-  cards0[static_cast<std::size_t>(index)]->Open(_speed);
+  round.pick = index;
+  const bool shown = Reveal(RevealStep::kPick);
   HoldCard(index);
-  ShowGambleMarks(index);  // kept after the reveal: the result names the card that decided it
+  if (!shown) onCardOpenEnded();
 }
 
 void Game::onCardOpenEnded() {
   if (_state == play_state::kPickTurning) {
     _state = play_state::kGambleReveal;
-    OpenCards(3);
+    if (!Reveal(RevealStep::kGamble)) onOpenCardsEnded();
   } else if (_state == play_state::kDealerTurning) {
     _state = play_state::kPicking;
   }
@@ -85,9 +71,9 @@ void Game::onCardOpenEnded() {
 
 bool Game::CheckDoubleWin() const {
   const std::int32_t dealer = _cards[0][0] % 100;
-  for (std::size_t i = 1; i < 5; ++i) {
-    if (!cards0[i]->isHeld) continue;
-    const std::int32_t pick = _cards[0][i] % 100;
+  for (int i = 1; i < 5; ++i) {
+    if (!round.Held(i)) continue;
+    const std::int32_t pick = _cards[0][static_cast<std::size_t>(i)] % 100;
     if (dealer < pick || pick == kAce) return true;
   }
   return false;
@@ -96,23 +82,15 @@ bool Game::CheckDoubleWin() const {
 void Game::FinishDouble() {
   _state_card = 1;
   const bool result = CheckDoubleWin();
-  SetText(winCaption, "WIN");
-  SetText(messageBoard->FirstTextElement(), result ? "YOU WIN" : "GAME OVER");
-  if (!result) {
-    doubleObject->active = false;
-    plusObject->active = true;
-  }
-  messageBoard->active = true;
+  events.gambleShown(result);
+  if (!result) OfferDouble(false);
   for (int i = 0; i < 5; ++i) {
-    if (cards0[static_cast<std::size_t>(i)]->isHeld) HoldCard(i);
+    if (round.Held(i)) HoldCard(i);
   }
   UpdateDoubleResult(result);
-  if (result && !NextGambleFits()) {
-    // Another won gamble would overflow the money; the chain ends here with its winnings.
-    doubleObject->active = false;
-    plusObject->active = true;
-  }
-  for (toolkit::Element* button : buttons) SetInteractable(button, true);
+  // Another won gamble would overflow the money; the chain ends here with its winnings.
+  if (result && !NextGambleFits()) OfferDouble(false);
+  events.playEnded();
   _state = play_state::kReady;
 }
 
@@ -127,14 +105,7 @@ void Game::UpdateDoubleResult(bool result) {
   platform::Prefs& prefs = services_.prefs;
   prefs.SetLong(keys::kWinTotal,
                 wallet::SaturatingAdd(prefs.GetLong(keys::kWinTotal, 0), delta * _denom));
-  if (result) {
-    const bool big = stake > 3;
-    winNumber->SetNumber(stake, WIN_FORMAT, 0);
-    winNumber->SetNumberWithAnimation(stake * 2, WIN_FORMAT, 0, [this, big] { StopWinLoop(big); });
-    StartWinSound(big);
-  } else {
-    winNumber->Invisible();
-  }
+  events.gambleDecided(result, stake);
 }
 
 }  // namespace quintaro

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "engine/play_state.h"
+#include "engine/round.h"
 #include "platform/services.h"
 #include "poker/analysis/strategy.h"
 #include "poker/catalogue.h"
 #include "poker/evaluator.h"
-#include "screens/table_layout.h"
 #include "toolkit/app.h"
 #include "toolkit/element.h"
 #include "toolkit/makers.h"
@@ -31,11 +31,17 @@ struct PlayRecord;
 
 namespace quintaro {
 
+namespace table_layout {  // screens/table_layout.h
+struct Frame;
+struct Screen;
+}  // namespace table_layout
+
 class AdController;
 class Card;
 class IAPManager;
 class Number;
 class Swipe;
+class TableView;
 class Utilities;
 struct OddsShared;
 struct OddsState;
@@ -82,20 +88,25 @@ class Game {
   void OnApplicationPause(bool paused);  // services/notifications.cpp
   std::string DumpState() const;         // wallet, settings, play, texts, services as JSON
 
-  // ---- Play flow: deal, holds, draw (engine/play_flow.cpp) ----
-  int _state = play_state::kReady;  // a play_state value (engine/play_state.h)
-  int _state_card = 0;  // 1 once a reveal has ended: the next one first turns down open cards
-  std::vector<std::int32_t> _deck;  // cards left after the deal, or the gamble's deck
-  std::vector<std::array<std::int32_t, 5>> _cards;  // per hand; entry 0 is the main hand
+  // ---- Play flow: deal, holds, draw (engine/play_flow.cpp). The round's state and the events
+  //      announcing each change are engine/round.h; the names below are its fields. ----
+  Round round;
+  RoundEvents events;         // the table views connect here (screens/table_view.h)
+  int& _state = round.state;  // a play_state value (engine/play_state.h)
+  int& _state_card = round.state_card;
+  std::vector<std::int32_t>& _deck = round.deck;
+  std::vector<std::array<std::int32_t, 5>>& _cards = round.cards;
   void onDeal();
   void StartDeal();
   void StartDraw();
   void onCard(int index);
-  void HoldHands(int index);
-  void HoldCard(int index);
-  void OpenCards(int speed);  // starts the reveal sequence
-  void onOpenCardsEnded();
-  void DealMainHand();  // five cards from _deck onto the main hand, mirrored face down
+  void HoldHands(int index);  // the player's toggle, mirrored onto every hand
+  void HoldCard(int index);   // one bit of Round::holds, announced
+  // The view plays the step and calls back (engine/round.h); false: no view, the caller goes on.
+  bool Reveal(RevealStep step);
+  void onOpenCardsEnded();         // a reveal of the deal, the draw or a gamble has ended
+  void DealMainHand();             // five cards from _deck onto the main hand, its holds released
+  void OfferDouble(bool offered);  // Round::double_offered, announced
 
   // ---- Variant and its pay table (engine/variant.cpp) ----
   int _game = -1;                           // GAME value on the table; -1 before the first
@@ -113,16 +124,15 @@ class Game {
   const std::string& RowName(std::size_t row) const;  // the category name of `row`
 
   // ---- Settlement and double-up (engine/settlement.cpp, engine/double_up.cpp) ----
-  std::vector<int> _result;             // per hand: pay table row won, or -1
-  std::int32_t _win = 0;                // credits won by the current play
-  std::int32_t _double = 0;             // gambles taken on the current win
+  std::vector<int>& _result = round.result;
+  std::int32_t& _win = round.win;
+  std::int32_t& _double = round.doubles;
   std::vector<std::string> gamePlayed;  // settled plays per variant, decimal text or empty
-  void ShowResults(const std::vector<std::int32_t>& count);  // count texts and win panels
   void UpdateResult(const std::vector<std::int32_t>& count);
   void onDouble();
   void StartDouble();
   void OpenCard(int index);  // the pick of a gamble
-  void onCardOpenEnded();    // every Card's callback: a card has turned face up
+  void onCardOpenEnded();    // a gamble's card has turned face up (the view's Card callback)
   bool CheckDoubleWin() const;
   void UpdateDoubleResult(bool result);
   void FinishDouble();          // the end of a gamble's reveal
@@ -153,16 +163,14 @@ class Game {
   void SetBetLabelled(int bet);  // onBet1 and onBet5 after their choice of bet
   void WithdrawDoubleOffer();
   toolkit::Element& BuildSelector(const std::string& name, const std::string& title);
-  // Where a change of money is shown. kTable: the table's cash and credit lines only (the deal,
-  // a change of denomination, a gamble's start); kEverywhere: also the shop's and the lobby's
-  // cash lines, set at once (settlement, double-up); kCountInShop: as kEverywhere, but the
-  // shop's line counts up to the new balance (bonus, video reward, purchase).
-  enum class MoneyShown { kTable, kEverywhere, kCountInShop };
-  // The one way the cash and credit lines are brought up to date; never saves. held_out:
+  using MoneyShown = quintaro::MoneyShown;  // engine/round.h
+  // The cash and credit lines brought up to date (screens/money_lines.cpp); never saves. The
+  // rules announce RoundEvents::cashChanged, which the composition connects here. held_out:
   // credits of a win the table leaves out of both lines until a gamble is decided.
   void RefreshCashDisplays(MoneyShown where = MoneyShown::kEverywhere, std::int64_t held_out = 0);
   static std::string CreditLabel(std::int64_t credit);
-  // A cash line showing the balance now; `ticking` gives its count-up the credit clip's ticks.
+  // A cash line showing the balance now (screens/money_lines.cpp); `ticking` gives its count-up
+  // the credit clip's ticks.
   Number& AddCashLine(toolkit::Element& parent, const toolkit::TextStyle& style,
                       toolkit::Vec2 centre, toolkit::Vec2 size, std::string name, bool ticking);
   static std::string DenomLabel(std::int64_t denom);
@@ -324,38 +332,15 @@ class Game {
   void ShowLobby(bool shown);
   void ShowShop(bool shown);
 
-  // ---- Game table (screens/table.cpp; the CLEAR display in screens/clear_table.cpp) ----
-  bool isClassic = false;  // the table as it always looked; false: CLEAR, a new player's
-  std::array<Card*, 5> cards0{};
-  std::vector<std::array<Card*, 5>> cards;
-  std::vector<toolkit::Element*> buttons;  // disabled together during a play
-  std::vector<toolkit::Element*> countText;
-  std::vector<toolkit::Element*> rewardText;
-  toolkit::Element* plusObject = nullptr;
-  toolkit::Element* doubleObject = nullptr;
-  toolkit::Element* idleBoard = nullptr;
-  toolkit::Element* cardPanel = nullptr;
-  toolkit::Element* winPanel0 = nullptr;
-  std::vector<toolkit::Element*> winPanel;
-  toolkit::Element* messageBoard = nullptr;
-  toolkit::Element* dealButton = nullptr;
-  toolkit::Element* betText = nullptr;
-  toolkit::Element* handText = nullptr;
-  toolkit::Element* totalText = nullptr;
-  toolkit::Element* dealText = nullptr;
-  toolkit::Element* denomText = nullptr;
-  toolkit::Element* creditText = nullptr;
-  Number* cashNumber = nullptr;
-  Number* winNumber = nullptr;
-  toolkit::Element* winCaption = nullptr;   // "WIN" over the win box; "STAKE" in a CLEAR gamble
-  toolkit::Element* dealerMark = nullptr;   // "DEALER" on the gamble's first card (CLEAR)
-  toolkit::Element* pickMark = nullptr;     // on the picked card until the next deal (CLEAR)
-  toolkit::Element* celebration = nullptr;  // the big-win show, over the table (CLEAR)
-  toolkit::Element* coinsToast = nullptr;   // "+N COINS" over the shop's cash line (CLEAR)
-  toolkit::SequenceId celebrationRun = 0;   // the big-win show's motion, while it runs
-  toolkit::SequenceId toastRun = 0;         // the toast's time on screen
+  // ---- Game table (screens/table.cpp; its two displays, CLASSIC and CLEAR, are the views of
+  //      screens/table_view.h; CLEAR's building blocks in screens/clear_table.cpp) ----
+  toolkit::Element* coinsToast = nullptr;  // "+N COINS" over the shop's cash line (CLEAR)
+  toolkit::SequenceId toastRun = 0;        // the toast's time on screen
+  // The display on screen, made with the table (screens/table_view.h); null before the first.
+  std::shared_ptr<TableView> tableView;
   void initGameView(int game);
   void ChangeHand(int hand);
+  void ShowResults(const std::vector<std::int32_t>& count);  // count texts and win panels
   // Writes a pay row's count ("3x", or "" to clear it) in the display's look of its box.
   void ShowRowCount(std::size_t row, const std::string& text);
   Card& AddCard(toolkit::Element& slot);     // a Card that reports to onCardOpenEnded
@@ -363,17 +348,9 @@ class Game {
   table_layout::Screen TableScreen() const;  // what the table's layout depends on
   table_layout::Frame TableFrame() const;    // the display's frame of the hands
   // CLEAR display (screens/clear_table.cpp): results, big wins, gamble marks, messages, toasts.
-  void ShowClearResults();
   bool IsBigWin() const;  // 4 of a kind or better on the main hand, or 20x the stake
-  void StartCelebration();
-  void EndCelebration();
-  void OnAnyPress();               // every press, before it is routed
-  void ShowGambleMarks(int pick);  // pick -1: the dealer's card only
-  void HideGambleMarks();
-  void UndimHands();  // the cards of every hand back at full colour
-  void ShowTableMessage(const std::string& text);
+  void OnAnyPress();      // every press, before it is routed
   void ShowCoinsArrived(std::int64_t coins);
-  bool IdlePromptFree() const;  // the idle prompt covers no card face or result
 
   // ---- Lobby (screens/lobby.cpp) ----
   bool isPlaying = false;  // the game table is the screen in use
@@ -415,24 +392,22 @@ class Game {
 
   // ---- Odds: exact return, hint, strategy check, statistics (engine/odds.cpp,
   //      dialogs/odds_panel.cpp; pure parts in poker/analysis/ and wallet/play_stats) ----
-  std::unique_ptr<toolkit::Worker> oddsWorker;   // analysis off the frame; drained in Update
-  std::unique_ptr<OddsState> odds;               // results, pending plays, statistics
-  bool isReturn = true;                          // show the pay table's exact return
-  bool isHint = false;                           // mark the best hold after the deal
-  bool isCheck = false;                          // after the draw, say what a worse hold cost
-  bool isStats = false;                          // keep the player's statistics
-  bool isTrainer = false;                        // stop a DRAW whose hold is worse than the best
-  toolkit::Element* returnText = nullptr;        // under the title
-  toolkit::Element* strategyBoard = nullptr;     // the hint and check messages
-  std::array<toolkit::Element*, 5> hintMarks{};  // over the main hand's cards
+  std::unique_ptr<toolkit::Worker> oddsWorker;  // analysis off the frame; drained in Update
+  std::unique_ptr<OddsState> odds;              // results, pending plays, statistics
+  bool isReturn = true;                         // show the pay table's exact return
+  bool isHint = false;                          // mark the best hold after the deal
+  bool isCheck = false;                         // after the draw, say what a worse hold cost
+  bool isStats = false;                         // keep the player's statistics
+  bool isTrainer = false;                       // stop a DRAW whose hold is worse than the best
   void SetOddsWorker(std::unique_ptr<toolkit::Worker> worker);
   void LoadOdds();                                        // Start: switches and stats file
   void BuildOddsView(toolkit::Element& table, int game);  // initGameView: labels, analysis
   void UpdateOdds();                                      // per frame
-  void OnDealShown();                                     // the dealt hand is face up
-  void PrepareOddsTable();  // a switch that needs the variant's table was turned on
-  void ReleaseOddsTable();  // such a switch was turned off: the table goes once unused
-  void OnHoldsChosen();     // the draw starts
+  void StartVariantAnalysis(int game);  // the variant entering the table: return, its table
+  void OnDealShown();                   // the dealt hand is face up
+  void PrepareOddsTable();              // a switch that needs the variant's table was turned on
+  void ReleaseOddsTable();              // such a switch was turned off: the table goes once unused
+  void OnHoldsChosen();                 // the draw starts
   void OnPlaySettled(const std::vector<std::int32_t>& count);
   void ShowOddsPanel(toolkit::Element* view);
   void ShowStats(toolkit::Element* view);  // the variant on the table, else the first played
@@ -440,6 +415,8 @@ class Game {
   // onDeal in the holding state (engine/odds.cpp): false when the trainer stops the draw or
   // waits for its analysis; the draw then starts from the trainer's answer.
   bool TrainerLetsDraw();
+  // The answer to the trainer's stop: USE BEST (the best hold, then the draw) or DRAW ANYWAY.
+  void TrainerAnswer(bool use_best);
   // The hand analyser (dialogs/hand_analyser.cpp): five cards of the variant's deck picked, or
   // given (the last dealt hand, its hold marked), and all 32 holds ranked at `bet`.
   void ShowHandAnalyser(toolkit::Element* view, int game, int bet);
@@ -470,12 +447,9 @@ class Game {
 
  private:
   // The private steps of the areas above, under the same headings.
-  // ---- Play flow (engine/play_flow.cpp) ----
-  toolkit::Sequence RevealSequence(int speed);
   // ---- Bonus (screens/bonus_view.cpp) ----
   toolkit::Sequence BonusSequence(toolkit::Element* view);
   // ---- CLEAR display (screens/clear_table.cpp) ----
-  toolkit::Sequence CelebrationSequence();
   toolkit::Sequence ToastSequence(toolkit::Element* toast);
   // ---- Shop (screens/shop_view.cpp): the popup's sections, in building order, and BUY ----
   void BuildShopHeader(toolkit::Element& popup);
@@ -493,7 +467,6 @@ class Game {
   void BuildStakeButtons(toolkit::Element& table);
   void BuildBetAndWinBoxes(toolkit::Element& table);
   void BuildDenomButton(toolkit::Element& table);
-  void BuildGambleMarks();
   // ---- Lobby (screens/lobby.cpp): its sections, in building order ----
   void BuildLobbyTiles(toolkit::Element& lobby);
   void BuildLobbyMoneyLine(toolkit::Element& lobby);
@@ -505,14 +478,12 @@ class Game {
   void ShowMorePanel(toolkit::Element* view);
   void BuildRatingRows(toolkit::Element& backdrop);
   // ---- Odds (engine/odds.cpp) ----
-  void StartVariantAnalysis(int game);
   void FinishOddsPlay(long long id);
   void ShowReturn();
   void DropTableIfUnused(OddsShared& shared);
   bool OddsTableWanted() const;  // the hint, the check, the statistics or the trainer is on
   void PostOddsTable();          // builds the variant's table on the worker, in small steps
   void ShowHint(const OddsPlay& play);
-  void ShowStrategyMessage(const std::string& text);
   bool TrainerCheck(OddsPlay& play);  // false: a worse hold, the stop is shown
   void UseHold(int hold);             // the main hand's holds set to `hold`, mirrored
   toolkit::Sequence TrainerWaitSequence(long long id);

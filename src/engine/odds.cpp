@@ -11,9 +11,7 @@
 #include "engine/prefs_keys.h"
 #include "poker/analysis/card_text.h"
 #include "poker/catalogue.h"
-#include "screens/palette.h"
 #include "wallet/stats_store.h"
-#include "widgets/card.h"
 
 namespace quintaro {
 
@@ -25,23 +23,13 @@ constexpr const char* kHintKey = "OddsHint";
 constexpr const char* kCheckKey = "OddsCheck";
 constexpr const char* kStatsKey = "OddsStats";
 constexpr const char* kTrainerKey = "OddsTrainer";
-constexpr const char* kTrainerStop = "TrainerStop";  // the stop's root element
-constexpr const char* kRedSuit = "#ff4d4d";          // hearts and diamonds in the stop's text
+constexpr const char* kRedSuit = "#ff4d4d";  // hearts and diamonds in the stop's text
 // A DRAW tapped before its analysis is in waits this long (the frames go on), then draws
 // unchecked. With a thread the analysis takes a millisecond or two; sliced into the frames it
 // is one step.
 constexpr double kTrainerWaitSeconds = 0.5;
-constexpr float kTrainerStopRaise = 120;  // virtual units above the screen's centre
-constexpr float kTrainerButtonText = 30;
-constexpr int kTrainerLinesText = 24;  // the strategy card's lines under the stop's message
-constexpr toolkit::Color kBoardTint{0, 0, 0.5f, 0.8f};
-constexpr toolkit::Color kStrategyButtonTint{0, 0, 0.3f, 0.6f};
 constexpr int kReturnDecimals = 2;           // on the table; the odds tool prints ten
 constexpr std::size_t kMaxWaitingPlays = 8;  // older plays still unanalysed are dropped
-constexpr float kTopButtonsRoom = 300;       // the two top buttons and a margin, units
-constexpr float kTopBoardHeight = 76;
-constexpr float kClassicReturnBelowTop = 14;  // the return's centre below the screen's top, units
-constexpr toolkit::Color kTopBoardTint{0, 0, 0.4f, 1};  // opaque: the title under it would show
 
 // The return computation of one variant at one bet, a few milliseconds a step: the counting's
 // set-up, then one second card under one top card at a time.
@@ -80,9 +68,6 @@ std::string CardLabel(std::int32_t code) {
   return code == 0 ? "JOKER" : analysis::CardText(code);
 }
 
-toolkit::Element* Label(toolkit::Element* board) {
-  return board == nullptr ? nullptr : board->FirstTextElement();
-}
 }  // namespace
 
 // One step of the variant's table: its set-up, then one task of the build; true once the table
@@ -148,66 +133,6 @@ void Game::LoadOdds() {
   isTrainer = ReadTruth(prefs, kTrainerKey, false);
   isStrategyAdvanced = ReadTruth(prefs, kStrategyLengthKey, false);
   odds->stats = wallet::LoadStats(services_.files, services_.log);
-}
-
-void Game::BuildOddsView(toolkit::Element& table, int game) {
-  if (!odds) LoadOdds();
-  const float W = W_WIDTH;
-  const float H = W_HEIGHT;
-  toolkit::TextStyle small = Style(COMMON_FONT, 18, palette::kWhite);
-  small.outline = palette::kShade;
-  // CLASSIC: above the title, in the band the top buttons leave, clear of the pay table's top
-  // row (which the 13- and 14-row tables raise to just under the title). CLEAR: under the title,
-  // moved left for the STRATEGY button beside it, which opens the page of this variant while the
-  // table is ready or a hand is held (the OPTIONS button is disabled then).
-  const float return_y = isClassic ? H / 2 - kClassicReturnBelowTop : H / 2 - 68;
-  returnText = &toolkit::Text(table, "", small, {isClassic ? 10.0f : -50.0f, return_y},
-                              {isClassic ? 300.0f : 180.0f, 24}, "ReturnText");
-  returnText->active = false;
-  if (!isClassic) {
-    toolkit::Element& button = toolkit::Panel(table, {110, H / 2 - 68}, {128, 26},
-                                              kStrategyButtonTint, "TableStrategyButton");
-    button.button.emplace();
-    button.button->on_click = [this, game] {
-      if (_state == play_state::kReady || _state == play_state::kHolding) {
-        ShowStrategy(gameView, game);
-      }
-    };
-    toolkit::TextStyle link = Style(COMMON_FONT, 18, palette::kGold);
-    link.outline = palette::kShade;
-    link.best_fit = true;
-    toolkit::Text(button, "STRATEGY \xE2\x80\xBA", link, {0, 0}, {120, 24});
-  }
-
-  toolkit::TextStyle message = Style(COMMON_FONT, 24, palette::kGold);
-  message.outline = palette::kShade;
-  message.best_fit = true;
-  if (isClassic) {
-    strategyBoard = &toolkit::Panel(table, {0, -20}, {W, 50}, kBoardTint, "StrategyBoard");
-    toolkit::Text(*strategyBoard, "", message, {0, 0}, {600, 46}, "StrategyText");
-  } else {
-    // CLEAR: over the title and the return, between the top buttons, where it covers no hand.
-    const toolkit::Vec2 size{W - kTopButtonsRoom, kTopBoardHeight};
-    strategyBoard = &toolkit::Panel(table, {15, H / 2 - 48}, size, kTopBoardTint, "StrategyBoard");
-    toolkit::Text(*strategyBoard, "", message, {0, 0}, {size.x - 10, size.y - 4}, "StrategyText");
-  }
-  strategyBoard->active = false;
-
-  toolkit::TextStyle mark = Style(COMMON_FONT, 22, palette::kGold);
-  mark.outline = palette::kBlack;
-  for (std::size_t i = 0; i < hintMarks.size(); ++i) {
-    const toolkit::Element& card = cards0[i]->element();
-    // Text only, so taps and swipes still reach the card under it.
-    // In the card's upper right: the rank is in the upper left, the HELD tab along the lower
-    // edge and a wild card's label across the middle.
-    const float w = card.size.x * card.scale.x;
-    const float h = card.size.y * card.scale.y;  // the card is drawn scaled
-    hintMarks[i] = &toolkit::Text(*cardPanel, "BEST", mark,
-                                  {card.position.x + 0.2f * w, card.position.y + 0.3f * h},
-                                  {0.55f * w, 30}, "HintMark");
-    hintMarks[i]->active = false;
-  }
-  StartVariantAnalysis(game);
 }
 
 void Game::StartVariantAnalysis(int game) {
@@ -288,25 +213,22 @@ void Game::DropTableIfUnused(OddsShared& shared) {
 void Game::UpdateOdds() {
   if (!oddsWorker || !odds) return;
   oddsWorker->Drain();
-  if (returnText == nullptr) return;
   const bool full = _bet >= MAXBET;
   const int wanted =
       isReturn && (full ? odds->return_full : odds->return_low) ? (full ? 1 : 0) : -1;
   if (wanted != odds->shown) ShowReturn();
-  if (_state == play_state::kDealing && strategyBoard->active) strategyBoard->active = false;
+  if (_state == play_state::kDealing) events.strategyCleared();
 }
 
 void Game::ShowReturn() {
-  if (returnText == nullptr) return;
   const bool full = _bet >= MAXBET;
   const auto& value = full ? odds->return_full : odds->return_low;
   if (!isReturn || !value) {
-    returnText->active = false;
+    events.returnShown("");
     odds->shown = -1;
     return;
   }
-  SetText(returnText, "RETURN " + analysis::Percent(*value, kReturnDecimals) + " %");
-  returnText->active = true;
+  events.returnShown("RETURN " + analysis::Percent(*value, kReturnDecimals) + " %");
   odds->shown = full ? 1 : 0;
 }
 
@@ -362,24 +284,14 @@ void Game::ShowHint(const OddsPlay& play) {
   const auto ranked = analysis::RankHolds(
       *play.counts, std::span<const std::int32_t>(pays.data(), reward_type.size()));
   const int best = ranked[0].hold;
-  for (int i = 0; i < 5; ++i) {
-    if (hintMarks[static_cast<std::size_t>(i)] != nullptr) {
-      hintMarks[static_cast<std::size_t>(i)]->active = (best >> i & 1) != 0;
-    }
-  }
-  if (best == 0) ShowStrategyMessage("HINT: DRAW FIVE NEW CARDS");
+  events.hintShown(best);
+  if (best == 0) events.strategyMessage("HINT: DRAW FIVE NEW CARDS");
 }
 
 void Game::OnHoldsChosen() {
-  for (toolkit::Element* mark : hintMarks) {
-    if (mark != nullptr) mark->active = false;
-  }
-  if (strategyBoard != nullptr) strategyBoard->active = false;
+  events.hintCleared();
   if (!odds) return;
-  int hold = 0;
-  for (int i = 0; i < 5; ++i) {
-    if (cards0[static_cast<std::size_t>(i)]->isHeld) hold |= 1 << i;
-  }
+  const int hold = round.holds;
   odds->last.hold = hold;
   if (odds->plays.empty() || odds->plays.back().id != odds->next_play) return;
   odds->plays.back().hold = hold;
@@ -388,7 +300,7 @@ void Game::OnHoldsChosen() {
 bool Game::TrainerLetsDraw() {
   if (!isTrainer || !odds) return true;
   // The stop is open (a key may reach the deal button under it), or a DRAW already waits.
-  if (gameView != nullptr && gameView->Find(kTrainerStop) != nullptr) return false;
+  if (odds->trainer_stopped) return false;
   if (odds->draw_waiting != 0) return false;
   if (odds->plays.empty() || odds->plays.back().id != odds->next_play) return true;
   OddsPlay& play = odds->plays.back();
@@ -411,10 +323,7 @@ toolkit::Sequence Game::TrainerWaitSequence(long long id) {
 }
 
 bool Game::TrainerCheck(OddsPlay& play) {
-  int hold = 0;
-  for (int i = 0; i < 5; ++i) {
-    if (cards0[static_cast<std::size_t>(i)]->isHeld) hold |= 1 << i;
-  }
+  const int hold = round.holds;
   const engine::Variant& variant = engine::VariantOf(play.game);
   const auto pays = analysis::PaysAt(variant, play.bet);
   const std::span<const std::int32_t> row_pays(pays.data(), variant.rows.size());
@@ -428,54 +337,27 @@ bool Game::TrainerCheck(OddsPlay& play) {
   const std::string amount = analysis::CostText(best.Credits() - mine.Credits());
   const std::string best_text =
       best.hold == 0 ? "DRAW FIVE NEW CARDS" : "HOLD " + HoldSymbols(play.hand, best.hold);
-  const int best_hold = best.hold;
   const std::string body = "BEST: " + best_text + " \u2014 YOURS COSTS " + amount + " CREDITS/HAND";
+  odds->trainer_stopped = true;
+  odds->trainer_best = best.hold;
+  events.trainerStopped(TrainerAdvice{body, play.hand, play.game, play.bet, best.hold, hold});
+  return false;
+}
+
+void Game::TrainerAnswer(bool use_best) {
   // USE BEST sets the best hold and draws at once: the player has already asked to draw, and
   // the held marks show the best hold through the draw.
-  ShowConfirm(
-      "TRAINER", body, "USE BEST", "DRAW ANYWAY",
-      [this, best_hold](bool use_best) {
-        if (_state != play_state::kHolding) return;
-        if (use_best) UseHold(best_hold);
-        StartDraw();
-      },
-      gameView, DialogNames{kTrainerStop, "UseBestButton", "DrawAnywayButton"});
-  if (toolkit::Element* stop = gameView != nullptr ? gameView->Find(kTrainerStop) : nullptr) {
-    // Above the main hand, so the cards the stop speaks of stay in view; the labels a size
-    // smaller, so that DRAW ANYWAY keeps to one line.
-    for (toolkit::Element& part : stop->LiveChildren()) part.position.y += kTrainerStopRaise;
-    for (const char* name : {"UseBestButton", "DrawAnywayButton"}) {
-      if (toolkit::Element* button = stop->Find(name); button && button->FirstTextElement()) {
-        button->FirstTextElement()->text->size = kTrainerButtonText;
-      }
-    }
-    if (toolkit::Element* text = stop->Find("Body"); text != nullptr && text->text) {
-      text->text->best_fit = true;  // with the lines of the card, a long one may need it
-    }
-  }
-  // The lines of the strategy card the two holds fall under, once the card is in. Derived at
-  // the first stop, not as the table is entered: the derivation is one long step of the worker,
-  // and the first deals' analyses would wait for it; the stop is read for a while meanwhile.
-  const engine::Hand hand = play.hand;
-  const int game = play.game;
-  const int bet = play.bet;
-  RequestStrategy(game, bet, [this, body, hand, game, bet, best_hold, hold] {
-    toolkit::Element* stop = gameView != nullptr ? gameView->Find(kTrainerStop) : nullptr;
-    const analysis::StrategyCard* card = StrategyCardOf(game, bet);
-    // Only the stop it was asked for, not yet given its lines.
-    if (stop == nullptr || card == nullptr || TextOf(stop->Find("Body")) != body) return;
-    const std::string lines = LinesVerdict(*card, hand, best_hold, hold);
-    if (lines.empty()) return;
-    SetText(stop->Find("Body"),
-            body + "\n<size=" + std::to_string(kTrainerLinesText) + ">" + lines + "</size>");
-  });
-  return false;
+  if (!odds || !odds->trainer_stopped) return;
+  odds->trainer_stopped = false;
+  if (_state != play_state::kHolding) return;
+  if (use_best) UseHold(odds->trainer_best);
+  StartDraw();
 }
 
 void Game::UseHold(int hold) {
   for (int i = 0; i < 5; ++i) {
     const bool wanted = (hold >> i & 1) != 0;
-    if (cards0[static_cast<std::size_t>(i)]->isHeld != wanted) HoldHands(i);
+    if (round.Held(i) != wanted) HoldHands(i);
   }
 }
 
@@ -555,21 +437,9 @@ void Game::FinishOddsPlay(long long id) {
       const double cost = best.Credits() - mine.Credits();
       char amount[32];
       std::snprintf(amount, sizeof amount, "%.2f", cost);
-      // CLEAR writes the cards with their suit signs, on its narrower board's two lines.
-      const std::string cards =
-          isClassic ? HoldText(play.hand, best.hold) : HoldSymbols(play.hand, best.hold);
-      const std::string hold = best.hold == 0 ? "DRAW FIVE NEW" : "HOLD " + cards;
-      ShowStrategyMessage("BEST: " + hold + (isClassic ? " (" : "\n(") + "COST " + amount +
-                          " CREDITS/HAND)");
+      events.holdCost(play.hand, best.hold, amount);  // the view writes it in its display
     }
   }
-}
-
-void Game::ShowStrategyMessage(const std::string& text) {
-  if (strategyBoard == nullptr) return;
-  SetText(Label(strategyBoard), text);
-  strategyBoard->active = true;
-  strategyBoard->SetAsLastSibling();
 }
 
 }  // namespace quintaro

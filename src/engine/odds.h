@@ -107,7 +107,9 @@ struct OddsState {
   long long next_play = 0;
   wallet::PlayStats stats;
   DealtHand last;
-  long long draw_waiting = 0;  // the play whose DRAW waits for its analysis; 0 when none
+  long long draw_waiting = 0;    // the play whose DRAW waits for its analysis; 0 when none
+  bool trainer_stopped = false;  // the trainer's stop waits for its answer (TrainerAnswer)
+  int trainer_best = 0;          // the hold USE BEST sets
   // Strategy cards by (variant, StrategyBet), derived once per run; and the derivations under
   // way.
   std::map<std::pair<int, int>, std::shared_ptr<const StrategyCards>> strategies;

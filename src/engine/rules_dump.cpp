@@ -24,6 +24,13 @@ void DumpRules(const Game& g, nlohmann::json& out) {
                     {"title", engine::IsGame(game) ? engine::GameTitle(game) : ""}};
   out["playing"] = g.isPlaying;
   out["cards"] = g._cards;
+  // The main hand's holds, card 1 to 5 (none away from a table): a tap's or a swipe's hold is
+  // seen here the frame it is made.
+  nlohmann::json held = nlohmann::json::array();
+  if (game >= 0) {
+    for (int i = 0; i < 5; ++i) held.push_back(g.round.Held(i));
+  }
+  out["held"] = held;
   out["results"] = g._result;
   out["win"] = g._win;
   out["double"] = g._double;

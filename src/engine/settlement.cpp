@@ -1,19 +1,14 @@
-// Settlement of a play: results on the table, the win paid, the statistics, the count-up.
+// Settlement of a play: the win paid, the play counts, the win announced.
 #include <charconv>
 #include <string>
 
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
 #include "wallet/saturating.h"
-#include "widgets/number.h"
 
 namespace quintaro {
 
 namespace {
-constexpr toolkit::Color kLosingPanel{0, 0, 0, 0.5f};
-constexpr float kWinningPanelAlpha = 0.7f;
-constexpr int kMaxLabelledHands = 10;  // above this only the main hand's panel has a label
-
 // A decimal integer with nothing else, as the play counts are stored.
 std::optional<long long> ParseCount(const std::string& text) {
   long long value = 0;
@@ -22,29 +17,6 @@ std::optional<long long> ParseCount(const std::string& text) {
   return value;
 }
 }  // namespace
-
-void Game::ShowResults(const std::vector<std::int32_t>& count) {
-  for (std::size_t r = 0; r < count.size() && r < countText.size(); ++r) {
-    ShowRowCount(r, count[r] > 0 ? std::to_string(count[r]) + "x" : "");
-  }
-  if (!isClassic) {
-    ShowClearResults();
-    return;
-  }
-  const std::size_t hands = static_cast<std::size_t>(_hand);
-  for (std::size_t h = 0; h < hands && h < winPanel.size(); ++h) {
-    toolkit::Element* panel = winPanel[h];
-    panel->active = true;
-    const int row = _result[h];
-    if (h == 0 || hands <= kMaxLabelledHands) {
-      SetText(panel->FirstTextElement(),
-              row < 0 ? "NOT A WINNING HAND" : RowName(static_cast<std::size_t>(row)));
-    }
-    panel->image->tint = row < 0
-                             ? kLosingPanel
-                             : colors[static_cast<std::size_t>(row)].WithAlpha(kWinningPanelAlpha);
-  }
-}
 
 void Game::UpdateResult(const std::vector<std::int32_t>& count) {
   std::int64_t win = 0;
@@ -69,13 +41,7 @@ void Game::UpdateResult(const std::vector<std::int32_t>& count) {
   for (const std::string& entry : gamePlayed) variants_played += ParseCount(entry) ? 1 : 0;
   services_.log.Info("Count Games:" + std::to_string(variants_played));
 
-  if (win >= 1) {
-    const bool big = win > 3;
-    winNumber->SetNumber(0, WIN_FORMAT, 0);
-    winNumber->SetNumberWithAnimation(win, WIN_FORMAT, 0, [this, big] { StopWinLoop(big); });
-    StartWinSound(big);
-    if (!isClassic && IsBigWin()) StartCelebration();
-  }
+  if (win >= 1) events.playWon(win);
 }
 
 }  // namespace quintaro

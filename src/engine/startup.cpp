@@ -45,14 +45,7 @@ void Game::Update() {
   ++timer_idle;
   if (timer_idle < kIdleFirstFrame || (timer_idle - kIdleFirstFrame) % kIdleEveryFrames != 0)
     return;
-  if (!isClassic && !IdlePromptFree()) return;  // CLEAR: never over a card face or a result
-  idleBoard->active = true;
-  ++_idle;
-  const std::string& prompt = str_idle[static_cast<std::size_t>(_idle % 4)];
-  SetText(idleBoard->FirstTextElement(), prompt);
-  const float n = static_cast<float>(prompt.size());
-  idleBoard->size = {20 * n + 140, 70};
-  idleBoard->position = {0, cardPanel->position.y};  // over the main hand
+  events.idleDue();  // the table view shows the next prompt where it covers nothing
 }
 
 }  // namespace quintaro

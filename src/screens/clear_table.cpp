@@ -8,6 +8,8 @@
 #include "engine/play_state.h"
 #include "screens/palette.h"
 #include "screens/styles.h"
+#include "screens/table_layout.h"
+#include "screens/table_view.h"
 #include "widgets/card.h"
 #include "widgets/number_format.h"
 
@@ -61,36 +63,6 @@ Element& CardMark(Game& game, Element& panel, const Element& card, const std::st
 
 }  // namespace
 
-void Game::ShowClearResults() {
-  const std::size_t hands = std::min(static_cast<std::size_t>(_hand), winPanel.size());
-  for (std::size_t h = 0; h < hands; ++h) {
-    Element* panel = winPanel[h];
-    const int row = h < _result.size() ? _result[h] : -1;
-    Element* label = panel->FirstTextElement();
-    if (row < 0) {
-      // A loser: no band, no words; its cards dimmed.
-      panel->active = false;
-      if (h < cards.size()) Dim(cards[h], kLoserDim);
-      continue;
-    }
-    const std::size_t r = static_cast<std::size_t>(row);
-    const Color colour = colors[r];
-    panel->active = true;
-    panel->image->tint = colour.WithAlpha(kBandAlpha);
-    if (label == nullptr) continue;
-    const std::string credits = std::to_string(PayAt(r));
-    const bool named = h == 0 || static_cast<std::size_t>(_hand) <= kMaxNamedHands;
-    label->text->text = named ? RowName(r) + " " + credits : credits;
-    const bool light = IsLight(colour);
-    label->text->color = light ? kDarkBandText : kBandText;
-    label->text->outline = light ? std::nullopt : std::optional<Color>(palette::kShade);
-  }
-}
-
-void Game::UndimHands() {
-  for (const auto& hand : cards) Dim(hand, palette::kWhite);
-}
-
 bool Game::IsBigWin() const {
   if (_result.empty() || reward_type.empty()) return false;
   const std::int64_t stake = PlayStake();
@@ -103,33 +75,67 @@ bool Game::IsBigWin() const {
   return _result[0] >= 0 && _result[0] <= lowest_four;
 }
 
-void Game::StartCelebration() {
+void Game::OnAnyPress() {
+  if (tableView && tableView->celebration != nullptr) tableView->EndCelebration();
+}
+
+void TableView::ShowClearResults() {
+  const std::size_t hands = std::min(static_cast<std::size_t>(game_._hand), winPanel.size());
+  for (std::size_t h = 0; h < hands; ++h) {
+    Element* panel = winPanel[h];
+    const int row = h < game_._result.size() ? game_._result[h] : -1;
+    Element* label = panel->FirstTextElement();
+    if (row < 0) {
+      // A loser: no band, no words; its cards dimmed.
+      panel->active = false;
+      if (h < cards.size()) Dim(cards[h], kLoserDim);
+      continue;
+    }
+    const std::size_t r = static_cast<std::size_t>(row);
+    const Color colour = game_.colors[r];
+    panel->active = true;
+    panel->image->tint = colour.WithAlpha(kBandAlpha);
+    if (label == nullptr) continue;
+    const std::string credits = std::to_string(game_.PayAt(r));
+    const bool named = h == 0 || static_cast<std::size_t>(game_._hand) <= kMaxNamedHands;
+    label->text->text = named ? game_.RowName(r) + " " + credits : credits;
+    const bool light = IsLight(colour);
+    label->text->color = light ? kDarkBandText : kBandText;
+    label->text->outline = light ? std::nullopt : std::optional<Color>(palette::kShade);
+  }
+}
+
+void TableView::UndimHands() {
+  for (const auto& hand : cards) Dim(hand, palette::kWhite);
+}
+
+void TableView::StartCelebration() {
   EndCelebration();
-  Element& show =
-      toolkit::Panel(*gameView, {0, 0}, {W_WIDTH, W_HEIGHT}, kCelebrationLight, "Celebration");
+  Element& show = toolkit::Panel(*game_.gameView, {0, 0}, {game_.W_WIDTH, game_.W_HEIGHT},
+                                 kCelebrationLight, "Celebration");
   show.image->catches_input = false;  // the next deal's tap goes through (and ends it)
-  toolkit::TextStyle big = Style(COMMON_FONT, 90, palette::kGold);
+  toolkit::TextStyle big = game_.Style(Game::COMMON_FONT, 90, palette::kGold);
   big.outline = palette::kBlack;
   big.best_fit = true;
   big.size = toolkit::kBestFitMax * 2;
   // Over the pay table, so the hands' results stay in sight under the light.
-  const float pay_middle = TableFrame().pay_table_top - kPayTableMiddleBelowTop;
+  const float pay_middle = game_.TableFrame().pay_table_top - kPayTableMiddleBelowTop;
   toolkit::Text(show, "BIG WIN", big, {0, pay_middle + 45}, {560, 120}, "CelebrationTitle");
   toolkit::TextStyle amount = big;
   amount.size = 60;
-  toolkit::Text(show, widgets::FormatPattern("#,##0", _win, 0) + " CREDITS", amount,
+  toolkit::Text(show, widgets::FormatPattern("#,##0", game_._win, 0) + " CREDITS", amount,
                 {0, pay_middle - 55}, {560, 80}, "CelebrationAmount");
   for (int i = 0; i < kCelebrationCoins; ++i) {
     Element& coin = toolkit::Image(show, "Images/coin_1", toolkit::ImageMode::kStretched,
-                                   {0, W_HEIGHT}, {54, 42});
+                                   {0, game_.W_HEIGHT}, {54, 42});
     coin.image->catches_input = false;
   }
   celebration = &show;
-  playSound(win1Sound, 1, 0);
-  celebrationRun = StartSequence(CelebrationSequence());
+  game_.playSound(game_.win1Sound, 1, 0);
+  celebrationRun = game_.StartSequence(CelebrationSequence());
 }
 
-toolkit::Sequence Game::CelebrationSequence() {
+toolkit::Sequence TableView::CelebrationSequence() {
   // Coins fall from the top in staggered columns while the light pulses; then it all goes.
   const int steps = static_cast<int>(kCelebrationSeconds / kCelebrationStep);
   for (int step = 0; step < steps && celebration != nullptr; ++step) {
@@ -141,8 +147,8 @@ toolkit::Sequence Game::CelebrationSequence() {
       const float t = static_cast<float>(step) / static_cast<float>(steps) * 2.2f + start;
       const float fall = t - static_cast<float>(static_cast<int>(t));
       const int wave = i / 7;  // each further seven coins fall 30 units to the right
-      child.position = {lane * W_WIDTH / 7.5f + static_cast<float>(wave) * 30 - 15,
-                        W_HEIGHT / 2 + 40 - fall * (W_HEIGHT + 80)};
+      child.position = {lane * game_.W_WIDTH / 7.5f + static_cast<float>(wave) * 30 - 15,
+                        game_.W_HEIGHT / 2 + 40 - fall * (game_.W_HEIGHT + 80)};
       ++i;
     }
     const float pulse = static_cast<float>(step % 20) / 20;
@@ -154,31 +160,27 @@ toolkit::Sequence Game::CelebrationSequence() {
   EndCelebration();
 }
 
-void Game::EndCelebration() {
+void TableView::EndCelebration() {
   if (celebrationRun != 0) {
     const toolkit::SequenceId run = celebrationRun;
     celebrationRun = 0;
-    app_.sequences().Cancel(run);
+    game_.app().sequences().Cancel(run);
   }
   if (celebration != nullptr) celebration->Destroy();
   celebration = nullptr;
 }
 
-void Game::OnAnyPress() {
-  if (celebration != nullptr) EndCelebration();
-}
-
-void Game::BuildGambleMarks() {
-  if (isClassic) {
+void TableView::BuildGambleMarks() {
+  if (classic()) {
     dealerMark = nullptr;
     pickMark = nullptr;
     return;
   }
-  dealerMark = &CardMark(*this, *cardPanel, cards0[0]->element(), "DEALER", "DealerMark");
-  pickMark = &CardMark(*this, *cardPanel, cards0[1]->element(), "YOUR PICK", "PickMark");
+  dealerMark = &CardMark(game_, *cardPanel, cards0[0]->element(), "DEALER", "DealerMark");
+  pickMark = &CardMark(game_, *cardPanel, cards0[1]->element(), "YOUR PICK", "PickMark");
 }
 
-void Game::ShowGambleMarks(int pick) {
+void TableView::ShowGambleMarks(int pick) {
   if (dealerMark != nullptr) dealerMark->active = true;
   if (pickMark == nullptr) return;
   pickMark->active = pick >= 1 && pick <= 4;
@@ -187,24 +189,24 @@ void Game::ShowGambleMarks(int pick) {
   pickMark->position.x = card.position.x;
 }
 
-void Game::HideGambleMarks() {
+void TableView::HideGambleMarks() {
   if (dealerMark != nullptr) dealerMark->active = false;
   if (pickMark != nullptr) pickMark->active = false;
 }
 
-void Game::ShowTableMessage(const std::string& text) {
+void TableView::ShowTableMessage(const std::string& text) {
   if (messageBoard == nullptr) return;
-  SetText(messageBoard->FirstTextElement(), text);
+  Game::SetText(messageBoard->FirstTextElement(), text);
   messageBoard->active = true;
   messageBoard->SetAsLastSibling();
 }
 
-bool Game::IdlePromptFree() const {
+bool TableView::IdlePromptFree() const {
   for (const Card* card : cards0) {
     if (card != nullptr && card->isOpen) return false;
   }
   for (Element* panel : winPanel) {
-    if (panel != nullptr && panel->active && !TextOf(panel->FirstTextElement()).empty()) {
+    if (panel != nullptr && panel->active && !Game::TextOf(panel->FirstTextElement()).empty()) {
       return false;
     }
   }
@@ -212,7 +214,7 @@ bool Game::IdlePromptFree() const {
 }
 
 void Game::ShowCoinsArrived(std::int64_t coins) {
-  if (isClassic || coins <= 0 || !ShopBuilt()) return;
+  if (ShowsClassic(*this) || coins <= 0 || !ShopBuilt()) return;
   Element* popup = shopView->Child(1);
   if (popup == nullptr) return;
   if (coinsToast == nullptr) {

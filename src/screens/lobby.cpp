@@ -5,6 +5,7 @@
 #include "engine/game.h"
 #include "poker/catalogue.h"
 #include "screens/styles.h"
+#include "screens/table_view.h"
 #include "wallet/bonus.h"
 #include "widgets/number.h"
 
@@ -92,14 +93,14 @@ void Game::onGame(int game) {
   playSound(gameSound, 1, 0);
   if (_game >= 0 && game != _game) {
     // The win counter goes with the table; its count ends first, and the win loop with it.
-    winNumber->Invisible();
+    tableView->winNumber->Invisible();
     // The table panel is the view's first child that is still alive; dialogs come after it.
     if (Element* table = gameView->FirstLiveChild()) table->Destroy();
   }
   if (game != _game) initGameView(game);
   _game = game;
   ShowLobby(false);
-  idleBoard->active = false;
+  tableView->idleBoard->active = false;
   timer_idle = 0;
   _idle = 0;
   isPlaying = true;

@@ -6,6 +6,7 @@
 #include "engine/game.h"
 #include "screens/sprites.h"
 #include "screens/styles.h"
+#include "screens/table_view.h"
 #include "wallet/iap_manager.h"
 #include "wallet/shop.h"
 #include "widgets/number.h"
@@ -101,7 +102,7 @@ void Game::BuildPackRow(Element& popup, int k) {
 void Game::LayOutPackCoins(Element& coins) const {
   // CLASSIC: as it always was (the widest amounts run under the coin picture). CLEAR: from the
   // picture's right edge to the bonus text, the amount shrinking to fit.
-  if (isClassic) {
+  if (ShowsClassic(*this)) {
     coins.position = {-97, 0};
     coins.size = {140, 60};
     coins.text->best_fit = false;

@@ -10,6 +10,7 @@
 #include "screens/pay_rows.h"
 #include "screens/styles.h"
 #include "screens/table_layout.h"
+#include "screens/table_view.h"
 #include "widgets/card.h"
 #include "widgets/number.h"
 #include "widgets/swipe.h"
@@ -96,14 +97,13 @@ table_layout::Screen Game::TableScreen() const {
 }
 
 table_layout::Frame Game::TableFrame() const {
-  if (!isClassic) return table_layout::ClearFrame(TableScreen());
+  if (!ShowsClassic(*this)) return table_layout::ClearFrame(TableScreen());
   table_layout::Frame frame = table_layout::ReferenceFrame(W_HEIGHT);
   frame.money_line_y = MoneyLineY(false);
   return frame;
 }
 
 void Game::SetTableDisplay(bool classic) {
-  isClassic = classic;
   services_.prefs.SetString(keys::kTableDisplay,
                             classic ? keys::kClassicDisplay : keys::kClearDisplay);
   if (ShopBuilt()) {
@@ -115,33 +115,36 @@ void Game::SetTableDisplay(bool classic) {
   }
   // A table on screen is built again in the new display, between plays only; the panels open
   // over it stay on top.
-  if (_game < 0 || cardPanel == nullptr || _state != play_state::kReady) return;
-  EndCelebration();
-  toolkit::Element* old_table = cardPanel->parent();
+  if (_game < 0 || tableView->cardPanel == nullptr || _state != play_state::kReady) return;
+  tableView->EndCelebration();
+  toolkit::Element* old_table = tableView->cardPanel->parent();
   std::vector<toolkit::Element*> over;
   for (const auto& child : gameView->children()) {
     if (child.get() != old_table && !child->destroyed()) over.push_back(child.get());
   }
   old_table->Destroy();
-  const bool offered = doubleObject != nullptr && doubleObject->active;
+  const bool offered = round.double_offered;
   initGameView(_game);
   for (toolkit::Element* panel : over) panel->SetAsLastSibling();
-  doubleObject->active = offered;
-  plusObject->active = !offered;
+  OfferDouble(offered);
 }
 
 void Game::initGameView(int game) {
   services_.log.Info("Game #" + std::to_string(game));
   SelectVariant(game);
   colors = kRowColours;
+  // The view of the chosen display; the last one's connections go with it.
+  tableView.reset();
+  tableView = MakeTableView(*this, ClassicChosen(services_.prefs));
+  round.double_offered = false;  // the table is built with PLUS in the DOUBLE's place
 
   // The previous table, if any, was destroyed whole by the caller; nothing may point into it.
   // Each builder below adds its buttons to `buttons`, those disabled together during a play.
-  countText.clear();
-  rewardText.clear();
-  buttons.clear();
-  cards.clear();
-  winPanel.clear();
+  tableView->countText.clear();
+  tableView->rewardText.clear();
+  tableView->buttons.clear();
+  tableView->cards.clear();
+  tableView->winPanel.clear();
 
   Element& table = toolkit::Panel(*gameView, {0, 0}, {W_WIDTH, W_HEIGHT}, palette::kTableBlue);
   BuildPayTable(table);
@@ -155,7 +158,7 @@ void Game::initGameView(int game) {
   BuildBetAndWinBoxes(table);
   BuildDenomButton(table);
   BuildOddsView(table, game);  // the return label, hint marks and messages (engine/odds.cpp)
-  BuildGambleMarks();
+  tableView->BuildGambleMarks();
 }
 
 void Game::BuildPayTable(Element& table) {
@@ -179,29 +182,31 @@ void Game::BuildPayTable(Element& table) {
     // The name starts kNameInset in from the row's left edge. CLASSIC gives it a rectangle as
     // wide as the row at the one size; CLEAR shrinks a long one to end before the widest pay.
     const float name_width =
-        isClassic
+        ShowsClassic(*this)
             ? row_width
             : pay_rows::NameWidth(row_width, pay_width,
                                   std::max<std::int64_t>(4LL * reward_unit[i], reward_full[i]));
     toolkit::TextStyle name_style = pay_style;
     name_style.align = Align::kLeft;
-    name_style.best_fit = !isClassic;
+    name_style.best_fit = !ShowsClassic(*this);
     toolkit::Text(row, ReplaceAll(RowName(i), "WITH", "W/"), name_style,
                   {pay_rows::kNameInset - (row_width - name_width) / 2, 0},
                   {name_width, pay_rows::kTextHeight});
     pay_style.align = Align::kRight;
-    rewardText.push_back(&toolkit::Text(row, std::to_string(PayAt(i)), pay_style, {0, 0},
-                                        {pay_width, pay_rows::kTextHeight}));
-    Element& box = toolkit::Panel(row, {-(row_width / 2 - 20), 0}, {34, 30},
-                                  pay_rows::CountBoxTint(colors[i], false, EmptyBoxOf(isClassic)));
+    tableView->rewardText.push_back(&toolkit::Text(row, std::to_string(PayAt(i)), pay_style, {0, 0},
+                                                   {pay_width, pay_rows::kTextHeight}));
+    Element& box =
+        toolkit::Panel(row, {-(row_width / 2 - 20), 0}, {34, 30},
+                       pay_rows::CountBoxTint(colors[i], false, EmptyBoxOf(ShowsClassic(*this))));
     toolkit::TextStyle count_style = Style(NARROW_FONT, 22, palette::kWhite);
     count_style.best_fit = true;  // "50x" narrows to its box
-    countText.push_back(&toolkit::Text(box, "", count_style, {0, 0}, {32, 30}));
+    tableView->countText.push_back(&toolkit::Text(box, "", count_style, {0, 0}, {32, 30}));
   }
 }
 
 void Game::ShowRowCount(std::size_t row, const std::string& text) {
-  if (row < countText.size()) pay_rows::ShowCount(*countText[row], text, EmptyBoxOf(isClassic));
+  if (row < tableView->countText.size())
+    pay_rows::ShowCount(*tableView->countText[row], text, EmptyBoxOf(ShowsClassic(*this)));
 }
 
 void Game::BuildTableTopBand(Element& table, int game) {
@@ -215,7 +220,7 @@ void Game::BuildTableTopBand(Element& table, int game) {
       table, "Images/bt_yellow", {85 - W / 2, H / 2 - 40}, {150, 50}, [this] { onLobby(); },
       "MoreGamesButton");
   toolkit::Label(lobby, "MORE GAMES", Style(NARROW_FONT, 24, palette::kBlack), {180, 100});
-  buttons.insert(buttons.end(), {&options, &lobby});
+  tableView->buttons.insert(tableView->buttons.end(), {&options, &lobby});
   toolkit::TextStyle title_style = Style(COMMON_FONT, 25, palette::kPureYellow);
   title_style.outline = palette::kShade;
   toolkit::Text(table, engine::GameTitle(game), title_style, {10, H / 2 - 40}, {400, 100});
@@ -225,70 +230,73 @@ void Game::BuildMainHand(Element& table) {
   // Five tappable cards over the swipe area, and the main win panel.
   const table_layout::Frame frame = TableFrame();
   const float grow = frame.main_scale;
-  cardPanel =
+  tableView->cardPanel =
       &toolkit::Panel(table, {0, frame.main_hand_y}, {625 * grow, 180 * grow}, palette::kClear);
   for (int k = 0; k < 5; ++k) {
-    Element& card = toolkit::Image(*cardPanel, Card::kBackSprite, ImageMode::kNative,
+    Element& card = toolkit::Image(*tableView->cardPanel, Card::kBackSprite, ImageMode::kNative,
                                    {(-250 + kMainCardStep * static_cast<float>(k)) * grow, 0}, {},
                                    {}, "Card" + std::to_string(k + 1));
     card.scale = {kMainCardScale * grow, kMainCardScale * grow};
     card.button = toolkit::ButtonPart{[this, k] { onCard(k); }};
-    cards0[static_cast<std::size_t>(k)] = &AddCard(card);
+    tableView->cards0[static_cast<std::size_t>(k)] = &AddCard(card);
   }
-  if (isClassic) {
-    winPanel0 = &toolkit::Panel(*cardPanel, {0, -39}, {616, 78}, palette::kClear);
+  if (ShowsClassic(*this)) {
+    tableView->winPanel0 =
+        &toolkit::Panel(*tableView->cardPanel, {0, -39}, {616, 78}, palette::kClear);
   } else {
     const float card_h = Card::kBackHeight * kMainCardScale * grow;
     const float band_h = kResultBandShare * card_h;
-    winPanel0 = &toolkit::Panel(*cardPanel, {0, -(card_h - band_h) / 2}, {616 * grow, band_h},
-                                palette::kClear);
+    tableView->winPanel0 = &toolkit::Panel(*tableView->cardPanel, {0, -(card_h - band_h) / 2},
+                                           {616 * grow, band_h}, palette::kClear);
   }
-  winPanel0->active = false;
+  tableView->winPanel0->active = false;
   toolkit::TextStyle main_win = Style(NARROW_FONT, 40, palette::kWhite);
   main_win.outline = palette::kShade;
-  if (!isClassic) main_win.best_fit = true;
-  toolkit::Text(*winPanel0, "", main_win, {0, 0}, isClassic ? Vec2{625, 90} : winPanel0->size);
-  cardPanel->AddBehaviour<Swipe>(services_.log).SetList(5, kMainCardStep * grow, [this](int index) {
-    HoldHands(index);
-  });
+  if (!ShowsClassic(*this)) main_win.best_fit = true;
+  toolkit::Text(*tableView->winPanel0, "", main_win, {0, 0},
+                ShowsClassic(*this) ? Vec2{625, 90} : tableView->winPanel0->size);
+  tableView->cardPanel->AddBehaviour<Swipe>(services_.log)
+      .SetList(5, kMainCardStep * grow, [this](int index) { HoldHands(index); });
 }
 
 void Game::BuildTableBoards(Element& table) {
   // The idle board and the message strip, both hidden until used.
-  idleBoard = &toolkit::Image(table, "Images/rect", ImageMode::kSliced, {0, -50}, {500, 70},
-                              kIdleTint, "IdleBoard");
-  idleBoard->image->outline = palette::kPureYellow;
-  idleBoard->image->outline_offset = {2, -2};
-  toolkit::Text(*idleBoard, "THREE OF A KIND", Style(COMMON_FONT, 40, palette::kGold), {0, 0},
-                {600, 100}, "IdleText");
-  idleBoard->active = false;
-  messageBoard = &toolkit::Panel(table, {0, TableFrame().message_y}, {W_WIDTH, 50}, kMessageTint,
-                                 "MessageBoard");
+  tableView->idleBoard = &toolkit::Image(table, "Images/rect", ImageMode::kSliced, {0, -50},
+                                         {500, 70}, kIdleTint, "IdleBoard");
+  tableView->idleBoard->image->outline = palette::kPureYellow;
+  tableView->idleBoard->image->outline_offset = {2, -2};
+  toolkit::Text(*tableView->idleBoard, "THREE OF A KIND", Style(COMMON_FONT, 40, palette::kGold),
+                {0, 0}, {600, 100}, "IdleText");
+  tableView->idleBoard->active = false;
+  tableView->messageBoard = &toolkit::Panel(table, {0, TableFrame().message_y}, {W_WIDTH, 50},
+                                            kMessageTint, "MessageBoard");
   toolkit::TextStyle message_style = Style(COMMON_FONT, 35, palette::kGold);
   message_style.outline = palette::kShade;
-  toolkit::Text(*messageBoard, "", message_style, {0, 0}, {600, 50}, "MessageText");
-  messageBoard->active = false;
+  toolkit::Text(*tableView->messageBoard, "", message_style, {0, 0}, {600, 50}, "MessageText");
+  tableView->messageBoard->active = false;
 }
 
 void Game::BuildTableBottomRow(Element& table) {
   // Deal, and in the same place either plus or double.
   const float W = W_WIDTH;
   const float bottom = BottomRowY();
-  dealButton = &toolkit::Button(
+  tableView->dealButton = &toolkit::Button(
       table, "Images/bt_yellow", {W / 2 - 100, bottom}, {180, 70}, [this] { onDeal(); },
       "DealButton");
-  dealText =
-      &toolkit::Label(*dealButton, "DEAL", styles::kBottomButtonLabel, {180, 100}, {}, "DealText");
-  plusObject = &toolkit::Button(
+  tableView->dealText = &toolkit::Label(*tableView->dealButton, "DEAL", styles::kBottomButtonLabel,
+                                        {180, 100}, {}, "DealText");
+  tableView->plusObject = &toolkit::Button(
       table, "Images/bt_green", {W / 2 - 240, bottom}, {80, 70}, [this] { onShop(); },
       "PlusButton");
-  toolkit::Label(*plusObject, "+", styles::kBottomButtonLabel, {80, 100});
-  doubleObject = &toolkit::Button(
+  toolkit::Label(*tableView->plusObject, "+", styles::kBottomButtonLabel, {80, 100});
+  tableView->doubleObject = &toolkit::Button(
       table, "Images/bt_red", {W / 2 - 290, bottom}, {180, 70}, [this] { onDouble(); },
       "DoubleButton");
-  toolkit::Label(*doubleObject, "DOUBLE?", Style(COMMON_FONT, 30, palette::kBlack), {180, 100});
-  doubleObject->active = false;
-  buttons.insert(buttons.end(), {dealButton, plusObject, doubleObject});
+  toolkit::Label(*tableView->doubleObject, "DOUBLE?", Style(COMMON_FONT, 30, palette::kBlack),
+                 {180, 100});
+  tableView->doubleObject->active = false;
+  tableView->buttons.insert(tableView->buttons.end(), {tableView->dealButton, tableView->plusObject,
+                                                       tableView->doubleObject});
 }
 
 void Game::BuildTableMoneyLine(Element& table) {
@@ -297,10 +305,11 @@ void Game::BuildTableMoneyLine(Element& table) {
   const float money = TableFrame().money_line_y;
   toolkit::TextStyle money_style = styles::kMoneyLine;
   money_style.align = Align::kRight;
-  creditText = &toolkit::Text(table, CreditLabel(_credit), money_style, {W / 2 - 210, money},
-                              {400, 60}, "CreditText");
+  tableView->creditText = &toolkit::Text(table, CreditLabel(_credit), money_style,
+                                         {W / 2 - 210, money}, {400, 60}, "CreditText");
   money_style.align = Align::kLeft;
-  cashNumber = &AddCashLine(table, money_style, {210 - W / 2, money}, {400, 60}, "CashText", false);
+  tableView->cashNumber =
+      &AddCashLine(table, money_style, {210 - W / 2, money}, {400, 60}, "CashText", false);
 }
 
 void Game::BuildStakeButtons(Element& table) {
@@ -312,7 +321,8 @@ void Game::BuildStakeButtons(Element& table) {
       table, "Images/bt_pale", {-225, y}, {160, 70}, [this] { onHand(); }, "HandButton");
   toolkit::Label(hand, "HAND", black_label, {140, 100}, {-20, 0});
   Element& hand_box = toolkit::Panel(hand, {50, 0}, {40, 50}, palette::kBlack);
-  handText = &toolkit::Text(hand_box, std::to_string(_hand), value, {0, 0}, {40, 50}, "HandText");
+  tableView->handText =
+      &toolkit::Text(hand_box, std::to_string(_hand), value, {0, 0}, {40, 50}, "HandText");
 
   Element& bet = toolkit::Button(
       table, "Images/bt_pale", {-50, y}, {170, 70}, [this] { onBet(); }, "BetButton");
@@ -320,8 +330,9 @@ void Game::BuildStakeButtons(Element& table) {
   bet_label.line_spacing = 0.6f;
   toolkit::Label(bet, "BET\n<size=20>PER HAND</size>", bet_label, {140, 100}, {-20, 0});
   Element& bet_box = toolkit::Panel(bet, {55, 0}, {40, 50}, palette::kBlack);
-  betText = &toolkit::Text(bet_box, std::to_string(_bet), value, {0, 0}, {40, 50}, "BetText");
-  buttons.insert(buttons.end(), {&hand, &bet});
+  tableView->betText =
+      &toolkit::Text(bet_box, std::to_string(_bet), value, {0, 0}, {40, 50}, "BetText");
+  tableView->buttons.insert(tableView->buttons.end(), {&hand, &bet});
 }
 
 void Game::BuildBetAndWinBoxes(Element& table) {
@@ -333,16 +344,16 @@ void Game::BuildBetAndWinBoxes(Element& table) {
   Element& total = toolkit::Panel(table, {100, y}, {110, 80}, kBoxTint);
   toolkit::Text(total, "BET", caption, {0, 20}, {100, 50});
   Element& total_box = toolkit::Panel(total, {0, -15}, {100, 40}, palette::kBlack);
-  totalText =
+  tableView->totalText =
       &toolkit::Text(total_box, std::to_string(PlayStake()), value, {0, 0}, {90, 40}, "TotalText");
 
   Element& win = toolkit::Panel(table, {235, y}, {140, 80}, kBoxTint);
-  winCaption = &toolkit::Text(win, "WIN", caption, {0, 20}, {140, 50}, "WinCaption");
+  tableView->winCaption = &toolkit::Text(win, "WIN", caption, {0, 20}, {140, 50}, "WinCaption");
   Element& win_box = toolkit::Panel(win, {0, -15}, {130, 40}, palette::kBlack);
   Element& win_text = toolkit::Text(win_box, std::to_string(_win),
                                     Style(COMMON_FONT, 30, palette::kWhite, Align::kRight), {0, 0},
                                     {120, 40}, "WinText");
-  winNumber = &win_text.AddBehaviour<Number>();
+  tableView->winNumber = &win_text.AddBehaviour<Number>();
 }
 
 void Game::BuildDenomButton(Element& table) {
@@ -353,8 +364,12 @@ void Game::BuildDenomButton(Element& table) {
   toolkit::TextStyle denom_style = Style(COMMON_FONT, toolkit::kBestFitMax, palette::kRed);
   denom_style.best_fit = true;
   denom_style.outline = palette::kBlack;
-  denomText = &toolkit::Label(denom, DenomLabel(_denom), denom_style, {130, 100});
-  buttons.push_back(&denom);
+  tableView->denomText = &toolkit::Label(denom, DenomLabel(_denom), denom_style, {130, 100});
+  tableView->buttons.push_back(&denom);
+}
+
+void Game::ShowResults(const std::vector<std::int32_t>& count) {
+  if (tableView) tableView->ShowResults(count);
 }
 
 Card& Game::AddCard(Element& slot) {
@@ -363,16 +378,17 @@ Card& Game::AddCard(Element& slot) {
 
 void Game::ChangeHand(int hand) {
   services_.log.Info("ChangeHand: " + std::to_string(hand));
-  Element& table = *cardPanel->parent();
+  Element& table = *tableView->cardPanel->parent();
 
   // The panels go after this frame; from here on nothing refers to them.
-  for (std::size_t k = 1; k < cards.size(); ++k) cards[k][0]->element().parent()->Destroy();
-  cards.assign(1, cards0);
-  winPanel.assign(1, winPanel0);
+  for (std::size_t k = 1; k < tableView->cards.size(); ++k)
+    tableView->cards[k][0]->element().parent()->Destroy();
+  tableView->cards.assign(1, tableView->cards0);
+  tableView->winPanel.assign(1, tableView->winPanel0);
 
   const table_layout::HandGrid layout =
-      isClassic ? table_layout::ReferenceGrid(hand)
-                : table_layout::ClearGrid(hand, TableScreen(), TableFrame());
+      ShowsClassic(*this) ? table_layout::ReferenceGrid(hand)
+                          : table_layout::ClearGrid(hand, TableScreen(), TableFrame());
   if (layout.columns == 0) return;
   const table_layout::HandGrid* grid = &layout;
 
@@ -393,7 +409,7 @@ void Game::ChangeHand(int hand) {
         table,
         {w * column - w / 2 * static_cast<float>(in_row - 1), first_row_y - grid->row_step * row},
         {w, kCardAspect * card_w}, palette::kClear);
-    std::array<Card*, 5>& hand_cards = cards.emplace_back();
+    std::array<Card*, 5>& hand_cards = tableView->cards.emplace_back();
     for (int j = 0; j < 5; ++j) {
       Element& card =
           toolkit::Image(panel, Card::kBackSprite, ImageMode::kStretched,
@@ -404,20 +420,21 @@ void Game::ChangeHand(int hand) {
     // CLASSIC: the lower half of the hand; CLEAR: a band along its bottom edge, under the ranks.
     const float card_h = kCardAspect * card_w;
     const float fan = 4 * grid->card_step + card_w;
-    const Vec2 win_size = isClassic ? Vec2{0.97f * w, 0.675f * card_w}
-                                    : Vec2{std::min(0.97f * w, fan), kResultBandShare * card_h};
-    const float win_y = isClassic ? -0.3375f * card_w : -(card_h - win_size.y) / 2;
+    const Vec2 win_size = ShowsClassic(*this)
+                              ? Vec2{0.97f * w, 0.675f * card_w}
+                              : Vec2{std::min(0.97f * w, fan), kResultBandShare * card_h};
+    const float win_y = ShowsClassic(*this) ? -0.3375f * card_w : -(card_h - win_size.y) / 2;
     Element& win = toolkit::Panel(panel, {0, win_y}, win_size, palette::kClear);
     // CLEAR labels every hand: its win in credits on its band.
-    if (hand <= kMaxLabelledHands || !isClassic) {
+    if (hand <= kMaxLabelledHands || !ShowsClassic(*this)) {
       toolkit::TextStyle style = label_style;
-      if (!isClassic) {
+      if (!ShowsClassic(*this)) {
         style.size = std::max(grid->label_size, toolkit::kBestFitMax);
         style.best_fit = true;
       }
       toolkit::Text(win, "", style, {0, 0}, win_size);
     }
-    winPanel.push_back(&win);
+    tableView->winPanel.push_back(&win);
   }
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/game.h"
-#include "widgets/card.h"
+#include "screens/table_view.h"
 #include "widgets/number.h"
 
 namespace quintaro {
@@ -21,36 +21,6 @@ nlohmann::json Shown(const toolkit::Element* element) {
 nlohmann::json TextOrNull(const toolkit::Element* element) {
   if (element == nullptr || !element->text) return nullptr;
   return element->text->text;
-}
-
-nlohmann::json TableTexts(const Game& g) {
-  nlohmann::json texts;
-  texts["message"] = g.messageBoard != nullptr && g.messageBoard->active
-                         ? Shown(g.messageBoard->FirstTextElement())
-                         : nullptr;
-  texts["deal"] = Shown(g.dealText);
-  texts["credit"] = Shown(g.creditText);
-  texts["cash"] =
-      g.cashNumber != nullptr ? Shown(g.cashNumber->element().FirstTextElement()) : nullptr;
-  texts["win"] =
-      g.winNumber != nullptr ? Shown(g.winNumber->element().FirstTextElement()) : nullptr;
-  texts["bet"] = Shown(g.betText);
-  texts["hand"] = Shown(g.handText);
-  texts["total"] = Shown(g.totalText);
-  texts["denom"] = Shown(g.denomText);
-  nlohmann::json counts = nlohmann::json::array();
-  for (const toolkit::Element* count : g.countText) counts.push_back(Game::TextOf(count));
-  texts["counts"] = counts;
-  nlohmann::json pays = nlohmann::json::array();
-  for (const toolkit::Element* pay : g.rewardText) pays.push_back(Game::TextOf(pay));
-  texts["pays"] = pays;
-  nlohmann::json panels = nlohmann::json::array();
-  for (toolkit::Element* panel : g.winPanel) {
-    panels.push_back(panel->active ? Shown(panel->FirstTextElement()) : nullptr);
-  }
-  texts["win_panels"] = panels;
-  texts["double_offered"] = g.doubleObject != nullptr && g.doubleObject->active;
-  return texts;
 }
 
 void DumpShop(const Game& g, nlohmann::json& shop) {
@@ -85,15 +55,8 @@ void DumpShop(const Game& g, nlohmann::json& shop) {
 }  // namespace
 
 void DumpViews(const Game& g, nlohmann::json& out) {
-  // The main hand's holds, card 1 to 5 (none away from a table): a tap's or a swipe's hold is
-  // seen here the frame it is made.
-  nlohmann::json held = nlohmann::json::array();
-  for (const Card* card : g.cards0) {
-    if (card != nullptr) held.push_back(card->isHeld);
-  }
-  out["held"] = held;
-
-  nlohmann::json texts = g._game >= 0 ? TableTexts(g) : nlohmann::json();
+  nlohmann::json texts;
+  if (g.tableView) g.tableView->DumpTexts(texts);  // screens/table_view.cpp
   texts["lobby_cash"] = g.cashNumber_main != nullptr
                             ? Shown(g.cashNumber_main->element().FirstTextElement())
                             : nullptr;

@@ -102,7 +102,7 @@ std::optional<std::int64_t> Game::ChangeCash(std::int64_t delta, CashChange kind
     services_.log.Warning(rule.not_saved);
     return std::nullopt;
   }
-  RefreshCashDisplays(rule.shown);
+  events.cashChanged(rule.shown, 0);
   return _cash - before;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/table_fixture.h"
 #include "poker/analysis/card_text.h"
 #include "screens/palette.h"
+#include "screens/table_view.h"
 #include "support/shop_view.h"
 #include "wallet/cash_file.h"
 #include "wallet/play_stats.h"
@@ -176,8 +177,8 @@ TEST(AdReward, AddsFiftyCentsRecomputesTheCreditShowsAndSaves) {
   g.ResultConfirmView("GetAdReward");
   EXPECT_EQ(g._cash, 30050);
   EXPECT_EQ(g._credit, 1202);
-  EXPECT_EQ(Shown(g.creditText), "CREDIT: 1202");
-  EXPECT_EQ(Shown(g.cashNumber->element().FirstTextElement()), "CASH: $300.50");
+  EXPECT_EQ(Shown(g.tableView->creditText), "CREDIT: 1202");
+  EXPECT_EQ(Shown(g.tableView->cashNumber->element().FirstTextElement()), "CASH: $300.50");
   EXPECT_EQ(Shown(g.cashNumber_main->element().FirstTextElement()), "CASH: $300.50");
   EXPECT_EQ(w->prefs.values["Cash"], "30050");
   const auto file = w->files.ReadAll("playerinfolong.dat");

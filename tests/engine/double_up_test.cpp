@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/play_state.h"
+#include "screens/table_view.h"
 #include "table_fixture.h"
 
 namespace quintaro::testing {
@@ -34,12 +35,12 @@ void Gamble(World& w, std::int32_t dealer, std::int32_t pick) {
   ASSERT_TRUE(w.Tap("DoubleButton"));
   ASSERT_GE(w.RunUntil([&] { return w.game()._state == play_state::kPicking; }), 0)
       << "the dealer card turned";
-  w.TapElement(w.game().cards0[1]->element());
+  w.TapElement(w.game().tableView->cards0[1]->element());
   w.RunUntil([&] { return w.game()._state == play_state::kReady; });
 }
 
 std::string Message(World& w) {
-  return Shown(w.game().messageBoard->FirstTextElement());
+  return Shown(w.game().tableView->messageBoard->FirstTextElement());
 }
 
 TEST(DoubleUp, HigherRankOrAPickedAceWins) {
@@ -54,8 +55,8 @@ TEST(DoubleUp, HigherRankOrAPickedAceWins) {
     WinPlay(*w, {kTwoPair, kTwoPair, kTwoPair, kTwoPair, kTwoPair});
     Gamble(*w, c.dealer, c.pick);
     EXPECT_EQ(Message(*w), c.wins ? "YOU WIN" : "GAME OVER") << c.dealer << " vs " << c.pick;
-    EXPECT_EQ(w->game().doubleObject->active, c.wins);
-    EXPECT_EQ(w->game().plusObject->active, !c.wins);
+    EXPECT_EQ(w->game().tableView->doubleObject->active, c.wins);
+    EXPECT_EQ(w->game().tableView->plusObject->active, !c.wins);
   }
 }
 
@@ -70,18 +71,18 @@ TEST(DoubleUp, TenCreditChainWonThenLostReturnsNothing) {
   Gamble(*w, C(7, 1), C(K, 2));
   EXPECT_EQ(g._cash, cash + 50);
   EXPECT_EQ(g._credit, credit + 10);
-  EXPECT_EQ(g.winNumber->current(), 10) << "counts from the stake";
+  EXPECT_EQ(g.tableView->winNumber->current(), 10) << "counts from the stake";
   w->RunFor(3);
-  EXPECT_EQ(Shown(g.winNumber->element().FirstTextElement()), "20");
+  EXPECT_EQ(Shown(g.tableView->winNumber->element().FirstTextElement()), "20");
   EXPECT_EQ(w->prefs.values["Cash"], std::to_string(g._cash));
 
   Gamble(*w, C(9, 1), C(4, 2));
   EXPECT_EQ(g._cash, cash - 50);
   EXPECT_EQ(g._credit, credit - 10);
-  EXPECT_EQ(Shown(g.winNumber->element().FirstTextElement()), "");
+  EXPECT_EQ(Shown(g.tableView->winNumber->element().FirstTextElement()), "");
   EXPECT_EQ(g._cash, before - 5 * 5) << "the play returned nothing beyond its stake";
   EXPECT_EQ(g._win, 10) << "the gamble never changes the play's win";
-  EXPECT_FALSE(g.doubleObject->active);
+  EXPECT_FALSE(g.tableView->doubleObject->active);
 }
 
 TEST(DoubleUp, ThreeWinsOnTwentyFiveCredits) {
@@ -94,7 +95,7 @@ TEST(DoubleUp, ThreeWinsOnTwentyFiveCredits) {
   std::vector<std::pair<std::int64_t, std::int64_t>> counts;
   for (int i = 0; i < 3; ++i) {
     Gamble(*w, C(2, 1), C(8, 2));
-    counts.emplace_back(g.winNumber->current(), g.winNumber->number());
+    counts.emplace_back(g.tableView->winNumber->current(), g.tableView->winNumber->number());
     w->RunFor(4);
   }
   EXPECT_EQ(counts,
@@ -128,13 +129,13 @@ TEST(DoubleUp, DisplaysLeaveTheWinOutWhileTheGambleRuns) {
   w->ScriptDoubleUp({C(2, 1), C(9, 2), C(3, 4), C(4, 4), C(5, 4)});
   w->Tap("DoubleButton");
   EXPECT_EQ(g._state, play_state::kDealerTurning);
-  EXPECT_EQ(Shown(g.creditText), "CREDIT: " + std::to_string(g._credit - g._win));
+  EXPECT_EQ(Shown(g.tableView->creditText), "CREDIT: " + std::to_string(g._credit - g._win));
   EXPECT_EQ(Message(*w), "SELECT HIGHER CARD");
   for (std::int32_t code : g._cards[0]) EXPECT_GE(code % 100, 2) << "natural cards only";
   w->RunUntil([&] { return g._state == play_state::kPicking; });
-  w->TapElement(g.cards0[0]->element());
+  w->TapElement(g.tableView->cards0[0]->element());
   EXPECT_EQ(g._state, play_state::kPicking) << "the face-up dealer card cannot be picked";
-  for (toolkit::Element* button : g.buttons) EXPECT_FALSE(button->button->interactable);
+  for (toolkit::Element* button : g.tableView->buttons) EXPECT_FALSE(button->button->interactable);
 }
 
 TEST(DoubleUp, NotOfferedWithoutAWinOrDuringAPlay) {
@@ -175,7 +176,7 @@ TEST(DoubleUp, ChainEndsBeforeTheMoneyWouldOverflow) {
   ASSERT_EQ(g._win, 50 * 4000);
   Wide expected = g._cash;
   int gambles = 0;
-  while (g.doubleObject->active && gambles < 64) {
+  while (g.tableView->doubleObject->active && gambles < 64) {
     const Wide stake = static_cast<Wide>(g._win) << g._double;
     Gamble(*w, C(2, 1), C(A, 2));
     expected += stake * g._denom;
@@ -184,7 +185,7 @@ TEST(DoubleUp, ChainEndsBeforeTheMoneyWouldOverflow) {
   }
   EXPECT_LT(gambles, 64);
   EXPECT_GT(gambles, 10);
-  EXPECT_TRUE(g.plusObject->active);
+  EXPECT_TRUE(g.tableView->plusObject->active);
   g.onDouble();
   EXPECT_EQ(g._state, play_state::kReady) << "no further gamble can start";
 }
@@ -201,7 +202,7 @@ TEST(DoubleUp, AQuickDoubleAfterAWonGambleShowsEveryFace) {
     w->ScriptDoubleUp(first);
     ASSERT_TRUE(w->Tap("DoubleButton"));
     ASSERT_GE(w->RunUntil([&] { return g._state == play_state::kPicking; }), 0);
-    w->TapElement(g.cards0[1]->element());
+    w->TapElement(g.tableView->cards0[1]->element());
     ASSERT_GE(w->RunUntil([&] { return g._state == play_state::kReady; }), 0);
     ASSERT_EQ(Message(*w), "YOU WIN");
 
@@ -209,12 +210,12 @@ TEST(DoubleUp, AQuickDoubleAfterAWonGambleShowsEveryFace) {
     w->ScriptDoubleUp(second);
     ASSERT_TRUE(w->Tap("DoubleButton"));
     ASSERT_GE(w->RunUntil([&] { return g._state == play_state::kPicking; }), 0);
-    w->TapElement(g.cards0[4]->element());
+    w->TapElement(g.tableView->cards0[4]->element());
     ASSERT_GE(w->RunUntil([&] { return g._state == play_state::kReady; }), 0);
     w->RunFor(0.5);  // every flip has ended
     EXPECT_EQ(Message(*w), "YOU WIN");
     for (std::size_t i = 0; i < 5; ++i) {
-      const std::string& sprite = g.cards0[i]->element().image->sprite;
+      const std::string& sprite = g.tableView->cards0[i]->element().image->sprite;
       EXPECT_TRUE(sprite == Card::FaceSprite(second[i], true) ||
                   sprite == Card::FaceSprite(second[i], false))
           << "card " << i << " shows " << sprite << ", DOUBLE " << frames_after_gamble

@@ -6,6 +6,7 @@
 
 #include "engine/play_state.h"
 #include "poker/evaluator.h"
+#include "screens/table_view.h"
 #include "table_fixture.h"
 
 namespace quintaro::testing {
@@ -39,7 +40,8 @@ TEST(MoneyConservation, RandomPlaysHoldsBetsHandsAndGambles) {
       expected -= stake;
       ASSERT_EQ(g._cash, expected);
       for (int i = 0; i < 5; ++i) {
-        if (roll(2) == 1) w->TapElement(g.cards0[static_cast<std::size_t>(i)]->element());
+        if (roll(2) == 1)
+          w->TapElement(g.tableView->cards0[static_cast<std::size_t>(i)]->element());
       }
       w->Tap("DealButton");
       w->RunUntil([&] { return g._state == play_state::kReady; });
@@ -58,12 +60,12 @@ TEST(MoneyConservation, RandomPlaysHoldsBetsHandsAndGambles) {
       ASSERT_EQ(g._credit, g._cash / g._denom);
 
       // Sometimes gamble the win, up to three times.
-      for (int gamble = 0; gamble < 3 && g._win > 0 && g.doubleObject->active && roll(2);
+      for (int gamble = 0; gamble < 3 && g._win > 0 && g.tableView->doubleObject->active && roll(2);
            ++gamble) {
         w->Tap("DoubleButton");
         w->RunUntil([&] { return g._state == play_state::kPicking; });
         const int pick = 1 + roll(4);
-        w->TapElement(g.cards0[static_cast<std::size_t>(pick)]->element());
+        w->TapElement(g.tableView->cards0[static_cast<std::size_t>(pick)]->element());
         w->RunUntil([&] { return g._state == play_state::kReady; });
         const std::int32_t dealer = g._cards[0][0] % 100;
         const std::int32_t picked = g._cards[0][static_cast<std::size_t>(pick)] % 100;

@@ -14,6 +14,7 @@
 #include "poker/analysis/card_text.h"
 #include "poker/analysis/optimal_return.h"
 #include "poker/analysis/strategy.h"
+#include "screens/table_view.h"
 #include "wallet/cash_store.h"
 #include "wallet/play_stats.h"
 #include "wallet/stats_store.h"
@@ -87,15 +88,15 @@ constexpr double kSlicedSeconds = 120;
 const std::vector<std::int32_t> kFourToARoyal = {C(A, 1), C(3, 1), C(K, 1), C(Q, 1), C(J, 1)};
 
 bool MarkShown(Game& game, int i) {
-  return game.hintMarks[static_cast<std::size_t>(i)]->active;
+  return game.tableView->hintMarks[static_cast<std::size_t>(i)]->active;
 }
 
 TEST(OddsTest, ReturnLabelShowsTheExactReturnAtTheBetAndFollowsItsSwitch) {
   auto table = AtOddsTable(engine::jacks_or_better, false, false, false);
   World& w = *table->world;
   Game& game = w.game();
-  EXPECT_EQ(Shown(game.returnText), "RETURN 98.39 %");
-  EXPECT_TRUE(game.returnText->active);
+  EXPECT_EQ(Shown(game.tableView->returnText), "RETURN 98.39 %");
+  EXPECT_TRUE(game.tableView->returnText->active);
 
   // Below the maximum bet the royal pays 250 per coin: the return is lower.
   w.Tap("BetButton");
@@ -106,7 +107,7 @@ TEST(OddsTest, ReturnLabelShowsTheExactReturnAtTheBetAndFollowsItsSwitch) {
   const auto pays = engine::analysis::PaysAt(variant, 1);
   const std::string low = engine::analysis::Percent(
       engine::analysis::OptimalReturn(draws, std::span(pays.data(), variant.rows.size()), 1), 2);
-  EXPECT_EQ(Shown(game.returnText), "RETURN " + low + " %");
+  EXPECT_EQ(Shown(game.tableView->returnText), "RETURN " + low + " %");
   EXPECT_NE(low, "98.39");
 
   // Switched off in the odds panel: hidden, and remembered.
@@ -115,7 +116,7 @@ TEST(OddsTest, ReturnLabelShowsTheExactReturnAtTheBetAndFollowsItsSwitch) {
   ASSERT_TRUE(w.Tap("OddsButton"));
   ASSERT_TRUE(w.Tap("ReturnButton"));
   w.Frame();
-  EXPECT_FALSE(game.returnText->active);
+  EXPECT_FALSE(game.tableView->returnText->active);
   EXPECT_EQ(w.prefs.values["OddsReturn"], "False");
 }
 
@@ -132,8 +133,8 @@ TEST(OddsTest, AShippedTableShowsItsReturnOnEntryWithoutAnyAnalysis) {
     SCOPED_TRACE(engine::GameName(c.game));
     auto table = AtOddsTable(c.game, false, false, false, 7, nullptr, 1);
     Game& game = table->world->game();
-    EXPECT_TRUE(game.returnText->active);
-    EXPECT_EQ(Shown(game.returnText), c.shown);
+    EXPECT_TRUE(game.tableView->returnText->active);
+    EXPECT_EQ(Shown(game.tableView->returnText), c.shown);
     EXPECT_EQ(table->posts, 0);
     EXPECT_EQ(game.odds->shared->table, nullptr);
   }
@@ -145,29 +146,31 @@ TEST(OddsTest, ResultsArriveFramesLaterWhenTheWorkIsSliced) {
   auto table =
       AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1, false, false, true);
   World& w = *table->world;
-  EXPECT_FALSE(w.game().returnText->active);
-  const int frames = w.RunUntil([&] { return w.game().returnText->active; }, kSlicedSeconds);
+  EXPECT_FALSE(w.game().tableView->returnText->active);
+  const int frames =
+      w.RunUntil([&] { return w.game().tableView->returnText->active; }, kSlicedSeconds);
   EXPECT_GT(frames, 100);
-  EXPECT_EQ(Shown(w.game().returnText), "RETURN 98.09 %");
+  EXPECT_EQ(Shown(w.game().tableView->returnText), "RETURN 98.09 %");
 }
 
 TEST(OddsTest, EnteringAnotherVariantDropsTheWorkLeftForTheFirst) {
   auto alone =
       AtOddsTable(engine::joker_poker, false, false, false, 7, nullptr, 1, false, false, true);
   const int frames_alone = alone->world->RunUntil(
-      [&] { return alone->world->game().returnText->active; }, kSlicedSeconds);
+      [&] { return alone->world->game().tableView->returnText->active; }, kSlicedSeconds);
 
   auto table =
       AtOddsTable(engine::jacks_or_better, false, false, false, 7, nullptr, 1, false, false, true);
   World& w = *table->world;
   w.RunFrames(50);
   w.game().onGame(engine::joker_poker);
-  const int frames = w.RunUntil([&] { return w.game().returnText->active; }, kSlicedSeconds);
+  const int frames =
+      w.RunUntil([&] { return w.game().tableView->returnText->active; }, kSlicedSeconds);
   // A cancelled job still costs its next step (one frame each here); finishing the first
   // variant's work would cost some 2,000.
   ASSERT_GT(frames_alone, 0);
   EXPECT_LE(frames, frames_alone + 5);
-  EXPECT_EQ(Shown(w.game().returnText), "RETURN 98.09 %");
+  EXPECT_EQ(Shown(w.game().tableView->returnText), "RETURN 98.09 %");
 }
 
 TEST(OddsTest, HintMarksTheBestHoldUntilTheDraw) {
@@ -190,8 +193,9 @@ TEST(OddsTest, AHintIsNotKeptWaitingByTheReturnStillBeingCounted) {
   Deal(w, kFourToARoyal);
   ASSERT_GT(w.RunUntil([&] { return MarkShown(w.game(), 0); }), 0);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(MarkShown(w.game(), i), i != 1) << i;
-  EXPECT_FALSE(w.game().returnText->active) << "the hint came first";
-  EXPECT_GT(w.RunUntil([&] { return w.game().returnText->active; }, kSlicedSeconds), 100);
+  EXPECT_FALSE(w.game().tableView->returnText->active) << "the hint came first";
+  EXPECT_GT(w.RunUntil([&] { return w.game().tableView->returnText->active; }, kSlicedSeconds),
+            100);
 }
 
 TEST(OddsTest, WithNothingAskingForItTheTableGoesOnceTheReturnsAreIn) {
@@ -199,7 +203,7 @@ TEST(OddsTest, WithNothingAskingForItTheTableGoesOnceTheReturnsAreIn) {
                            false, true);
   World& w = *table->world;
   Game& game = w.game();
-  EXPECT_EQ(Shown(game.returnText), "RETURN 98.39 %");
+  EXPECT_EQ(Shown(game.tableView->returnText), "RETURN 98.39 %");
   EXPECT_EQ(game.odds->table, nullptr);
   EXPECT_EQ(game.odds->shared->table, nullptr);
   // The hint switched on later: the next deal's analysis builds it again, and the hint shows.
@@ -278,14 +282,14 @@ TEST(OddsTest, StrategyCheckNamesTheBetterHoldAndItsCostOnlyAfterAWorseOne) {
     Hold(w, {0, 1, 2, 3, 4});
     Draw(w);
     w.Frame();
-    ASSERT_TRUE(game.strategyBoard->active);
-    const std::string message = Shown(game.strategyBoard->FirstTextElement());
+    ASSERT_TRUE(game.tableView->strategyBoard->active);
+    const std::string message = Shown(game.tableView->strategyBoard->FirstTextElement());
     EXPECT_EQ(message.rfind(c.begins, 0), 0u) << message;
     // Four to a royal at bet 5 is worth 4330/47 credits; the flush 30: the cost is 62.13.
     EXPECT_NE(message.find("62.13 CREDITS/HAND"), std::string::npos) << message;
     if (!c.classic) {
-      const toolkit::Rect board = game.strategyBoard->ScreenRect();
-      for (const auto& hand : game.cards) {
+      const toolkit::Rect board = game.tableView->strategyBoard->ScreenRect();
+      for (const auto& hand : game.tableView->cards) {
         for (const Card* card : hand) {
           const toolkit::Rect r = card->element().ScreenRect();
           const bool apart = std::abs(board.centre.x - r.centre.x) >= board.half.x + r.half.x ||
@@ -297,11 +301,11 @@ TEST(OddsTest, StrategyCheckNamesTheBetterHoldAndItsCostOnlyAfterAWorseOne) {
 
     // The next deal clears it; the best hold brings no message.
     Deal(w, kFourToARoyal);
-    EXPECT_FALSE(game.strategyBoard->active);
+    EXPECT_FALSE(game.tableView->strategyBoard->active);
     Hold(w, {0, 2, 3, 4});
     Draw(w);
     w.Frame();
-    EXPECT_FALSE(game.strategyBoard->active);
+    EXPECT_FALSE(game.tableView->strategyBoard->active);
   }
 }
 
@@ -421,8 +425,8 @@ TEST(OddsTest, AnOldStatisticsFileIsUpgradedAndThePanelDrawsItsChartsAsPlaysCome
 // Holds exactly these main-hand positions (releasing the others) through the card taps.
 void HoldOnly(World& w, int mask) {
   for (int i = 0; i < 5; ++i) {
-    if (w.game().cards0[static_cast<std::size_t>(i)]->isHeld != ((mask >> i & 1) != 0)) {
-      w.TapElement(w.game().cards0[static_cast<std::size_t>(i)]->element());
+    if (w.game().tableView->cards0[static_cast<std::size_t>(i)]->isHeld != ((mask >> i & 1) != 0)) {
+      w.TapElement(w.game().tableView->cards0[static_cast<std::size_t>(i)]->element());
     }
   }
 }
@@ -430,7 +434,7 @@ void HoldOnly(World& w, int mask) {
 int HeldMask(Game& game) {
   int mask = 0;
   for (int i = 0; i < 5; ++i) {
-    if (game.cards0[static_cast<std::size_t>(i)]->isHeld) mask |= 1 << i;
+    if (game.tableView->cards0[static_cast<std::size_t>(i)]->isHeld) mask |= 1 << i;
   }
   return mask;
 }
@@ -623,7 +627,7 @@ TEST(TrainerTest, StopsAWorseDrawBeforeTheCardsAndLetsTheBestOneThrough) {
     w.RunFor(1);
     EXPECT_EQ(game._state, play_state::kHolding);
     for (int i = 0; i < 5; ++i) {  // no replacement is face up on the other hands
-      const Card& other = *game.cards[1][static_cast<std::size_t>(i)];
+      const Card& other = *game.tableView->cards[1][static_cast<std::size_t>(i)];
       EXPECT_FALSE(other.isOpen && !other.isHeld) << i;
     }
     ASSERT_NE(w.Find("TrainerStop"), nullptr);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/play_state.h"
+#include "screens/table_view.h"
 #include "support/shop_view.h"
 #include "table_fixture.h"
 #include "toolkit/query.h"
@@ -35,7 +36,7 @@ TEST(PlayFlow, StakeEqualToTheCreditDealsAndLeavesNothing) {
   EXPECT_EQ(w->game()._state, play_state::kHolding);
   EXPECT_EQ(w->game()._credit, 0);
   EXPECT_EQ(w->game()._cash, 0);
-  EXPECT_EQ(Shown(w->game().creditText), "CREDIT: 0");
+  EXPECT_EQ(Shown(w->game().tableView->creditText), "CREDIT: 0");
 }
 
 TEST(PlayFlow, OneCreditShortOpensTheDialogAndTakesNothing) {
@@ -63,22 +64,22 @@ TEST(PlayFlow, HoldsAreMirroredOnEveryHandAndReleased) {
   Deal(*w, kNothing);
   Game& g = w->game();
   Hold(*w, {2});
-  EXPECT_TRUE(g.cards0[2]->isHeld);
-  EXPECT_EQ(g.cards0[2]->element().ChildCount(), 1u) << "the held mark";
-  for (std::size_t h = 1; h < g.cards.size(); ++h) {
-    EXPECT_TRUE(g.cards[h][2]->isHeld);
-    EXPECT_TRUE(g.cards[h][2]->isOpen) << "turned face up at once on hand " << h;
-    EXPECT_EQ(g.cards[h][2]->element().image->sprite, Card::FaceSprite(C(7, 3), false));
-    EXPECT_EQ(g.cards[h][2]->element().ChildCount(), 0u) << "no mark on the other hands";
-    EXPECT_FALSE(g.cards[h][1]->isOpen);
+  EXPECT_TRUE(g.tableView->cards0[2]->isHeld);
+  EXPECT_EQ(g.tableView->cards0[2]->element().ChildCount(), 1u) << "the held mark";
+  for (std::size_t h = 1; h < g.tableView->cards.size(); ++h) {
+    EXPECT_TRUE(g.tableView->cards[h][2]->isHeld);
+    EXPECT_TRUE(g.tableView->cards[h][2]->isOpen) << "turned face up at once on hand " << h;
+    EXPECT_EQ(g.tableView->cards[h][2]->element().image->sprite, Card::FaceSprite(C(7, 3), false));
+    EXPECT_EQ(g.tableView->cards[h][2]->element().ChildCount(), 0u) << "no mark on the other hands";
+    EXPECT_FALSE(g.tableView->cards[h][1]->isOpen);
   }
   Hold(*w, {2});
-  for (std::size_t h = 1; h < g.cards.size(); ++h) {
-    EXPECT_FALSE(g.cards[h][2]->isHeld);
-    EXPECT_FALSE(g.cards[h][2]->isOpen);
+  for (std::size_t h = 1; h < g.tableView->cards.size(); ++h) {
+    EXPECT_FALSE(g.tableView->cards[h][2]->isHeld);
+    EXPECT_FALSE(g.tableView->cards[h][2]->isOpen);
   }
   w->Frame();
-  EXPECT_EQ(g.cards0[2]->element().ChildCount(), 0u);
+  EXPECT_EQ(g.tableView->cards0[2]->element().ChildCount(), 0u);
 }
 
 TEST(PlayFlow, AllFiveHeldEveryHandKeepsTheDealtHand) {
@@ -95,7 +96,7 @@ TEST(PlayFlow, AllFiveHeldEveryHandKeepsTheDealtHand) {
     EXPECT_EQ(g.TYPES[g.reward_type[g._result[h]]], "TWO PAIR");
   }
   EXPECT_EQ(g._win, 5 * 2);
-  EXPECT_EQ(Shown(g.countText[7]), "5x");
+  EXPECT_EQ(Shown(g.tableView->countText[7]), "5x");
 }
 
 TEST(PlayFlow, FiftyHandsDrawFromTheirOwnCopiesOfTheRemainingDeck) {
@@ -119,7 +120,7 @@ TEST(PlayFlow, FiftyHandsDrawFromTheirOwnCopiesOfTheRemainingDeck) {
   // 245 cards from 47: the same card appears in several hands.
   EXPECT_LT(std::set<std::int32_t>(others.begin(), others.end()).size(), others.size());
   for (int h = 1; h < 50; ++h) {
-    for (const Card* card : g.cards[h]) EXPECT_TRUE(card->isOpen);
+    for (const Card* card : g.tableView->cards[h]) EXPECT_TRUE(card->isOpen);
   }
 }
 
@@ -127,25 +128,25 @@ TEST(PlayFlow, DealtWinIsShownAndPaidOnlyIfTheFinalHandWins) {
   auto w = AtTable({.hands = 3, .bet = 1});
   Game& g = w->game();
   Deal(*w, {C(J, 1), C(J, 2), C(4, 3), C(7, 4), C(9, 1)});
-  EXPECT_EQ(Shown(g.messageBoard->FirstTextElement()), "JACKS OR BETTER");
-  EXPECT_TRUE(g.messageBoard->active);
-  EXPECT_EQ(Shown(g.countText[8]), "1x");
+  EXPECT_EQ(Shown(g.tableView->messageBoard->FirstTextElement()), "JACKS OR BETTER");
+  EXPECT_TRUE(g.tableView->messageBoard->active);
+  EXPECT_EQ(Shown(g.tableView->countText[8]), "1x");
   EXPECT_EQ(w->audio.OneShots(g.handSound), 1);
   // Nothing held: every hand draws five losing cards.
   const std::vector<std::int32_t> loser = {C(2, 2), C(5, 3), C(8, 4), C(10, 1), C(Q, 3)};
   Draw(*w, {loser, loser, loser});
   EXPECT_EQ(g._win, 0);
-  EXPECT_EQ(Shown(g.countText[8]), "");
-  EXPECT_FALSE(g.doubleObject->active);
+  EXPECT_EQ(Shown(g.tableView->countText[8]), "");
+  EXPECT_FALSE(g.tableView->doubleObject->active);
 }
 
 TEST(PlayFlow, HoldHintOnlyWhileAtMostTenPlaysAreSettled) {
   for (int plays : {0, 10, 11}) {
     auto w = AtTable({.plays = plays});
     Deal(*w, kNothing);
-    const bool shown =
-        w->game().messageBoard->active &&
-        Shown(w->game().messageBoard->FirstTextElement()) == "TAP OR SWIPE CARDS TO HOLD";
+    const bool shown = w->game().tableView->messageBoard->active &&
+                       Shown(w->game().tableView->messageBoard->FirstTextElement()) ==
+                           "TAP OR SWIPE CARDS TO HOLD";
     EXPECT_EQ(shown, plays <= 10) << plays;
   }
 }
@@ -190,7 +191,7 @@ TEST(PlayFlow, AQuickDrawAfterASlowDealShowsEveryDrawnFace) {
       w->RunFor(0.5);  // every flip has ended
       Game& g = w->game();
       for (std::size_t i = 0; i < 5; ++i) {
-        const Card* card = g.cards0[i];
+        const Card* card = g.tableView->cards0[i];
         EXPECT_EQ(card->element().image->sprite, Card::FaceSprite(drawn[i], true))
             << "speed " << speed << ", DRAW " << frames_after_deal
             << " frames after the deal, card " << i;
@@ -210,13 +211,13 @@ TEST(PlayFlow, TheNextDealHidesTheWinForGoodAndEndsItsLoop) {
   Draw(*w);
   ASSERT_EQ(g._win, 105);
   w->RunFor(0.3);
-  ASSERT_TRUE(g.winNumber->counting());
+  ASSERT_TRUE(g.tableView->winNumber->counting());
   ASSERT_TRUE(g.audioSource->IsPlaying()) << "the win loop runs while the win counts up";
 
   w->ScriptDeal(kNothing);
   w->Tap("DealButton");
   EXPECT_FALSE(g.audioSource->IsPlaying()) << "the loop ends with the hidden count";
-  const toolkit::Element* label = g.winNumber->element().FirstTextElement();
+  const toolkit::Element* label = g.tableView->winNumber->element().FirstTextElement();
   for (int frame = 0; frame < 240 && g._state != play_state::kHolding; ++frame) {
     w->Frame();
     ASSERT_EQ(Shown(label), "") << "frame " << frame << " of the next deal";
@@ -227,17 +228,17 @@ TEST(PlayFlow, TheNextDealHidesTheWinForGoodAndEndsItsLoop) {
 TEST(PlayFlow, ControlsAreDisabledDuringAPlayAndRestoredAfter) {
   auto w = AtTable({});
   Game& g = w->game();
-  ASSERT_EQ(g.buttons.size(), 8u);
+  ASSERT_EQ(g.tableView->buttons.size(), 8u);
   Deal(*w, kNothing);
-  for (std::size_t i = 0; i < g.buttons.size(); ++i) {
-    const bool deal = g.buttons[i] == g.dealButton;
-    EXPECT_EQ(g.buttons[i]->button->interactable, deal) << i;
+  for (std::size_t i = 0; i < g.tableView->buttons.size(); ++i) {
+    const bool deal = g.tableView->buttons[i] == g.tableView->dealButton;
+    EXPECT_EQ(g.tableView->buttons[i]->button->interactable, deal) << i;
   }
   const int bet = g._bet;
   w->Tap("BetButton");
   EXPECT_EQ(g._bet, bet);
   Draw(*w);
-  for (toolkit::Element* button : g.buttons) {
+  for (toolkit::Element* button : g.tableView->buttons) {
     EXPECT_TRUE(button->button->interactable);
     EXPECT_FLOAT_EQ(button->FirstText()->color.a, 1);
   }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "screens/palette.h"
+#include "screens/table_view.h"
 #include "table_fixture.h"
 #include "wallet/cash_file.h"
 
@@ -44,8 +45,8 @@ TEST(Settlement, PaysEveryHandFromThePayTableAtTheBet) {
     EXPECT_EQ(g._cash, before - c.bet * n * c.denom + c.win * c.denom);
     EXPECT_EQ(g._credit, g._cash / c.denom);
     EXPECT_EQ(w->prefs.values["Cash"], std::to_string(g._cash)) << "saved with the win";
-    EXPECT_TRUE(g.doubleObject->active);
-    EXPECT_FALSE(g.plusObject->active);
+    EXPECT_TRUE(g.tableView->doubleObject->active);
+    EXPECT_FALSE(g.tableView->plusObject->active);
   }
 }
 
@@ -54,15 +55,15 @@ TEST(Settlement, CountTextsAndWinPanelsShowEachHand) {
   Game& g = w->game();
   Deal(*w, kDealt);
   Draw(*w, SevenHands());
-  EXPECT_EQ(Shown(g.countText[8]), "3x");
-  EXPECT_EQ(Shown(g.countText[7]), "1x");
-  EXPECT_EQ(Shown(g.countText[0]), "");
-  EXPECT_EQ(Shown(g.winPanel[0]->FirstTextElement()), "JACKS OR BETTER");
-  EXPECT_EQ(Shown(g.winPanel[3]->FirstTextElement()), "TWO PAIR");
-  EXPECT_EQ(Shown(g.winPanel[5]->FirstTextElement()), "NOT A WINNING HAND");
-  EXPECT_EQ(g.winPanel[0]->image->tint, g.colors[8].WithAlpha(0.7f));
-  EXPECT_EQ(g.winPanel[5]->image->tint, (toolkit::Color{0, 0, 0, 0.5f}));
-  EXPECT_EQ(Shown(g.creditText), "CREDIT: " + std::to_string(g._credit));
+  EXPECT_EQ(Shown(g.tableView->countText[8]), "3x");
+  EXPECT_EQ(Shown(g.tableView->countText[7]), "1x");
+  EXPECT_EQ(Shown(g.tableView->countText[0]), "");
+  EXPECT_EQ(Shown(g.tableView->winPanel[0]->FirstTextElement()), "JACKS OR BETTER");
+  EXPECT_EQ(Shown(g.tableView->winPanel[3]->FirstTextElement()), "TWO PAIR");
+  EXPECT_EQ(Shown(g.tableView->winPanel[5]->FirstTextElement()), "NOT A WINNING HAND");
+  EXPECT_EQ(g.tableView->winPanel[0]->image->tint, g.colors[8].WithAlpha(0.7f));
+  EXPECT_EQ(g.tableView->winPanel[5]->image->tint, (toolkit::Color{0, 0, 0, 0.5f}));
+  EXPECT_EQ(Shown(g.tableView->creditText), "CREDIT: " + std::to_string(g._credit));
 }
 
 TEST(Settlement, ManyHandsTintOnlyAndKeepTheMainLabel) {
@@ -72,12 +73,12 @@ TEST(Settlement, ManyHandsTintOnlyAndKeepTheMainLabel) {
   Hands hands(25, kLoser);
   hands[3] = kJacks;
   Draw(*w, hands);
-  EXPECT_EQ(Shown(g.winPanel[0]->FirstTextElement()), "NOT A WINNING HAND");
+  EXPECT_EQ(Shown(g.tableView->winPanel[0]->FirstTextElement()), "NOT A WINNING HAND");
   for (std::size_t h = 1; h < 25; ++h) {
-    EXPECT_EQ(g.winPanel[h]->FirstTextElement(), nullptr) << h;
-    EXPECT_TRUE(g.winPanel[h]->active);
+    EXPECT_EQ(g.tableView->winPanel[h]->FirstTextElement(), nullptr) << h;
+    EXPECT_TRUE(g.tableView->winPanel[h]->active);
   }
-  EXPECT_EQ(g.winPanel[3]->image->tint, g.colors[8].WithAlpha(0.7f));
+  EXPECT_EQ(g.tableView->winPanel[3]->image->tint, g.colors[8].WithAlpha(0.7f));
 }
 
 TEST(Settlement, ClearNamesEachWinWithItsCreditsAndDimsTheLosers) {
@@ -92,23 +93,25 @@ TEST(Settlement, ClearNamesEachWinWithItsCreditsAndDimsTheLosers) {
     hands[0] = kJacks;
     hands[3] = kTwoPair;
     Draw(*w, hands);
-    EXPECT_EQ(Shown(g.countText[8]), "1x") << "the pay table counts as before";
-    EXPECT_EQ(Shown(g.winPanel[0]->FirstTextElement()), "JACKS OR BETTER 2");
-    EXPECT_EQ(Shown(g.winPanel[3]->FirstTextElement()), n <= 10 ? "TWO PAIR 4" : "4");
-    EXPECT_EQ(g.winPanel[3]->image->tint.WithAlpha(1), g.colors[7]);
-    EXPECT_FALSE(g.winPanel[5]->active) << "a loser carries no band";
-    const toolkit::Color dimmed = g.cards[5][0]->element().image->tint;
+    EXPECT_EQ(Shown(g.tableView->countText[8]), "1x") << "the pay table counts as before";
+    EXPECT_EQ(Shown(g.tableView->winPanel[0]->FirstTextElement()), "JACKS OR BETTER 2");
+    EXPECT_EQ(Shown(g.tableView->winPanel[3]->FirstTextElement()), n <= 10 ? "TWO PAIR 4" : "4");
+    EXPECT_EQ(g.tableView->winPanel[3]->image->tint.WithAlpha(1), g.colors[7]);
+    EXPECT_FALSE(g.tableView->winPanel[5]->active) << "a loser carries no band";
+    const toolkit::Color dimmed = g.tableView->cards[5][0]->element().image->tint;
     EXPECT_LT(dimmed.r, 0.6f);
-    EXPECT_EQ(g.cards[3][0]->element().image->tint, palette::kWhite) << "a winner is not dimmed";
+    EXPECT_EQ(g.tableView->cards[3][0]->element().image->tint, palette::kWhite)
+        << "a winner is not dimmed";
     // The band lies along the bottom of its hand and leaves the top (the ranks) uncovered.
-    const toolkit::Rect band = g.winPanel[3]->ScreenRect();
-    const toolkit::Rect hand = g.winPanel[3]->parent()->ScreenRect();
+    const toolkit::Rect band = g.tableView->winPanel[3]->ScreenRect();
+    const toolkit::Rect hand = g.tableView->winPanel[3]->parent()->ScreenRect();
     EXPECT_NEAR(band.centre.y - band.half.y, hand.centre.y - hand.half.y, 0.01);
     EXPECT_LT(2 * band.half.y, 0.4f * 2 * hand.half.y);
     EXPECT_EQ(g._win, 2 + 4) << "the money is the same in both displays";
 
     Deal(*w, kDealt);
-    EXPECT_EQ(g.cards[5][0]->element().image->tint, palette::kWhite) << "the deal undims";
+    EXPECT_EQ(g.tableView->cards[5][0]->element().image->tint, palette::kWhite)
+        << "the deal undims";
   }
 }
 
@@ -118,9 +121,10 @@ TEST(Settlement, NoWinStillCountsThePlayAndSavesTheCash) {
   Deal(*w, kDealt);
   Draw(*w, {kLoser, kLoser, kLoser});
   EXPECT_EQ(g._win, 0);
-  EXPECT_FALSE(g.doubleObject->active);
-  EXPECT_TRUE(g.plusObject->active);
-  EXPECT_EQ(Shown(g.winNumber->element().FirstTextElement()), "") << "the win stays hidden";
+  EXPECT_FALSE(g.tableView->doubleObject->active);
+  EXPECT_TRUE(g.tableView->plusObject->active);
+  EXPECT_EQ(Shown(g.tableView->winNumber->element().FirstTextElement()), "")
+      << "the win stays hidden";
   EXPECT_EQ(w->audio.OneShots(g.win1Sound), 0);
   EXPECT_EQ(w->prefs.values["PlayCount1.4.0"], "1");
   EXPECT_EQ(w->prefs.values["GamePlayed"].substr(0, 2), "1|");
@@ -182,10 +186,10 @@ TEST(Settlement, WinCountsUpWithTheShortClipOrTheLoop) {
     };
     EXPECT_EQ(has("loop", 1), looped);
     EXPECT_FALSE(has("stop", 0)) << "still counting";
-    w->RunUntil([&] { return !g.winNumber->counting(); });
+    w->RunUntil([&] { return !g.tableView->winNumber->counting(); });
     w->Frame();
     EXPECT_EQ(has("stop", 0), looped) << "the loop ends with the count";
-    EXPECT_EQ(Shown(g.winNumber->element().FirstTextElement()), std::to_string(bet));
+    EXPECT_EQ(Shown(g.tableView->winNumber->element().FirstTextElement()), std::to_string(bet));
   }
 }
 

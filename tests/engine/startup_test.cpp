@@ -3,6 +3,7 @@
 
 #include "engine/play_state.h"
 #include "engine/prefs_keys.h"
+#include "screens/table_view.h"
 #include "table_fixture.h"
 #include "wallet/bonus.h"
 
@@ -138,7 +139,7 @@ TEST(Startup, StoredDenominationOutsideTheListIsUsedUnchanged) {
     if (g._credit < 35) continue;  // too little for a play of 7 hands at 5 credits
     g.onGame(engine::jacks_or_better);
     w.Frame();
-    EXPECT_EQ(Game::TextOf(g.denomText), std::to_string(denom) + "\xC2\xA2");
+    EXPECT_EQ(Game::TextOf(g.tableView->denomText), std::to_string(denom) + "\xC2\xA2");
     w.Tap("DealButton");
     w.RunUntil([&] { return g._state == play_state::kHolding; });
     EXPECT_EQ(g._cash, 30000 - 7 * 5 * denom) << "the stake at the stored denomination";
@@ -206,8 +207,8 @@ TEST(IdlePrompts, RotateOnTheTableAfter180FramesThenEvery120) {
   std::string last;
   for (int frame = 1; frame <= 180 + 4 * 120; ++frame) {
     w->Frame();
-    const std::string text = Shown(g.idleBoard->FirstTextElement());
-    if (g.idleBoard->active && text != last) shown.emplace_back(g.timer_idle, text);
+    const std::string text = Shown(g.tableView->idleBoard->FirstTextElement());
+    if (g.tableView->idleBoard->active && text != last) shown.emplace_back(g.timer_idle, text);
     last = text;
   }
   const std::vector<std::pair<int, std::string>> expected = {{180, "TAP DEAL TO START"},
@@ -217,8 +218,8 @@ TEST(IdlePrompts, RotateOnTheTableAfter180FramesThenEvery120) {
                                                              {660, "TAP DEAL TO START"}};
   EXPECT_EQ(shown, expected);
   const float n = static_cast<float>(std::string("TAP DEAL TO START").size());
-  EXPECT_FLOAT_EQ(g.idleBoard->size.x, 20 * n + 140);
-  EXPECT_EQ(g.idleBoard->position, (toolkit::Vec2{0, -150}));
+  EXPECT_FLOAT_EQ(g.tableView->idleBoard->size.x, 20 * n + 140);
+  EXPECT_EQ(g.tableView->idleBoard->position, (toolkit::Vec2{0, -150}));
 }
 
 TEST(IdlePrompts, DoNotCountInTheLobbyOrDuringAPlay) {
@@ -235,9 +236,9 @@ TEST(IdlePrompts, DoNotCountInTheLobbyOrDuringAPlay) {
   EXPECT_EQ(g.timer_idle, 0) << "the deal resets it and the play does not count";
   Draw(*w);
   w->RunFrames(179);
-  EXPECT_FALSE(g.idleBoard->active);
+  EXPECT_FALSE(g.tableView->idleBoard->active);
   w->RunFrames(1);
-  EXPECT_TRUE(g.idleBoard->active);
+  EXPECT_TRUE(g.tableView->idleBoard->active);
 }
 
 }  // namespace

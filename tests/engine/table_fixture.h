@@ -6,6 +6,7 @@
 
 #include "engine/play_state.h"
 #include "poker/catalogue.h"
+#include "screens/table_view.h"
 #include "support/world.h"
 #include "widgets/card.h"
 #include "widgets/number.h"
@@ -65,7 +66,8 @@ inline void Deal(World& w, const std::vector<std::int32_t>& codes) {
 
 // Holds the given main-hand positions by tapping the cards.
 inline void Hold(World& w, std::initializer_list<int> positions) {
-  for (int i : positions) w.TapElement(w.game().cards0[static_cast<std::size_t>(i)]->element());
+  for (int i : positions)
+    w.TapElement(w.game().tableView->cards0[static_cast<std::size_t>(i)]->element());
 }
 
 // Taps DRAW with each hand's replacements scripted and waits for the settlement.

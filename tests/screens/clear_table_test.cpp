@@ -9,6 +9,7 @@
 #include "engine/prefs_keys.h"
 #include "engine/table_fixture.h"
 #include "screens/palette.h"
+#include "screens/table_view.h"
 #include "support/shop_view.h"
 #include "toolkit/query.h"
 
@@ -32,18 +33,18 @@ TEST(TableDisplay, ClearForANewPlayerSwitchedInMoreOptionsAndKept) {
     options.prefs = &prefs;
     World w(options);
     Game& g = w.game();
-    EXPECT_FALSE(g.isClassic) << "a new player gets CLEAR";
+    EXPECT_FALSE(ShowsClassic(g)) << "a new player gets CLEAR";
     g.onGame(engine::jacks_or_better);
     w.Frame();
-    const toolkit::Element* old_panel = g.cardPanel;
+    const toolkit::Element* old_panel = g.tableView->cardPanel;
     ASSERT_TRUE(w.Tap("OptionsButton"));
     ASSERT_TRUE(w.Tap("MoreButton"));
     ASSERT_NE(w.Find("OddsButton"), nullptr) << "the odds are reached from the same panel";
     ASSERT_TRUE(w.Tap("DisplayButton"));
-    EXPECT_TRUE(g.isClassic);
+    EXPECT_TRUE(ShowsClassic(g));
     EXPECT_EQ(prefs.values[keys::kTableDisplay], "CLASSIC");
     EXPECT_EQ(Shown(w.Find("DisplayButton")->FirstTextElement()), "CLASSIC");
-    EXPECT_NE(g.cardPanel, old_panel) << "the table is built again in the new display";
+    EXPECT_NE(g.tableView->cardPanel, old_panel) << "the table is built again in the new display";
     // The panels stay over the rebuilt table and close in order.
     ASSERT_TRUE(w.Tap("CloseButton"));
     ASSERT_TRUE(w.Tap("CloseButton"));
@@ -54,7 +55,7 @@ TEST(TableDisplay, ClearForANewPlayerSwitchedInMoreOptionsAndKept) {
   WorldOptions options;
   options.prefs = &prefs;
   World again(options);
-  EXPECT_TRUE(again.game().isClassic) << "kept for the next run";
+  EXPECT_TRUE(ShowsClassic(again.game())) << "kept for the next run";
 }
 
 TEST(TableDisplay, ClearIdlePromptNeverCoversAResult) {
@@ -63,11 +64,11 @@ TEST(TableDisplay, ClearIdlePromptNeverCoversAResult) {
     auto w = AtTable({.hands = 7, .classic = classic});
     Game& g = w->game();
     w->RunFrames(181);
-    EXPECT_TRUE(g.idleBoard->active) << "a fresh table shows its prompts";
+    EXPECT_TRUE(g.tableView->idleBoard->active) << "a fresh table shows its prompts";
     Deal(*w, kDealt);
     Draw(*w, {kTwoPair, kLoser, kLoser, kLoser, kLoser, kLoser, kLoser});
     w->RunFrames(600);
-    EXPECT_EQ(g.idleBoard->active, classic) << "CLEAR leaves the result in sight";
+    EXPECT_EQ(g.tableView->idleBoard->active, classic) << "CLEAR leaves the result in sight";
   }
 }
 
@@ -77,8 +78,8 @@ TEST(TableDisplay, BestAndHeldNeverOverlapInEitherDisplay) {
     auto w = AtTable({.classic = classic});
     Game& g = w->game();
     for (std::size_t i = 0; i < 5; ++i) {
-      const toolkit::Element& card = g.cards0[i]->element();
-      const toolkit::Rect mark = g.hintMarks[i]->ScreenRect();
+      const toolkit::Element& card = g.tableView->cards0[i]->element();
+      const toolkit::Rect mark = g.tableView->hintMarks[i]->ScreenRect();
       const toolkit::Rect face = card.ScreenRect();
       // The held mark's tab runs along the card's lowest fifth.
       const float tab_top = face.centre.y - face.half.y + 0.2f * 2 * face.half.y;
@@ -101,21 +102,24 @@ TEST(TableDisplay, ClearGambleShowsTheStakeTheDealerAndKeepsThePick) {
   w->ScriptDoubleUp({C(7, 1), C(K, 2), C(3, 4), C(4, 4), C(5, 4)});
   ASSERT_TRUE(w->Tap("DoubleButton"));
   ASSERT_GE(w->RunUntil([&] { return g._state == play_state::kPicking; }), 0);
-  EXPECT_EQ(Shown(g.winCaption), "STAKE");
+  EXPECT_EQ(Shown(g.tableView->winCaption), "STAKE");
   EXPECT_EQ(Shown(w->Find("WinText")), std::to_string(win)) << "the amount at stake";
-  ASSERT_NE(g.dealerMark, nullptr);
-  EXPECT_TRUE(g.dealerMark->ActiveInHierarchy());
-  EXPECT_NEAR(g.dealerMark->position.x, g.cards0[0]->element().position.x, 0.01);
-  w->TapElement(g.cards0[1]->element());
+  ASSERT_NE(g.tableView->dealerMark, nullptr);
+  EXPECT_TRUE(g.tableView->dealerMark->ActiveInHierarchy());
+  EXPECT_NEAR(g.tableView->dealerMark->position.x, g.tableView->cards0[0]->element().position.x,
+              0.01);
+  w->TapElement(g.tableView->cards0[1]->element());
   ASSERT_GE(w->RunUntil([&] { return g._state == play_state::kReady; }), 0);
-  EXPECT_EQ(Shown(g.messageBoard->FirstTextElement()), "YOU WIN");
-  EXPECT_TRUE(g.pickMark->ActiveInHierarchy()) << "the pick stays marked after the reveal";
-  EXPECT_NEAR(g.pickMark->position.x, g.cards0[1]->element().position.x, 0.01);
-  EXPECT_TRUE(g.dealerMark->ActiveInHierarchy());
-  EXPECT_EQ(Shown(g.winCaption), "WIN");
+  EXPECT_EQ(Shown(g.tableView->messageBoard->FirstTextElement()), "YOU WIN");
+  EXPECT_TRUE(g.tableView->pickMark->ActiveInHierarchy())
+      << "the pick stays marked after the reveal";
+  EXPECT_NEAR(g.tableView->pickMark->position.x, g.tableView->cards0[1]->element().position.x,
+              0.01);
+  EXPECT_TRUE(g.tableView->dealerMark->ActiveInHierarchy());
+  EXPECT_EQ(Shown(g.tableView->winCaption), "WIN");
   Deal(*w, kDealt);
-  EXPECT_FALSE(g.pickMark->ActiveInHierarchy()) << "until the next deal";
-  EXPECT_FALSE(g.dealerMark->ActiveInHierarchy());
+  EXPECT_FALSE(g.tableView->pickMark->ActiveInHierarchy()) << "until the next deal";
+  EXPECT_FALSE(g.tableView->dealerMark->ActiveInHierarchy());
 }
 
 TEST(TableDisplay, ClearBigWinShowEndsOnATapThatStillDeals) {
@@ -129,13 +133,13 @@ TEST(TableDisplay, ClearBigWinShowEndsOnATapThatStillDeals) {
     Deal(*w, kDealt);
     Draw(*w, {c.main, kLoser, kLoser});
     ASSERT_GT(g._win, 0);
-    EXPECT_EQ(g.celebration != nullptr, c.big);
+    EXPECT_EQ(g.tableView->celebration != nullptr, c.big);
     if (!c.big) continue;
     EXPECT_GE(w->audio.OneShots(g.win1Sound), 1) << "the win sound";
     // The tap on DEAL both ends the show and deals.
     w->ScriptDeal(kDealt);
     ASSERT_TRUE(w->Tap("DealButton"));
-    EXPECT_EQ(g.celebration, nullptr);
+    EXPECT_EQ(g.tableView->celebration, nullptr);
     EXPECT_EQ(g._state, play_state::kDealing);
   }
 }
@@ -149,9 +153,9 @@ TEST(TableDisplay, ClearBigWinAlsoForTwentyTimesTheStake) {
   Deal(*w, kDealt);
   Draw(*w, {kLoser, royal, kLoser, kLoser, kLoser, kLoser, kLoser});
   EXPECT_EQ(g._win, 250);
-  EXPECT_NE(g.celebration, nullptr);
+  EXPECT_NE(g.tableView->celebration, nullptr);
   w->RunFor(4);
-  EXPECT_EQ(g.celebration, nullptr) << "it ends by itself";
+  EXPECT_EQ(g.tableView->celebration, nullptr) << "it ends by itself";
 }
 
 TEST(TableDisplay, ClearToastSaysWhatArrived) {
@@ -184,7 +188,7 @@ TEST(TableDisplay, ClearTallScreensGiveTheirHeightToTheCards) {
   };
   auto card_width = [](const platform::ScreenMetrics& metrics, int hands, bool classic) {
     auto w = AtTable({.hands = hands, .screen = metrics, .classic = classic});
-    return w->game().cards[1][0]->element().size.x;
+    return w->game().tableView->cards[1][0]->element().size.x;
   };
   for (const Shape s : {Shape{{1170, 2532, 460}, true}, Shape{{1082, 2402, 420}, true},
                         Shape{{1536, 2048, 264}, false}}) {
@@ -204,20 +208,20 @@ TEST(TableDisplay, ClearTallScreensGiveTheirHeightToTheCards) {
       // Every hand on the screen, clear of the pay table, the main hand and each other.
       auto w = AtTable({.hands = hands, .screen = s.metrics});
       Game& g = w->game();
-      const toolkit::Rect main = g.cards0[0]->element().ScreenRect();
+      const toolkit::Rect main = g.tableView->cards0[0]->element().ScreenRect();
       float lowest_pay = 1e9f;
-      for (const toolkit::Element* pay : g.rewardText) {
+      for (const toolkit::Element* pay : g.tableView->rewardText) {
         const toolkit::Rect r = pay->parent()->ScreenRect();
         lowest_pay = std::min(lowest_pay, r.centre.y - r.half.y);
       }
-      for (std::size_t h = 1; h < g.cards.size(); ++h) {
-        const toolkit::Rect hand = g.cards[h][0]->element().parent()->ScreenRect();
+      for (std::size_t h = 1; h < g.tableView->cards.size(); ++h) {
+        const toolkit::Rect hand = g.tableView->cards[h][0]->element().parent()->ScreenRect();
         EXPECT_LE(hand.centre.x + hand.half.x, g.W_WIDTH / 2 + 0.01f);
         EXPECT_GE(hand.centre.x - hand.half.x, -g.W_WIDTH / 2 - 0.01f);
         EXPECT_LE(hand.centre.y + hand.half.y, lowest_pay + 0.01f) << "hand " << h;
         EXPECT_GE(hand.centre.y - hand.half.y, main.centre.y + main.half.y - 2) << "hand " << h;
         for (std::size_t k = 1; k < h; ++k) {
-          EXPECT_TRUE(Apart(hand, g.cards[k][0]->element().parent()->ScreenRect()))
+          EXPECT_TRUE(Apart(hand, g.tableView->cards[k][0]->element().parent()->ScreenRect()))
               << h << " and " << k;
         }
       }
@@ -233,7 +237,8 @@ TEST(TableDisplay, ClearFiftyHandCardsOnATallPhoneInScreenPixels) {
   auto height_px = [](const platform::ScreenMetrics& metrics, bool classic) {
     auto w = AtTable({.hands = 50, .screen = metrics, .classic = classic});
     const Game& g = w->game();
-    return 2 * w->game().cards[1][0]->element().ScreenRect().half.y * g.S_WIDTH / g.W_WIDTH;
+    return 2 * w->game().tableView->cards[1][0]->element().ScreenRect().half.y * g.S_WIDTH /
+           g.W_WIDTH;
   };
   const float reference = height_px({640, 1136, 326}, false);
   const float tall_classic = height_px({1170, 2532, 460}, true);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "poker/catalogue.h"
+#include "screens/table_view.h"
 #include "support/shop_view.h"
 #include "support/world.h"
 #include "toolkit/query.h"
@@ -163,24 +164,24 @@ TEST(EnterVariant, SameVariantKeepsTheTableAnotherRebuildsIt) {
   g.onGame(engine::jacks_or_better);
   w.Frame();
   Element* table = g.gameView->Child(0);
-  g.messageBoard->active = true;
-  g.SetText(g.messageBoard->Child(0), "YOU WIN");
-  g.idleBoard->active = true;
+  g.tableView->messageBoard->active = true;
+  g.SetText(g.tableView->messageBoard->Child(0), "YOU WIN");
+  g.tableView->idleBoard->active = true;
   g.timer_idle = 500;
   g._idle = 3;
   g.onLobby();
   w.Frame();
 
   g.onGame(engine::jacks_or_better);
-  EXPECT_FALSE(g.idleBoard->active);
+  EXPECT_FALSE(g.tableView->idleBoard->active);
   EXPECT_EQ(g.timer_idle, 0);
   EXPECT_EQ(g._idle, 0);
   w.Frame();
   EXPECT_EQ(g.gameView->ChildCount(), 1u);
   EXPECT_EQ(g.gameView->Child(0), table);
-  EXPECT_EQ(g.messageBoard->parent(), table);
-  EXPECT_TRUE(g.messageBoard->active) << "the table is shown as it was left";
-  EXPECT_EQ(Game::TextOf(g.messageBoard->Child(0)), "YOU WIN");
+  EXPECT_EQ(g.tableView->messageBoard->parent(), table);
+  EXPECT_TRUE(g.tableView->messageBoard->active) << "the table is shown as it was left";
+  EXPECT_EQ(Game::TextOf(g.tableView->messageBoard->Child(0)), "YOU WIN");
   EXPECT_EQ(w.log.Count("Game #"), 1);
 
   g.onLobby();
@@ -189,14 +190,14 @@ TEST(EnterVariant, SameVariantKeepsTheTableAnotherRebuildsIt) {
   ASSERT_EQ(g.gameView->ChildCount(), 2u);
   EXPECT_TRUE(table->destroyed());
   Element* rebuilt = g.gameView->Child(1);
-  EXPECT_EQ(g.cardPanel->parent(), rebuilt);
+  EXPECT_EQ(g.tableView->cardPanel->parent(), rebuilt);
   w.Frame();
   EXPECT_EQ(g.gameView->ChildCount(), 1u);
   EXPECT_EQ(g.gameView->Child(0), rebuilt);
   EXPECT_EQ(g._game, engine::ace_n_deuce_bonus_poker);
-  EXPECT_EQ(g.rewardText.size(), 14u);
-  EXPECT_FALSE(g.messageBoard->active);
-  EXPECT_EQ(g.cards.size(), static_cast<std::size_t>(g._hand));
+  EXPECT_EQ(g.tableView->rewardText.size(), 14u);
+  EXPECT_FALSE(g.tableView->messageBoard->active);
+  EXPECT_EQ(g.tableView->cards.size(), static_cast<std::size_t>(g._hand));
   EXPECT_TRUE(w.log.Contains("Game #21"));
 }
 
@@ -206,8 +207,9 @@ TEST(EnterVariant, AnotherVariantStopsTheWinLoopOfTheTableItReplaces) {
   g.onGame(engine::jacks_or_better);
   w.Frame();
   // A big win counting up on the table, as the settlement leaves it.
-  g.winNumber->SetNumber(0, Game::WIN_FORMAT, 0);
-  g.winNumber->SetNumberWithAnimation(500, Game::WIN_FORMAT, 0, [&g] { g.StopWinLoop(true); });
+  g.tableView->winNumber->SetNumber(0, Game::WIN_FORMAT, 0);
+  g.tableView->winNumber->SetNumberWithAnimation(500, Game::WIN_FORMAT, 0,
+                                                 [&g] { g.StopWinLoop(true); });
   g.StartWinSound(true);
   w.RunFor(0.5);
   g.onLobby();

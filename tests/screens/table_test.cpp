@@ -12,6 +12,7 @@
 #include "engine/play_state.h"
 #include "poker/catalogue.h"
 #include "screens/palette.h"
+#include "screens/table_view.h"
 #include "support/world.h"
 #include "widgets/card.h"
 #include "widgets/number.h"
@@ -52,14 +53,15 @@ std::string Text(const Element* e) {
 }
 
 Element& TablePanel(Game& g) {
-  return *g.cardPanel->parent();
+  return *g.tableView->cardPanel->parent();
 }
 
 // Children of the table panel that hold a hand of the grid (cards that are not buttons).
 std::vector<Element*> HandPanels(Game& g) {
   std::vector<Element*> panels;
   for (const auto& child : TablePanel(g).children()) {
-    if (child.get() == g.cardPanel || child->destroyed() || child->ChildCount() == 0) continue;
+    if (child.get() == g.tableView->cardPanel || child->destroyed() || child->ChildCount() == 0)
+      continue;
     Element* first = child->Child(0);
     if (first->Get<Card>() != nullptr && !first->button) panels.push_back(child.get());
   }
@@ -83,10 +85,10 @@ TEST(TablePayRows, ColumnsPlacesAndSizesFollowTheRowCount) {
     SCOPED_TRACE(std::string(engine::GameName(c.game)));
     auto w = AtTable({.game = c.game});
     Game& g = w->game();
-    ASSERT_EQ(g.rewardText.size(), c.rows);
-    ASSERT_EQ(g.countText.size(), c.rows);
+    ASSERT_EQ(g.tableView->rewardText.size(), c.rows);
+    ASSERT_EQ(g.tableView->countText.size(), c.rows);
     for (std::size_t i = 0; i < c.rows; ++i) {
-      const Element& row = *g.rewardText[i]->parent();
+      const Element& row = *g.tableView->rewardText[i]->parent();
       const bool left = i < c.left;
       const float place = static_cast<float>(left ? i : i - c.left);
       EXPECT_NEAR(row.position.x, left ? -140.8 : 172.8, 0.01) << "row " << i;
@@ -94,8 +96,9 @@ TEST(TablePayRows, ColumnsPlacesAndSizesFollowTheRowCount) {
       EXPECT_NEAR(row.size.x, left ? 336 : 272, 0.01) << "row " << i;
       EXPECT_EQ(row.size.y, c.height);
       EXPECT_EQ(row.image->tint, g.colors[i]) << "row " << i;
-      EXPECT_EQ(g.countText[i]->parent()->parent(), &row) << "count box inside row " << i;
-      EXPECT_EQ(Text(g.countText[i]), "");
+      EXPECT_EQ(g.tableView->countText[i]->parent()->parent(), &row)
+          << "count box inside row " << i;
+      EXPECT_EQ(Text(g.tableView->countText[i]), "");
     }
   }
 }
@@ -116,9 +119,9 @@ TEST(TablePayRows, NamesAndPaysForTheBet) {
   for (const Case& c : cases) {
     auto w = AtTable({.game = c.game, .bet = c.bet});
     Game& g = w->game();
-    const Element& row = *g.rewardText[c.row]->parent();
+    const Element& row = *g.tableView->rewardText[c.row]->parent();
     EXPECT_EQ(Text(row.Child(0)), c.name);
-    EXPECT_EQ(Text(g.rewardText[c.row]), c.pay) << c.name << " at bet " << c.bet;
+    EXPECT_EQ(Text(g.tableView->rewardText[c.row]), c.pay) << c.name << " at bet " << c.bet;
   }
 }
 
@@ -136,20 +139,21 @@ TEST(TablePayRows, ClassicNamesAtTheRowWidthAndCountBoxesBlack) {
     auto w = AtTable({.game = engine::ace_n_deuce_bonus_poker, .classic = classic});
     Game& g = w->game();
     const auto box_tints_black = [&](bool want_all) {
-      for (std::size_t i = 0; i < g.countText.size(); ++i) {
-        const bool black = g.countText[i]->parent()->image->tint == palette::kBlack;
-        const bool empty = Text(g.countText[i]).empty();
+      for (std::size_t i = 0; i < g.tableView->countText.size(); ++i) {
+        const bool black = g.tableView->countText[i]->parent()->image->tint == palette::kBlack;
+        const bool empty = Text(g.tableView->countText[i]).empty();
         if (want_all || !empty) {
-          EXPECT_TRUE(black) << "row " << i << " count \"" << Text(g.countText[i]) << "\"";
+          EXPECT_TRUE(black) << "row " << i << " count \"" << Text(g.tableView->countText[i])
+                             << "\"";
         } else {
           EXPECT_FALSE(black) << "row " << i << ": an empty CLEAR box takes its row's shade";
         }
       }
     };
-    for (std::size_t i = 0; i < g.rewardText.size(); ++i) {
-      const Element& row = *g.rewardText[i]->parent();
+    for (std::size_t i = 0; i < g.tableView->rewardText.size(); ++i) {
+      const Element& row = *g.tableView->rewardText[i]->parent();
       const Element& name = *row.Child(0);
-      const Element& box = *g.countText[i]->parent();
+      const Element& box = *g.tableView->countText[i]->parent();
       EXPECT_EQ(box.size, (toolkit::Vec2{34, 30}));
       EXPECT_NEAR(box.position.x, -(row.size.x / 2 - 20), 0.01);
       EXPECT_EQ(name.text->size, 24);
@@ -168,9 +172,10 @@ TEST(TablePayRows, ClassicNamesAtTheRowWidthAndCountBoxesBlack) {
     w->RunUntil([&] { return g._state == play_state::kHolding; });
     w->Tap("DealButton");
     w->RunUntil([&] { return g._state == play_state::kReady; });
-    const auto won = std::count_if(g.countText.begin(), g.countText.end(),
+    const auto won = std::count_if(g.tableView->countText.begin(), g.tableView->countText.end(),
                                    [](const Element* t) { return !Text(t).empty(); });
-    ASSERT_LT(won, static_cast<std::ptrdiff_t>(g.countText.size())) << "some rows stay empty";
+    ASSERT_LT(won, static_cast<std::ptrdiff_t>(g.tableView->countText.size()))
+        << "some rows stay empty";
     box_tints_black(classic);
   }
 }
@@ -187,9 +192,9 @@ TEST(TablePayRows, ClassicReturnCoversNoPayRowNorTopButton) {
       SCOPED_TRACE(std::string(engine::GameName(game)) + " " + std::to_string(screen.width_px));
       g.onGame(game);
       w->Frame();
-      ASSERT_TRUE(g.returnText->active);
-      const toolkit::Rect label = g.returnText->ScreenRect();
-      for (const toolkit::Element* pay : g.rewardText) {
+      ASSERT_TRUE(g.tableView->returnText->active);
+      const toolkit::Rect label = g.tableView->returnText->ScreenRect();
+      for (const toolkit::Element* pay : g.tableView->rewardText) {
         EXPECT_FALSE(Overlap(label, pay->parent()->ScreenRect())) << Text(pay->parent()->Child(0));
       }
       for (const char* button : {"OptionsButton", "MoreGamesButton"}) {
@@ -212,19 +217,19 @@ TEST(TableControls, ButtonsInOrderWithTheirLabelsFirst) {
       {"BetButton", "BET\n<size=20>PER HAND</size>"},
       {"DenomButton", "25\xC2\xA2"},
   };
-  ASSERT_EQ(g.buttons.size(), expected.size());
+  ASSERT_EQ(g.tableView->buttons.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    Element* button = g.buttons[i];
+    Element* button = g.tableView->buttons[i];
     EXPECT_EQ(button->name, expected[i].first);
     ASSERT_TRUE(button->button.has_value()) << i;
     EXPECT_EQ(button->FirstTextElement(), button->Child(0)) << "label first in " << i;
     EXPECT_EQ(Text(button->Child(0)), expected[i].second);
   }
-  EXPECT_EQ(g.dealButton, g.buttons[2]);
-  EXPECT_EQ(g.dealText, g.dealButton->Child(0));
-  EXPECT_EQ(g.denomText, g.buttons[7]->Child(0));
-  EXPECT_EQ(g.plusObject, g.buttons[3]);
-  EXPECT_EQ(g.doubleObject, g.buttons[4]);
+  EXPECT_EQ(g.tableView->dealButton, g.tableView->buttons[2]);
+  EXPECT_EQ(g.tableView->dealText, g.tableView->dealButton->Child(0));
+  EXPECT_EQ(g.tableView->denomText, g.tableView->buttons[7]->Child(0));
+  EXPECT_EQ(g.tableView->plusObject, g.tableView->buttons[3]);
+  EXPECT_EQ(g.tableView->doubleObject, g.tableView->buttons[4]);
 }
 
 TEST(TableControls, DenominationLabels) {
@@ -232,7 +237,7 @@ TEST(TableControls, DenominationLabels) {
       {100, "$1"}, {25, "25\xC2\xA2"}, {2500, "$25"}, {5, "5\xC2\xA2"}};
   for (const auto& [denom, label] : cases) {
     auto w = AtTable({.denom = denom});
-    EXPECT_EQ(Text(w->game().denomText), label);
+    EXPECT_EQ(Text(w->game().tableView->denomText), label);
   }
 }
 
@@ -243,13 +248,13 @@ TEST(TableControls, InitialTextsAndVisibility) {
   EXPECT_EQ(Text(w->Find("CashText")), "CASH: $300.00");
   EXPECT_EQ(Text(w->Find("HandText")), "10");
   EXPECT_EQ(Text(w->Find("BetText")), "3");
-  EXPECT_EQ(Text(g.totalText), "30");
-  EXPECT_EQ(Text(g.totalText->parent()->parent()->Child(0)), "BET");
+  EXPECT_EQ(Text(g.tableView->totalText), "30");
+  EXPECT_EQ(Text(g.tableView->totalText->parent()->parent()->Child(0)), "BET");
   EXPECT_EQ(Text(w->Find("WinText")), "0");
-  EXPECT_EQ(&g.cashNumber->element(), w->Find("CashText"));
-  EXPECT_EQ(g.cashNumber->number(), 30000);
-  EXPECT_EQ(&g.winNumber->element(), w->Find("WinText"));
-  EXPECT_EQ(Text(g.creditText), "CREDIT: 1200");
+  EXPECT_EQ(&g.tableView->cashNumber->element(), w->Find("CashText"));
+  EXPECT_EQ(g.tableView->cashNumber->number(), 30000);
+  EXPECT_EQ(&g.tableView->winNumber->element(), w->Find("WinText"));
+  EXPECT_EQ(Text(g.tableView->creditText), "CREDIT: 1200");
 
   // Title at the top in the variant's display name; the table fills the screen.
   EXPECT_EQ(TablePanel(g).size, (toolkit::Vec2{640, 1136}));
@@ -257,41 +262,41 @@ TEST(TableControls, InitialTextsAndVisibility) {
   EXPECT_EQ(g._idle, 0);
   EXPECT_TRUE(w->log.Contains("Game #0"));
 
-  EXPECT_FALSE(g.idleBoard->active);
-  EXPECT_EQ(g.idleBoard->name, "IdleBoard");
-  EXPECT_EQ(g.idleBoard->image->outline, palette::kPureYellow);
-  EXPECT_EQ(g.idleBoard->image->outline_offset, (toolkit::Vec2{2, -2}));
-  EXPECT_EQ(Text(g.idleBoard->Child(0)), "THREE OF A KIND");
-  EXPECT_FALSE(g.messageBoard->active);
-  EXPECT_EQ(g.messageBoard->Child(0)->name, "MessageText");
-  EXPECT_FALSE(g.doubleObject->active);
-  EXPECT_TRUE(g.plusObject->active);
-  EXPECT_FALSE(g.winPanel0->active);
-  for (std::size_t h = 1; h < g.winPanel.size(); ++h) {
-    EXPECT_TRUE(g.winPanel[h]->active);
-    EXPECT_EQ(g.winPanel[h]->image->tint.a, 0);
-    EXPECT_EQ(Text(g.winPanel[h]->Child(0)), "");
+  EXPECT_FALSE(g.tableView->idleBoard->active);
+  EXPECT_EQ(g.tableView->idleBoard->name, "IdleBoard");
+  EXPECT_EQ(g.tableView->idleBoard->image->outline, palette::kPureYellow);
+  EXPECT_EQ(g.tableView->idleBoard->image->outline_offset, (toolkit::Vec2{2, -2}));
+  EXPECT_EQ(Text(g.tableView->idleBoard->Child(0)), "THREE OF A KIND");
+  EXPECT_FALSE(g.tableView->messageBoard->active);
+  EXPECT_EQ(g.tableView->messageBoard->Child(0)->name, "MessageText");
+  EXPECT_FALSE(g.tableView->doubleObject->active);
+  EXPECT_TRUE(g.tableView->plusObject->active);
+  EXPECT_FALSE(g.tableView->winPanel0->active);
+  for (std::size_t h = 1; h < g.tableView->winPanel.size(); ++h) {
+    EXPECT_TRUE(g.tableView->winPanel[h]->active);
+    EXPECT_EQ(g.tableView->winPanel[h]->image->tint.a, 0);
+    EXPECT_EQ(Text(g.tableView->winPanel[h]->Child(0)), "");
   }
-  for (const auto& hand : g.cards) {
+  for (const auto& hand : g.tableView->cards) {
     for (Card* card : hand) {
       EXPECT_FALSE(card->isOpen);
       EXPECT_EQ(card->element().image->sprite, "Images/Cards/back");
     }
   }
-  ASSERT_NE(g.cardPanel->Get<Swipe>(), nullptr);
-  EXPECT_FALSE(g.cardPanel->Get<Swipe>()->enabled());
+  ASSERT_NE(g.tableView->cardPanel->Get<Swipe>(), nullptr);
+  EXPECT_FALSE(g.tableView->cardPanel->Get<Swipe>()->enabled());
 }
 
 TEST(TableControls, WideScreenMovesOnlyTheEdgeElements) {
   auto w = AtTable({.screen = {1536, 2048, 264}});  // 3:4, W = 852
   Game& g = w->game();
-  EXPECT_NEAR(g.buttons[0]->position.x, 852 / 2.0 - 70, 0.01);
-  EXPECT_NEAR(g.buttons[1]->position.x, 85 - 852 / 2.0, 0.01);
+  EXPECT_NEAR(g.tableView->buttons[0]->position.x, 852 / 2.0 - 70, 0.01);
+  EXPECT_NEAR(g.tableView->buttons[1]->position.x, 85 - 852 / 2.0, 0.01);
   EXPECT_NEAR(w->Find("DenomButton")->position.x, 80 - 852 / 2.0, 0.01);
-  EXPECT_NEAR(g.dealButton->position.x, 852 / 2.0 - 100, 0.01);
-  EXPECT_NEAR(g.rewardText[0]->parent()->size.x, 1.05 * 426, 0.01);
+  EXPECT_NEAR(g.tableView->dealButton->position.x, 852 / 2.0 - 100, 0.01);
+  EXPECT_NEAR(g.tableView->rewardText[0]->parent()->size.x, 1.05 * 426, 0.01);
   // The middle of the table stays at its reference place.
-  EXPECT_EQ(g.cardPanel->position, (toolkit::Vec2{0, -150}));
+  EXPECT_EQ(g.tableView->cardPanel->position, (toolkit::Vec2{0, -150}));
   EXPECT_EQ(w->Find("HandButton")->position, (toolkit::Vec2{-225, -280}));
 }
 
@@ -300,19 +305,19 @@ TEST(TableControls, TallPhoneUsesTheExtraHeight) {
   Game& g = w->game();
   const float spare = (g.W_HEIGHT - 1136) / 2 - (g.BANNER_HEIGHT - 100);
   ASSERT_GT(spare, 0);
-  EXPECT_NEAR(g.rewardText[0]->parent()->position.y, 568 + 89.33 - 98, 0.01);
-  EXPECT_NEAR(g.dealButton->position.y, -430 - spare * 2 / 3, 0.01);
+  EXPECT_NEAR(g.tableView->rewardText[0]->parent()->position.y, 568 + 89.33 - 98, 0.01);
+  EXPECT_NEAR(g.tableView->dealButton->position.y, -430 - spare * 2 / 3, 0.01);
   EXPECT_NEAR(w->Find("CashText")->position.y, -360 - spare / 3, 0.01);
-  EXPECT_NEAR(g.buttons[0]->position.y, g.W_HEIGHT / 2 - 40, 0.01);
+  EXPECT_NEAR(g.tableView->buttons[0]->position.y, g.W_HEIGHT / 2 - 40, 0.01);
 }
 
 TEST(MainHand, FiveTappableCardsOverTheSwipeArea) {
   auto w = AtTable({});
   Game& g = w->game();
   for (int k = 0; k < 5; ++k) {
-    const Element& card = g.cards0[static_cast<std::size_t>(k)]->element();
+    const Element& card = g.tableView->cards0[static_cast<std::size_t>(k)]->element();
     EXPECT_EQ(card.name, "Card" + std::to_string(k + 1));
-    EXPECT_EQ(card.parent(), g.cardPanel);
+    EXPECT_EQ(card.parent(), g.tableView->cardPanel);
     EXPECT_EQ(card.position, (toolkit::Vec2{-250.0f + 125.0f * k, 0}));
     EXPECT_EQ(card.scale, (toolkit::Vec2{0.72f, 0.72f}));
     EXPECT_EQ(card.image->mode, toolkit::ImageMode::kNative);
@@ -320,23 +325,23 @@ TEST(MainHand, FiveTappableCardsOverTheSwipeArea) {
     EXPECT_TRUE(card.button.has_value());
   }
   // The cards must fit their 125-unit spacing.
-  EXPECT_LE(g.cards0[0]->element().ScreenRect().half.x * 2, 125);
-  EXPECT_EQ(g.winPanel0->parent(), g.cardPanel);
-  EXPECT_EQ(Text(g.winPanel0->Child(0)), "");
+  EXPECT_LE(g.tableView->cards0[0]->element().ScreenRect().half.x * 2, 125);
+  EXPECT_EQ(g.tableView->winPanel0->parent(), g.tableView->cardPanel);
+  EXPECT_EQ(Text(g.tableView->winPanel0->Child(0)), "");
 
   // Tapping a card holds it; a drag across cards holds every card it enters.
   w->Tap("DealButton");
   w->RunUntil([&] { return g._state == play_state::kHolding; });
-  w->TapElement(g.cards0[0]->element());
-  EXPECT_TRUE(g.cards0[0]->isHeld);
+  w->TapElement(g.tableView->cards0[0]->element());
+  EXPECT_TRUE(g.tableView->cards0[0]->isHeld);
   const auto centre = [&](int k) {
-    return g.cards0[static_cast<std::size_t>(k)]->element().ScreenRect().centre;
+    return g.tableView->cards0[static_cast<std::size_t>(k)]->element().ScreenRect().centre;
   };
   w->Drag(centre(2), centre(4));
   for (int k = 0; k < 5; ++k) {
-    EXPECT_EQ(g.cards0[static_cast<std::size_t>(k)]->isHeld, k != 1) << "card " << k;
-    for (std::size_t h = 1; h < g.cards.size(); ++h) {
-      EXPECT_EQ(g.cards[h][static_cast<std::size_t>(k)]->isHeld, k != 1) << "hand " << h;
+    EXPECT_EQ(g.tableView->cards0[static_cast<std::size_t>(k)]->isHeld, k != 1) << "card " << k;
+    for (std::size_t h = 1; h < g.tableView->cards.size(); ++h) {
+      EXPECT_EQ(g.tableView->cards[h][static_cast<std::size_t>(k)]->isHeld, k != 1) << "hand " << h;
     }
   }
 }
@@ -369,28 +374,29 @@ TEST(HandGrid, EveryHandCountLaysOutItsGrid) {
     g.ChangeHand(c.hands);
     w->Frame();
     const std::size_t n = static_cast<std::size_t>(c.hands);
-    ASSERT_EQ(g.cards.size(), n);
-    ASSERT_EQ(g.winPanel.size(), n);
-    EXPECT_EQ(g.cards[0], g.cards0);
-    EXPECT_EQ(g.winPanel[0], g.winPanel0);
+    ASSERT_EQ(g.tableView->cards.size(), n);
+    ASSERT_EQ(g.tableView->winPanel.size(), n);
+    EXPECT_EQ(g.tableView->cards[0], g.tableView->cards0);
+    EXPECT_EQ(g.tableView->winPanel[0], g.tableView->winPanel0);
     ASSERT_EQ(HandPanels(g).size(), n - 1);
     const std::size_t columns = c.xs.size();
     for (std::size_t i = 1; i < n; ++i) {
-      const Element& panel = *g.cards[i][0]->element().parent();
+      const Element& panel = *g.tableView->cards[i][0]->element().parent();
       EXPECT_EQ(panel.parent(), &TablePanel(g));
       EXPECT_NEAR(panel.position.x, c.xs[(i - 1) % columns], 0.01) << "hand " << i;
       EXPECT_NEAR(panel.position.y, c.ys[(i - 1) / columns], 0.01) << "hand " << i;
       for (std::size_t j = 0; j < 5; ++j) {
-        const Element& card = g.cards[i][j]->element();
+        const Element& card = g.tableView->cards[i][j]->element();
         EXPECT_EQ(card.parent(), &panel);
         EXPECT_FALSE(card.button.has_value());
         EXPECT_NEAR(card.size.x, c.card_width, 0.001);
         EXPECT_NEAR(card.size.y, c.card_width * 1.35, 0.001);
       }
-      EXPECT_EQ(g.winPanel[i]->parent(), &panel);
-      EXPECT_EQ(g.winPanel[i]->FirstTextElement() != nullptr, c.labels) << "hand " << i;
+      EXPECT_EQ(g.tableView->winPanel[i]->parent(), &panel);
+      EXPECT_EQ(g.tableView->winPanel[i]->FirstTextElement() != nullptr, c.labels) << "hand " << i;
     }
-    EXPECT_NE(g.winPanel0->FirstTextElement(), nullptr) << "the main hand is always labelled";
+    EXPECT_NE(g.tableView->winPanel0->FirstTextElement(), nullptr)
+        << "the main hand is always labelled";
   }
 }
 
@@ -399,18 +405,18 @@ TEST(HandGrid, RebuildsReplaceTheOldHandsAtTheEnd) {
   Game& g = w->game();
   g.ChangeHand(50);
   // The new panels come after everything else; the old ones are already unreachable.
-  EXPECT_EQ(TablePanel(g).children().back().get(), g.cards[49][0]->element().parent());
-  for (const auto& hand : g.cards) {
+  EXPECT_EQ(TablePanel(g).children().back().get(), g.tableView->cards[49][0]->element().parent());
+  for (const auto& hand : g.tableView->cards) {
     for (Card* card : hand) EXPECT_FALSE(card->element().parent()->destroyed());
   }
   w->Frame();
   EXPECT_EQ(HandPanels(g).size(), 49u);
-  EXPECT_EQ(g.cards.size(), 50u);
-  EXPECT_EQ(g.winPanel.size(), 50u);
+  EXPECT_EQ(g.tableView->cards.size(), 50u);
+  EXPECT_EQ(g.tableView->winPanel.size(), 50u);
 
   g.ChangeHand(1);
-  EXPECT_EQ(g.cards.size(), 1u);
-  EXPECT_EQ(g.winPanel.size(), 1u);
+  EXPECT_EQ(g.tableView->cards.size(), 1u);
+  EXPECT_EQ(g.tableView->winPanel.size(), 1u);
   w->Frame();
   EXPECT_TRUE(HandPanels(g).empty());
   EXPECT_EQ(w->log.Count("ChangeHand: "), 3);

@@ -10,6 +10,7 @@
 
 #include "engine/play_state.h"
 #include "engine/table_fixture.h"
+#include "screens/table_view.h"
 #include "shell/event_translator.h"
 #include "toolkit/query.h"
 
@@ -278,8 +279,8 @@ TEST(Keys, AWholePlayByKeysOnly) {
   Press(w, SDLK_5);  // the jack
   Press(w, SDLK_2);
   Press(w, SDLK_2);  // held and let go again
-  EXPECT_TRUE(w.game().cards0[4]->isHeld);
-  EXPECT_FALSE(w.game().cards0[1]->isHeld);
+  EXPECT_TRUE(w.game().tableView->cards0[4]->isHeld);
+  EXPECT_FALSE(w.game().tableView->cards0[1]->isHeld);
   w.ScriptDraw(std::vector<std::vector<std::int32_t>>(static_cast<std::size_t>(hands),
                                                       {C(J, 2), C(3, 1), C(6, 4), C(8, 2)}));
   Press(w, SDLK_RETURN);
@@ -293,7 +294,7 @@ TEST(Keys, AWholePlayByKeysOnly) {
   ASSERT_GE(w.RunUntil([&] { return w.game()._state == play_state::kPicking; }), 0);
   Press(w, SDLK_2);  // the king beats the dealer's seven
   ASSERT_GE(w.RunUntil([&] { return w.game()._state == play_state::kReady; }), 0);
-  EXPECT_EQ(Shown(w.game().messageBoard->FirstTextElement()), "YOU WIN");
+  EXPECT_EQ(Shown(w.game().tableView->messageBoard->FirstTextElement()), "YOU WIN");
   EXPECT_EQ(w.game()._double, 1);
   EXPECT_EQ(w.game()._credit, credit - std::int64_t{w.game()._bet} * hands + 2 * won)
       << "the stake back twice over";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/table_fixture.h"
+#include "screens/table_view.h"
 #include "shell/sdl_fixture.h"
 #include "toolkit/input.h"
 #include "toolkit/makers.h"
@@ -351,8 +352,8 @@ TEST(RendererScaleTest, PartialRedrawsMatchAFullRedrawThroughAFiftyHandPlay) {
                  quintaro::testing::C(9, 1)});
   ASSERT_TRUE(w->Tap("DealButton"));
   ASSERT_NO_FATAL_FAILURE(until(1, "deal"));
-  w->TapElement(g.cards0[0]->element());
-  w->TapElement(g.cards0[1]->element());
+  w->TapElement(g.tableView->cards0[0]->element());
+  w->TapElement(g.tableView->cards0[1]->element());
   ASSERT_TRUE(w->Tap("DealButton"));
   ASSERT_NO_FATAL_FAILURE(until(0, "draw"));
   for (int i = 0; i < 30; ++i) ASSERT_NO_FATAL_FAILURE(frame("count-up"));

@@ -23,6 +23,7 @@
 #include "poker/analysis/strategy.h"
 #include "poker/catalogue.h"
 #include "screens/pay_rows.h"
+#include "screens/table_view.h"
 #include "sdl_fixture.h"
 #include "shell/text_cache.h"
 #include "support/world.h"
@@ -171,13 +172,13 @@ void ShowWidestResults(quintaro::Game& game) {
 // CLEAR's own texts over the table: the longest strategy check, the gamble's marks, the big-win
 // show; they are all best fit.
 void ShowClearExtras(quintaro::Game& game) {
-  game.strategyBoard->active = true;
-  game.strategyBoard->FirstTextElement()->text->text =
+  game.tableView->strategyBoard->active = true;
+  game.tableView->strategyBoard->FirstTextElement()->text->text =
       "BEST: HOLD 10<color=#ff5a5a>\u2665</color> 10<color=#ff5a5a>\u2666</color> "
       "10\u2663 10\u2660 JOKER\n(COST 1234.56 CREDITS/HAND)";
-  game.ShowGambleMarks(4);
+  game.tableView->ShowGambleMarks(4);
   game._win = 500000;
-  game.StartCelebration();
+  game.tableView->StartCelebration();
 }
 
 // Both lengths of every variant's strategy card at the maximum bet, as shipped; the pages are
@@ -264,14 +265,14 @@ TEST_F(TextFitTest, EveryScreenAtEveryShapeAndVariant) {
         world.Frame();
         const std::string table = at + std::string(engine::GameName(variant));
         const std::string longest = LongestResult(game);
-        for (std::size_t row = 0; row < game.countText.size(); ++row) {
+        for (std::size_t row = 0; row < game.tableView->countText.size(); ++row) {
           game.ShowRowCount(row, kWidestCount);
         }
         for (const int hands : {3, 5, 7, 10, 25, 50}) {
           game.ChooseHand(hands, nullptr);
           world.Frame();
           if (classic) {
-            for (toolkit::Element* panel : game.winPanel) {
+            for (toolkit::Element* panel : game.tableView->winPanel) {
               panel->active = true;
               if (toolkit::Element* label = panel->FirstTextElement()) label->text->text = longest;
             }
@@ -279,15 +280,15 @@ TEST_F(TextFitTest, EveryScreenAtEveryShapeAndVariant) {
             ShowWidestResults(game);
             ShowClearExtras(game);
           }
-          game.messageBoard->active = true;
-          game.messageBoard->FirstTextElement()->text->text = longest;
+          game.tableView->messageBoard->active = true;
+          game.tableView->messageBoard->FirstTextElement()->text->text = longest;
           CheckTree(*game.gameView, table + " " + std::to_string(hands) + " hands");
-          for (toolkit::Element* panel : game.winPanel) panel->active = false;
-          game.messageBoard->active = false;
-          game.strategyBoard->active = false;
-          game.HideGambleMarks();
-          game.EndCelebration();
-          game.UndimHands();
+          for (toolkit::Element* panel : game.tableView->winPanel) panel->active = false;
+          game.tableView->messageBoard->active = false;
+          game.tableView->strategyBoard->active = false;
+          game.tableView->HideGambleMarks();
+          game.tableView->EndCelebration();
+          game.tableView->UndimHands();
         }
         for (int bet = 0; bet < quintaro::Game::MAXBET; ++bet) {
           game.onBet();
@@ -295,10 +296,10 @@ TEST_F(TextFitTest, EveryScreenAtEveryShapeAndVariant) {
         }
         // The idle board cycles through its four prompts, sized to each.
         for (int prompt = 0; prompt < 4; ++prompt) {
-          const std::string before = game.idleBoard->FirstTextElement()->text->text;
+          const std::string before = game.tableView->idleBoard->FirstTextElement()->text->text;
           ASSERT_GE(world.RunUntil([&] {
-            return game.idleBoard->active &&
-                   game.idleBoard->FirstTextElement()->text->text != before;
+            return game.tableView->idleBoard->active &&
+                   game.tableView->idleBoard->FirstTextElement()->text->text != before;
           }),
                     0);
           CheckTree(*game.gameView, table + " idle prompt");
@@ -497,8 +498,8 @@ TEST_F(TextFitTest, PayNamesEndBeforeTheirPays) {
       world.Frame();
       for (int bet = 0; bet < quintaro::Game::MAXBET; ++bet) {
         game.onBet();
-        for (std::size_t row = 0; row < game.rewardText.size(); ++row) {
-          const toolkit::Element& pay = *game.rewardText[row];
+        for (std::size_t row = 0; row < game.tableView->rewardText.size(); ++row) {
+          const toolkit::Element& pay = *game.tableView->rewardText[row];
           const toolkit::Element& name = *pay.parent()->Child(0);
           ASSERT_TRUE(name.text.has_value());
           for (const float scale : kScales) {
@@ -526,8 +527,8 @@ TEST_F(TextFitTest, TitlesStayBetweenTheTopButtons) {
     for (int variant = 0; variant < engine::GAMES; ++variant) {
       game.onGame(variant);
       world.Frame();
-      const toolkit::Element& lobby_button = *game.buttons[1];
-      const toolkit::Element& options_button = *game.buttons[0];
+      const toolkit::Element& lobby_button = *game.tableView->buttons[1];
+      const toolkit::Element& options_button = *game.tableView->buttons[0];
       const toolkit::Element* title = nullptr;
       for (const auto& child : lobby_button.parent()->children()) {
         if (child->text && child->text->text == engine::GameTitle(variant)) title = child.get();

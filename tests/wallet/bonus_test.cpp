@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/table_fixture.h"
+#include "screens/table_view.h"
 #include "support/shop_view.h"
 
 namespace quintaro::testing {
@@ -148,7 +149,7 @@ TEST(Bonus, FirstRunInvitesOnceOnTheTableAndCollectingStartsFourHours) {
   EXPECT_EQ(Game::TextOf(g.bonusText_main), "NEXT BONUS 03:59:59");
   EXPECT_EQ(Game::TextOf(g.bonusText_shop), "NEXT BONUS\n03:59:59");
   EXPECT_EQ(w.prefs.values["BonusTime"], platform::FormatIso8601(now + 4 * kHour));
-  EXPECT_EQ(Shown(g.creditText), "CREDIT: " + std::to_string(30500 / g._denom));
+  EXPECT_EQ(Shown(g.tableView->creditText), "CREDIT: " + std::to_string(30500 / g._denom));
   EXPECT_EQ(w.audio.OneShots(g.buttonSound), 1);
   w.RunUntil([&] { return !g.cashNumber_shop->counting(); });
   EXPECT_EQ(ShopCashText(g), "CASH: $305.00");

@@ -9,6 +9,7 @@
 #include "engine/play_state.h"
 #include "engine/table_fixture.h"
 #include "screens/palette.h"
+#include "screens/table_view.h"
 #include "support/shop_view.h"
 
 namespace quintaro::testing {
@@ -30,7 +31,7 @@ toolkit::Element& DenomButton(World& w, std::int64_t cents) {
 
 std::vector<std::string> PayTexts(Game& g) {
   std::vector<std::string> texts;
-  for (const toolkit::Element* pay : g.rewardText) texts.push_back(Shown(pay));
+  for (const toolkit::Element* pay : g.tableView->rewardText) texts.push_back(Shown(pay));
   return texts;
 }
 
@@ -58,16 +59,16 @@ TEST(BetStep, CyclesOneToFiveAndRewritesTheStakeAndThePays) {
   ASSERT_NE(PaysAtBet(g, 5), PaysAtBet(g, 1)) << "the maximum-bet column differs";
 
   for (int expected : {1, 2, 3, 4, 5, 1}) {
-    g.doubleObject->active = true;  // an offer to double the last win
-    g.plusObject->active = false;
+    g.tableView->doubleObject->active = true;  // an offer to double the last win
+    g.tableView->plusObject->active = false;
     ASSERT_TRUE(w->Tap("BetButton"));
     EXPECT_EQ(g._bet, expected);
-    EXPECT_EQ(Shown(g.betText), std::to_string(expected));
-    EXPECT_EQ(Shown(g.totalText), std::to_string(7 * expected));
+    EXPECT_EQ(Shown(g.tableView->betText), std::to_string(expected));
+    EXPECT_EQ(Shown(g.tableView->totalText), std::to_string(7 * expected));
     EXPECT_EQ(PayTexts(g), PaysAtBet(g, expected));
     EXPECT_EQ(w->prefs.values["Bet"], std::to_string(expected));
-    EXPECT_FALSE(g.doubleObject->active) << "the offer is withdrawn";
-    EXPECT_TRUE(g.plusObject->active);
+    EXPECT_FALSE(g.tableView->doubleObject->active) << "the offer is withdrawn";
+    EXPECT_TRUE(g.tableView->plusObject->active);
   }
   EXPECT_EQ(w->audio.OneShots(g.buttonSound), 6);
 }
@@ -78,7 +79,7 @@ TEST(PlayStake, BetTimesHandsNeverWraps) {
   auto w = AtTable({.hands = 7, .bet = 5});
   Game& g = w->game();
   EXPECT_EQ(g.PlayStake(), 35);
-  EXPECT_EQ(Shown(g.totalText), "35");
+  EXPECT_EQ(Shown(g.tableView->totalText), "35");
   g._bet = 65536;
   g._hand = 65536;
   EXPECT_EQ(g.PlayStake(), std::int64_t{1} << 32);
@@ -100,7 +101,7 @@ TEST(BetStep, DoesNothingDuringAPlayNotEvenTheClick) {
   g.onBet1();
   g.onBet5();
   EXPECT_EQ(g._bet, 3);
-  EXPECT_EQ(Shown(g.betText), "3");
+  EXPECT_EQ(Shown(g.tableView->betText), "3");
   EXPECT_TRUE(w->audio.events.empty());
   EXPECT_EQ(w->prefs.values, stored);
 }
@@ -111,14 +112,14 @@ TEST(BetStep, BetOneAndMaxBetLabelTheBetAndLeaveTheRestAlone) {
   const auto pays = PayTexts(g);
   g.onBet1();
   EXPECT_EQ(g._bet, 5);
-  EXPECT_EQ(Shown(g.betText), "BET 5");
+  EXPECT_EQ(Shown(g.tableView->betText), "BET 5");
   g.onBet1();
-  EXPECT_EQ(Shown(g.betText), "BET 1");
+  EXPECT_EQ(Shown(g.tableView->betText), "BET 1");
   g.onBet5();
   EXPECT_EQ(g._bet, 5);
-  EXPECT_EQ(Shown(g.betText), "BET 5");
+  EXPECT_EQ(Shown(g.tableView->betText), "BET 5");
   EXPECT_EQ(w->prefs.values["Bet"], "5");
-  EXPECT_EQ(Shown(g.totalText), "28") << "the total is not rewritten";
+  EXPECT_EQ(Shown(g.tableView->totalText), "28") << "the total is not rewritten";
   EXPECT_EQ(PayTexts(g), pays);
 }
 
@@ -178,10 +179,10 @@ TEST(DenomSelector, ChoosingAGoldDenominationStepsTheBetToOneThenSetsIt) {
     EXPECT_EQ(g._denom, 2500);
     EXPECT_EQ(g._credit, 12);
     EXPECT_EQ(g._cash, 30000);
-    EXPECT_EQ(Shown(g.denomText), "$25");
-    EXPECT_EQ(Shown(g.creditText), "CREDIT: 12");
-    EXPECT_EQ(Shown(g.betText), "1");
-    EXPECT_EQ(Shown(g.totalText), "7");
+    EXPECT_EQ(Shown(g.tableView->denomText), "$25");
+    EXPECT_EQ(Shown(g.tableView->creditText), "CREDIT: 12");
+    EXPECT_EQ(Shown(g.tableView->betText), "1");
+    EXPECT_EQ(Shown(g.tableView->totalText), "7");
     EXPECT_EQ(PayTexts(g), PaysAtBet(g, 1));
     EXPECT_EQ(w->prefs.values["Bet"], "1");
     EXPECT_EQ(w->prefs.values["Denom"], "2500");
@@ -216,7 +217,7 @@ TEST(DenomSelector, BelowOneCreditPerHandOnlyOneCentIsOfferedAndTheBetStays) {
   EXPECT_EQ(g._denom, 1);
   EXPECT_EQ(g._credit, 3);
   EXPECT_EQ(g._bet, 5);
-  EXPECT_EQ(Shown(g.denomText), "1\xC2\xA2");
+  EXPECT_EQ(Shown(g.tableView->denomText), "1\xC2\xA2");
 }
 
 TEST(DenomSelector, TheRemainderStaysInTheCashAndCountsAgainAtASmallerDenomination) {
@@ -227,7 +228,7 @@ TEST(DenomSelector, TheRemainderStaysInTheCashAndCountsAgainAtASmallerDenominati
   w->TapElement(DenomButton(*w, 5));
   EXPECT_EQ(g._credit, 6001);
   EXPECT_EQ(g._cash, 30005);
-  EXPECT_EQ(Shown(g.creditText), "CREDIT: 6001");
+  EXPECT_EQ(Shown(g.tableView->creditText), "CREDIT: 6001");
 }
 
 TEST(DenomSelector, BlocksTheTableAndClosesWithoutAChoice) {
@@ -283,14 +284,14 @@ TEST(HandsSelector, ListsTheSixCountsAndTakesAnyWithoutACreditCheck) {
   w->audio.Clear();
   w->TapElement(*selector->Find("Hand_50"));
   EXPECT_EQ(g._hand, 50);
-  EXPECT_EQ(g.cards.size(), 50u);
-  EXPECT_EQ(Shown(g.handText), "50");
-  EXPECT_EQ(Shown(g.totalText), "250");
+  EXPECT_EQ(g.tableView->cards.size(), 50u);
+  EXPECT_EQ(Shown(g.tableView->handText), "50");
+  EXPECT_EQ(Shown(g.tableView->totalText), "250");
   EXPECT_EQ(w->prefs.values["Hand"], "50");
   EXPECT_EQ(w->audio.OneShots(g.buttonSound), 1);
   EXPECT_EQ(Selector(*w, "HandSelector"), nullptr);
-  toolkit::Element* table = g.messageBoard->parent();
-  EXPECT_EQ(g.messageBoard->SiblingIndex(), static_cast<int>(table->ChildCount()) - 1)
+  toolkit::Element* table = g.tableView->messageBoard->parent();
+  EXPECT_EQ(g.tableView->messageBoard->SiblingIndex(), static_cast<int>(table->ChildCount()) - 1)
       << "the message board is drawn over the new hands";
 
   // The stake is checked at the deal, not here.
@@ -307,8 +308,8 @@ TEST(RefreshCashDisplays, RewritesTheCashLinesWithoutSaving) {
   g._cash = 123456;
   g._credit = g._cash / g._denom;
   g.RefreshCashDisplays();
-  EXPECT_EQ(Shown(g.cashNumber->element().FirstTextElement()), "CASH: $1,234.56");
-  EXPECT_EQ(Shown(g.creditText), "CREDIT: 24691");
+  EXPECT_EQ(Shown(g.tableView->cashNumber->element().FirstTextElement()), "CASH: $1,234.56");
+  EXPECT_EQ(Shown(g.tableView->creditText), "CREDIT: 24691");
   if (g.cashNumber_main != nullptr) {
     EXPECT_EQ(Shown(g.cashNumber_main->element().FirstTextElement()), "CASH: $1,234.56");
   }
@@ -336,16 +337,17 @@ TEST(Selectors, ClearMarksTheCurrentChoicesAndSaysWhenTheBetIsLowered) {
     w->TapElement(DenomButton(*w, 2500));  // gold: only a bet of 1 fits
     ASSERT_EQ(g._bet, 1);
     if (classic) {
-      EXPECT_FALSE(g.messageBoard->active) << "the original lowers the bet without a word";
+      EXPECT_FALSE(g.tableView->messageBoard->active)
+          << "the original lowers the bet without a word";
     } else {
-      EXPECT_TRUE(g.messageBoard->active);
-      EXPECT_EQ(Shown(g.messageBoard->FirstTextElement()), "BET LOWERED TO 1");
+      EXPECT_TRUE(g.tableView->messageBoard->active);
+      EXPECT_EQ(Shown(g.tableView->messageBoard->FirstTextElement()), "BET LOWERED TO 1");
     }
     // A choice that leaves the bet alone says nothing.
-    g.messageBoard->active = false;
+    g.tableView->messageBoard->active = false;
     ASSERT_TRUE(w->Tap("DenomButton"));
     w->TapElement(DenomButton(*w, 5));
-    EXPECT_FALSE(g.messageBoard->active);
+    EXPECT_FALSE(g.tableView->messageBoard->active);
   }
 }
 

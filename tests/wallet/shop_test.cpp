@@ -15,6 +15,7 @@
 #include "platform/posix_files.h"
 #include "platform/secure_prefs.h"
 #include "platform/temp_folder.h"
+#include "screens/table_view.h"
 #include "support/shop_view.h"
 #include "wallet/iap_manager.h"
 #include "wallet/purchase_ledger.h"
@@ -149,7 +150,7 @@ TEST(Purchase, EachPackCreditsItsAmountOnceAndUpdatesEveryCashLine) {
     EXPECT_EQ(g._cash, 30000 + amounts[k - 1]);
     EXPECT_EQ(g._credit, (30000 + amounts[k - 1]) / 25);
     EXPECT_EQ(CashFileCents(*w), g._cash) << "saved before the store is told";
-    EXPECT_EQ(Shown(g.creditText), "CREDIT: " + std::to_string(g._credit));
+    EXPECT_EQ(Shown(g.tableView->creditText), "CREDIT: " + std::to_string(g._credit));
     EXPECT_EQ(w->log.Count("Item Index:" + std::to_string(k)), 1);
     w->RunUntil([&] { return !g.cashNumber_shop->counting(); }, 120);
     EXPECT_EQ(ShopCashText(g),
@@ -183,7 +184,7 @@ TEST(Purchase, WithoutATableOnlyTheShopAndLobbyLinesChangeAndSoundOffTicksNothin
   g.onShop();
   w.audio.Clear();
   ASSERT_TRUE(w.store.Complete(Pack(1), "t"));
-  EXPECT_EQ(g.cashNumber, nullptr);
+  EXPECT_EQ(g.tableView, nullptr) << "no table, so no table cash line";
   EXPECT_EQ(Game::TextOf(g.cashNumber_main->element().FirstTextElement()), "CASH: $420.00");
   w.RunUntil([&] { return !g.cashNumber_shop->counting(); });
   EXPECT_EQ(ShopCashText(g), "CASH: $420.00");

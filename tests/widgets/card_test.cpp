@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/play_state.h"
+#include "poker/catalogue.h"
+#include "screens/table_view.h"
 #include "support/world.h"
 #include "toolkit/makers.h"
 
@@ -54,11 +56,14 @@ TEST(Card, FastSpeedsTurnAtOnceAndNotifyBeforeTheCardCountsAsOpen) {
 TEST(Card, NotifiesWhileStillClosedInTheInstantCase) {
   CardFixture f;
   Game& g = f.world.game();
-  // A pick at speed 4 starts the gamble reveal from inside the notice. The reveal looks for
-  // main-hand cards still face down; it must find this one, so it waits instead of ending.
+  // A pick at speed 4 starts the gamble reveal from inside the notice. The reveal (the table
+  // view's) looks for main-hand cards still face down; it must find this one, so it waits
+  // instead of ending.
+  g.onGame(engine::jacks_or_better);
+  f.world.Frame();
   g._state = play_state::kPickTurning;
   g._state_card = 0;
-  g.cards0 = {f.card, f.card, f.card, f.card, f.card};
+  g.tableView->cards0 = {f.card, f.card, f.card, f.card, f.card};
   f.card->Open(4);
   EXPECT_EQ(g._state, play_state::kGambleReveal);
   EXPECT_EQ(g.app().sequences().RunningCount(), 1u);
