@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # scripts/include-edges on small source trees: a tree whose includes point down passes, and each
-# kind of fault fails it with a line naming the file: an include of a higher layer (for each layer
-# of the game), a backend
-# header outside the shell, a file its folder's CMakeLists.txt does not list.
+# kind of fault fails it with a line naming the file: an include of a higher layer (each layer of
+# the game's in turn), a backend header outside the shell, a file its folder's CMakeLists.txt does
+# not list.
 # Usage: include_edges_test.sh CHECKER
 set -euo pipefail
 checker=$1
