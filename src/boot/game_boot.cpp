@@ -1,5 +1,5 @@
 // The host-independent wiring of the game (see game_boot.h).
-#include "boot/game_boot.h"
+#include "engine/game_boot.h"
 
 #include <utility>
 

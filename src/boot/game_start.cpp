@@ -15,7 +15,6 @@ void Game::Awake() {
 }
 
 void Game::Start() {
-  platform::Prefs& prefs = services_.prefs;
   const std::int64_t now = services_.clock.UtcNowTicks();
 
   LoadSoundSettings();

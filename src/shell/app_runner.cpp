@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "boot/game_boot.h"
+#include "engine/game_boot.h"
 #include "platform/posix_files.h"
 #include "platform/secure_prefs.h"
 #include "shell/script_runner.h"

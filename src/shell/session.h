@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "boot/game_boot.h"
+#include "engine/game_boot.h"
 #include "platform/files.h"
 #include "platform/secure_prefs.h"
 #include "sandbox/overlay.h"

@@ -18,7 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "boot/game_boot.h"
+#include "engine/game_boot.h"
 #include "sandbox/held_purchases.h"
 #include "sandbox/offline_services.h"
 #include "shell/app_runner.h"

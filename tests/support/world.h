@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "boot/game_boot.h"
+#include "engine/game_boot.h"
 #include "engine/game.h"
 #include "support/fakes.h"
 #include "toolkit/app.h"
