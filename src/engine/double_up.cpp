@@ -4,8 +4,8 @@
 #include "engine/game.h"
 #include "engine/play_state.h"
 #include "engine/prefs_keys.h"
+#include "engine/saturating.h"
 #include "poker/deck.h"
-#include "wallet/saturating.h"
 
 namespace quintaro {
 
@@ -15,7 +15,7 @@ constexpr int kAce = 14;
 // Amount at stake in gamble d, in credits: _win x 2^(d - 1); nothing when it overflows.
 std::optional<std::int64_t> Stake(std::int32_t win, std::int32_t gamble) {
   if (gamble < 1 || gamble > 62) return std::nullopt;
-  return wallet::CheckedMul(std::int64_t{win}, std::int64_t{1} << (gamble - 1));
+  return engine::CheckedMul(std::int64_t{win}, std::int64_t{1} << (gamble - 1));
 }
 }  // namespace
 
@@ -27,8 +27,8 @@ bool Game::NextGambleFits() const {
   // Winning the next gamble adds its stake in cents to the cash and shows twice the stake.
   const auto stake = Stake(_win, _double + 1);
   if (!stake) return false;
-  const auto cents = wallet::CheckedMul(*stake, _denom);
-  return cents && wallet::CheckedAdd(_cash, *cents) && wallet::CheckedMul(*stake, std::int64_t{2});
+  const auto cents = engine::CheckedMul(*stake, _denom);
+  return cents && engine::CheckedAdd(_cash, *cents) && engine::CheckedMul(*stake, std::int64_t{2});
 }
 
 void Game::StartDouble() {
@@ -104,7 +104,7 @@ void Game::UpdateDoubleResult(bool result) {
   ChangeCash(delta * _denom, CashChange::kDoubleUp);
   platform::Prefs& prefs = services_.prefs;
   prefs.SetLong(keys::kWinTotal,
-                wallet::SaturatingAdd(prefs.GetLong(keys::kWinTotal, 0), delta * _denom));
+                engine::SaturatingAdd(prefs.GetLong(keys::kWinTotal, 0), delta * _denom));
   events.gambleDecided(result, stake);
 }
 

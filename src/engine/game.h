@@ -23,10 +23,13 @@
 #include "toolkit/sequence.h"
 #include "toolkit/worker.h"
 
+namespace engine {
+struct PlayRecord;
+}  // namespace engine
+
 namespace wallet {
 class BonusTimer;
 class PurchaseLedger;
-struct PlayRecord;
 }  // namespace wallet
 
 namespace quintaro {
@@ -400,7 +403,11 @@ class Game {
   bool isStats = false;                         // keep the player's statistics
   bool isTrainer = false;                       // stop a DRAW whose hold is worse than the best
   void SetOddsWorker(std::unique_ptr<toolkit::Worker> worker);
-  void LoadOdds();                                        // Start: switches and stats file
+  void LoadOdds();  // Start: switches and stats file
+  // The statistics' file (wallet/stats_file.cpp): read into the odds' record at the start,
+  // written after each counted play. The record is the rules' (engine/play_stats.h).
+  void LoadStatsFile();
+  void SaveStatsFile();
   void BuildOddsView(toolkit::Element& table, int game);  // initGameView: labels, analysis
   void UpdateOdds();                                      // per frame
   void StartVariantAnalysis(int game);  // the variant entering the table: return, its table
@@ -424,7 +431,7 @@ class Game {
   // The HISTORY list (dialogs/history_panel.cpp): the plays kept in the statistics file, newest
   // first; a play tapped opens the analyser on its hand (ReviewPlay).
   void ShowHistory(toolkit::Element* view);
-  void ReviewPlay(toolkit::Element* view, const wallet::PlayRecord& play);
+  void ReviewPlay(toolkit::Element* view, const engine::PlayRecord& play);
 
   // ---- Strategy cards (engine/strategy_cards.cpp; the page in dialogs/strategy_page.cpp) ----
   bool isStrategyAdvanced = false;  // the STRATEGY page's length: ADVANCED, else SIMPLE

@@ -11,7 +11,6 @@
 #include "engine/prefs_keys.h"
 #include "poker/analysis/card_text.h"
 #include "poker/catalogue.h"
-#include "wallet/stats_store.h"
 
 namespace quintaro {
 
@@ -132,7 +131,7 @@ void Game::LoadOdds() {
   isStats = ReadTruth(prefs, kStatsKey, true);
   isTrainer = ReadTruth(prefs, kTrainerKey, false);
   isStrategyAdvanced = ReadTruth(prefs, kStrategyLengthKey, false);
-  odds->stats = wallet::LoadStats(services_.files, services_.log);
+  LoadStatsFile();
 }
 
 void Game::StartVariantAnalysis(int game) {
@@ -390,11 +389,11 @@ void Game::FinishOddsPlay(long long id) {
     const std::string name(engine::GameName(play.game));
     auto record = odds->stats.variants.find(name);
     if (record == odds->stats.variants.end()) {
-      record = odds->stats.variants.emplace(name, wallet::EmptyStats(play.game)).first;
+      record = odds->stats.variants.emplace(name, engine::EmptyStats(play.game)).first;
     }
     bool counted = true;
     if (play.stats) {
-      const wallet::SettledPlay settled{.hands = play.hands,
+      const engine::SettledPlay settled{.hands = play.hands,
                                         .hold = &chosen,
                                         .observed = play.observed,
                                         .pays = row_pays,
@@ -402,17 +401,17 @@ void Game::FinishOddsPlay(long long id) {
                                         .money_out = play.money_out,
                                         .won = play.won,
                                         .cash = play.cash};
-      counted = wallet::AddPlay(record->second, settled);
+      counted = engine::AddPlay(record->second, settled);
     }
     const analysis::HoldValue best = analysis::RankHolds(*play.counts, row_pays)[0];
     const std::int64_t given_up =
-        wallet::GivenUp(best, analysis::ValueOf(chosen, row_pays), record->second.scale);
+        engine::GivenUp(best, analysis::ValueOf(chosen, row_pays), record->second.scale);
     if (counted && play.trainer_checked) {
       counted =
-          wallet::AddTrainerDecision(record->second, play.hands, play.trainer_error, given_up);
+          engine::AddTrainerDecision(record->second, play.hands, play.trainer_error, given_up);
     }
     if (counted) {
-      wallet::AddToHistory(odds->stats, {.game = play.game,
+      engine::AddToHistory(odds->stats, {.game = play.game,
                                          .bet = play.bet,
                                          .hands = play.hands,
                                          .dealt = play.hand,
@@ -421,7 +420,7 @@ void Game::FinishOddsPlay(long long id) {
                                          .cost = given_up,
                                          .result = play.main_result,
                                          .net = play.money_out - play.money_in});
-      wallet::SaveStats(services_.files, services_.log, odds->stats);
+      SaveStatsFile();
     } else {
       services_.log.Warning("stats: a total of " + name + " is full; this play is not counted");
     }

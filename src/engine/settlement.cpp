@@ -4,7 +4,7 @@
 
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
-#include "wallet/saturating.h"
+#include "engine/saturating.h"
 
 namespace quintaro {
 
@@ -29,13 +29,13 @@ void Game::UpdateResult(const std::vector<std::int32_t>& count) {
   ChangeCash(won_cents, CashChange::kSettlement);
 
   platform::Prefs& prefs = services_.prefs;
-  prefs.SetInt(keys::kPlayCount, wallet::SaturatingAdd(prefs.GetInt(keys::kPlayCount, 0), 1));
+  prefs.SetInt(keys::kPlayCount, engine::SaturatingAdd(prefs.GetInt(keys::kPlayCount, 0), 1));
   prefs.SetLong(keys::kWinTotal,
-                wallet::SaturatingAdd(prefs.GetLong(keys::kWinTotal, 0), won_cents));
+                engine::SaturatingAdd(prefs.GetLong(keys::kWinTotal, 0), won_cents));
 
   std::string& played = gamePlayed[static_cast<std::size_t>(_game)];
   const auto previous = ParseCount(played);
-  played = previous ? std::to_string(wallet::SaturatingAdd(*previous, 1LL)) : "1";
+  played = previous ? std::to_string(engine::SaturatingAdd(*previous, 1LL)) : "1";
   prefs.SetString(keys::kGamePlayed, JoinList(gamePlayed));
   int variants_played = 0;
   for (const std::string& entry : gamePlayed) variants_played += ParseCount(entry) ? 1 : 0;

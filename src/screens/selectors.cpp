@@ -4,18 +4,18 @@
 #include <string>
 
 #include "engine/game.h"
+#include "engine/saturating.h"
+#include "engine/stake_options.h"
 #include "screens/sprites.h"
 #include "screens/styles.h"
 #include "screens/table_view.h"
-#include "wallet/saturating.h"
-#include "wallet/stake_options.h"
 
 namespace quintaro {
 
 namespace {
 
-using wallet::kDenoms;
-using wallet::kHands;
+using engine::kDenoms;
+using engine::kHands;
 
 constexpr const char* kOrangeSprite = "Images/bt_orange";
 
@@ -57,7 +57,7 @@ void Game::ShowDenom() {
   for (std::size_t i = 0; i < kDenoms.size(); ++i) {
     const std::int64_t d = kDenoms[i];
     const std::int64_t need =
-        wallet::SaturatingMul<std::int64_t>(d, _hand);  // one credit on every hand
+        engine::SaturatingMul<std::int64_t>(d, _hand);  // one credit on every hand
     services_.log.Debug("need:" + std::to_string(need) + ", current:" + std::to_string(_cash));
     const bool available = i == 0 || _cash >= need;  // 1 cent is always on offer
     const float column = static_cast<float>(i % 3);
@@ -73,7 +73,7 @@ void Game::ShowDenom() {
     SetInteractable(&button, available);
     // Gold: a bet of 1 fits at d but the current bet does not, so the choice lowers the bet.
     const bool lowers_bet =
-        _cash >= need && _cash < wallet::SaturatingMul<std::int64_t>(need, _bet);
+        _cash >= need && _cash < engine::SaturatingMul<std::int64_t>(need, _bet);
     label.color = lowers_bet ? palette::kGold : palette::kWhite;
     toolkit::Label(button, DenomLabel(d), label, {140, 60});
     if (!ClassicChosen(services_.prefs) && d == _denom) MarkCurrentChoice(button);

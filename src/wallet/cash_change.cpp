@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/game.h"
+#include "engine/saturating.h"
 #include "wallet/cash_store.h"
-#include "wallet/saturating.h"
 
 namespace quintaro {
 namespace {
@@ -68,17 +68,17 @@ std::optional<std::int64_t> Game::ChangeCash(std::int64_t delta, CashChange kind
   std::int64_t cash = 0;
   if (rule.overflow == Overflow::kRefuse) {
     // Refused when either the balance or the saved balance (with the stake held) would not fit.
-    const auto sum = wallet::CheckedAdd(_cash + held, delta);
+    const auto sum = engine::CheckedAdd(_cash + held, delta);
     if (!sum) {
       services_.log.Warning(rule.at_limit);
       return std::nullopt;
     }
     cash = *sum - held;
   } else {
-    cash = wallet::SaturatingAdd(_cash, delta);
+    cash = engine::SaturatingAdd(_cash, delta);
     if (cash - _cash != delta) services_.log.Warning(rule.at_limit);
   }
-  if (record && !record(wallet::SaturatingAdd(cash, held))) return std::nullopt;
+  if (record && !record(engine::SaturatingAdd(cash, held))) return std::nullopt;
 
   const std::int64_t before = _cash, held_before = _stakeHeld;
   _cash = cash;

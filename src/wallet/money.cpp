@@ -7,7 +7,7 @@
 #include "engine/game.h"
 #include "engine/play_state.h"
 #include "engine/prefs_keys.h"
-#include "wallet/saturating.h"
+#include "engine/saturating.h"
 
 namespace quintaro {
 
@@ -93,8 +93,8 @@ void Game::ChooseDenom(std::int64_t denom, toolkit::Element* selector) {
     services_.log.Warning("denomination below 1 cent refused");
     return;
   }
-  const std::int64_t need = wallet::SaturatingMul<std::int64_t>(denom, _hand);
-  if (_cash >= need && _cash < wallet::SaturatingMul<std::int64_t>(need, _bet)) {
+  const std::int64_t need = engine::SaturatingMul<std::int64_t>(denom, _hand);
+  if (_cash >= need && _cash < engine::SaturatingMul<std::int64_t>(need, _bet)) {
     // Each step is a full bet step (sound, texts, pay texts, stored, offer withdrawn). The
     // bound keeps a bet step that refuses (a play in progress) from looping forever.
     const int before = _bet;

@@ -6,7 +6,7 @@
 
 #include "engine/game.h"
 #include "engine/prefs_keys.h"
-#include "wallet/stake_options.h"
+#include "engine/stake_options.h"
 
 namespace quintaro {
 
@@ -38,7 +38,7 @@ std::int64_t ReadDenom(platform::Prefs& prefs, platform::Log& log, std::int64_t 
   const std::optional<std::string> text = prefs.Find(keys::kDenom);
   if (!text || text->empty()) return fallback;
   const std::optional<std::int64_t> value = prefs.FindLong(keys::kDenom);
-  if (value && *value >= wallet::kDenoms.front() && *value <= wallet::kDenoms.back()) return *value;
+  if (value && *value >= engine::kDenoms.front() && *value <= engine::kDenoms.back()) return *value;
   log.Warning("stored " + std::string(keys::kDenom) + " \"" + *text +
               "\" is not a usable denomination; using " + std::to_string(fallback));
   return fallback;
@@ -49,9 +49,9 @@ void Game::LoadStakes() {
   platform::Prefs& prefs = services_.prefs;
   platform::Log& log = services_.log;
   _denom = ReadDenom(prefs, log, DENOM);
-  _speed = ReadChoice(prefs, log, keys::kSpeed, wallet::kSpeeds, 4);
-  _bet = ReadChoice(prefs, log, keys::kBet, wallet::kBets, MAXBET);
-  _hand = ReadChoice(prefs, log, keys::kHand, wallet::kHands, 7);
+  _speed = ReadChoice(prefs, log, keys::kSpeed, engine::kSpeeds, 4);
+  _bet = ReadChoice(prefs, log, keys::kBet, engine::kBets, MAXBET);
+  _hand = ReadChoice(prefs, log, keys::kHand, engine::kHands, 7);
 }
 
 }  // namespace quintaro

@@ -19,6 +19,7 @@
 
 #include "engine/game.h"
 #include "engine/odds.h"
+#include "engine/play_stats.h"
 #include "poker/analysis/known_strategies.h"
 #include "poker/analysis/strategy.h"
 #include "poker/catalogue.h"
@@ -28,7 +29,6 @@
 #include "shell/text_cache.h"
 #include "support/world.h"
 #include "toolkit/worker.h"
-#include "wallet/play_stats.h"
 
 namespace shell {
 namespace {
@@ -195,7 +195,7 @@ const quintaro::StrategyCards& CardsOf(int variant) {
 
 // A play of the history with the longest texts the variant can give its row: four tens and a
 // joker or a ten, fifty hands, the longest result, a worse hold and a loss in the millions.
-wallet::PlayRecord WidestPlay(int variant) {
+engine::PlayRecord WidestPlay(int variant) {
   const engine::Variant& data = engine::VariantOf(variant);
   int result = 0;
   for (std::size_t r = 0; r < data.rows.size(); ++r) {
@@ -405,13 +405,13 @@ TEST_F(TextFitTest, StrategyPagesAndHistoryAtEveryShapeAndVariant) {
 
 // Statistics with the widest figures a long-kept file gives each line: plays and hands in the
 // millions, money in the millions of dollars, a trainer's record with a cost under a cent.
-wallet::VariantStats WidestStats(int variant) {
-  wallet::VariantStats stats = wallet::EmptyStats(variant);
+engine::VariantStats WidestStats(int variant) {
+  engine::VariantStats stats = engine::EmptyStats(variant);
   stats.plays = 1234567;
   stats.hands = 61728350;
   stats.money_in = 123456789012;
   stats.money_out = 120987654321;
-  for (wallet::RowTally& row : stats.rows) {
+  for (engine::RowTally& row : stats.rows) {
     row.hits = 1234567;
     row.expected = 1234567 * stats.scale;
     row.variance = 1234567;
@@ -467,7 +467,7 @@ TEST_F(TextFitTest, StatsPanelsAndTheAnalyserOfEveryVariantFit) {
         game.gameView->Find("StatsPanel")->Destroy();
         world.Frame();
       }
-      const wallet::PlayRecord play = WidestPlay(variant);
+      const engine::PlayRecord play = WidestPlay(variant);
       game.odds->last = quintaro::DealtHand{variant, 5, play.dealt, play.held};
       game.ReviewLastHand(game.gameView);
       ASSERT_GE(world.RunUntil([&] {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/game_boot.h"
 #include "engine/game.h"
+#include "engine/game_boot.h"
 #include "support/fakes.h"
 #include "toolkit/app.h"
 #include "toolkit/scene.h"

@@ -1,15 +1,15 @@
 // The luck summary and its percentile: rare rows as Poisson counts on a credit grid, the rest
 // as a normal, the certain pays as a fixed amount (see luck.h for why).
-#include "wallet/luck.h"
+#include "engine/luck.h"
 
 #include <cmath>
 #include <numeric>
 #include <utility>
 #include <vector>
 
-#include "wallet/saturating.h"
+#include "engine/saturating.h"
 
-namespace wallet {
+namespace engine {
 namespace {
 
 constexpr int kMaxGrid = 20000;          // grid points of the rare part's distribution
@@ -164,4 +164,4 @@ LuckReading ReadLuck(const LuckTally& tally, std::int64_t scale) {
   return reading;
 }
 
-}  // namespace wallet
+}  // namespace engine

@@ -8,7 +8,7 @@
 
 #include "poker/catalogue.h"
 
-namespace wallet {
+namespace engine {
 
 // Cents per credit offered by the denomination selector, smallest first.
 inline constexpr std::array<std::int64_t, 15> kDenoms = {
@@ -24,4 +24,4 @@ inline constexpr std::array<std::int32_t, engine::kMaxBet> kBets = [] {
 }();
 inline constexpr std::array<std::int32_t, 4> kSpeeds = {1, 2, 3, 4};
 
-}  // namespace wallet
+}  // namespace engine

@@ -1,5 +1,5 @@
 // Statistics record, codec and fairness reading.
-#include "wallet/play_stats.h"
+#include "engine/play_stats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +7,13 @@
 #include <nlohmann/json.hpp>
 #include <numeric>
 
+#include "engine/saturating.h"
+#include "engine/stake_options.h"
 #include "poker/analysis/draw_table.h"
 #include "poker/catalogue.h"
 #include "poker/deck.h"
-#include "wallet/saturating.h"
-#include "wallet/stake_options.h"
 
-namespace wallet {
+namespace engine {
 namespace {
 
 constexpr int kFirstFormat = 1;   // no variances, balance, trainer or luck
@@ -475,4 +475,4 @@ Fairness AssessFairness(const VariantStats& stats) {
   return fairness;
 }
 
-}  // namespace wallet
+}  // namespace engine
