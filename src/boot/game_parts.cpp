@@ -1,10 +1,9 @@
 // The Game made with its parts: the bonus timer, the purchase ledger and the store's manager
 // (wallet), the ads and the notifications (services); then their events wired to the views.
-#include "boot/game_parts.h"
-
 #include <memory>
 #include <string>
 
+#include "engine/game.h"
 #include "engine/odds.h"
 #include "services/ad_controller.h"
 #include "services/notifications.h"
@@ -35,7 +34,8 @@ Game::~Game() {
   app_.sequences().CancelAll();
 }
 
-void WireViews(Game& game) {
+void Game::WireViews() {
+  Game& game = *this;
   // The cash lines of every screen follow the money the rules announce.
   game.events.cashChanged.Connect([&game](MoneyShown where, std::int64_t held_out) {
     game.RefreshCashDisplays(where, held_out);

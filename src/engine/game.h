@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,13 @@ class Game {
   //      engine/startup.cpp; the Game made with its parts and hooks in boot/game_parts.cpp, its
   //      two stages in boot/game_start.cpp, the dump in boot/dump.cpp; the pause in
   //      services/notifications.cpp) ----
-  int timer_idle = 0;                    // ready frames since the last reset
-  std::array<std::string, 4> str_idle;   // idle prompts of the variant
-  int _idle = 0;                         // index of the idle prompt last shown
-  int GAMES = 0;                         // number of variants (22)
+  int timer_idle = 0;                   // ready frames since the last reset
+  std::array<std::string, 4> str_idle;  // idle prompts of the variant
+  int _idle = 0;                        // index of the idle prompt last shown
+  int GAMES = 0;                        // number of variants (22)
+  // The wallet's and the services' announcements, each to the view that shows it (boot/
+  // game_parts.cpp); once, right after the views exist.
+  void WireViews();
   void Awake();                          // first start-up stage
   void Start();                          // second start-up stage, before the first frame
   void AwakeRules();                     // Awake: the frame loop's rates
@@ -189,6 +193,12 @@ class Game {
                                          const std::function<bool(std::int64_t)>& record = {});
 
   // ---- Persistence of the balance (wallet/persistence.cpp; stakes: wallet/stake_prefs.cpp) ----
+  // The game's files in the data folder that a host may write off the frame (each round's
+  // balance and statistics), of them those a frame showing them waits for on the disk, and the
+  // files of the money a purchase writes (the balance, the purchase ledger and its copy).
+  static std::set<std::string> FilesSavedEachRound();
+  static std::set<std::string> FilesShownOnceStored();
+  static std::set<std::string> MoneyFiles();
   // Start: the balance, then the purchase ledger settled against it.
   void LoadWallet();
   // Start: the stored denomination, speed, bet and hands, each checked against its choices.
@@ -329,6 +339,9 @@ class Game {
   toolkit::Element* mainView = nullptr;
   toolkit::Element* shopView = nullptr;
   toolkit::Element* bannerView = nullptr;
+  // The four view containers under `root` in stacking order (table lowest, then lobby, shop,
+  // banner); the platform services put their own layer above them.
+  void MakeViews(toolkit::Element& root);
   void ComputeVirtualScreen();
   float BottomRowY() const;  // y of the bottom button row
   float MoneyLineY(bool lobby) const;

@@ -1,10 +1,10 @@
 // The wiring every host runs the game with, written once for the shell's session (window, page
 // and headless runs) and the test world: the scene and its frame loop, the four views, the Game
 // on that loop with its per-frame and pause hooks, its two start-up stages, and the one frame
-// step they all run. The host brings the services. Declared here, beside the rules, as all the
-// shell may see of the game; defined in boot/, the game's composition root: the one place that
-// sees the rules, the wallet, the views and the services together, so each of them is wired to
-// the others there and none needs to know the layers above it.
+// step they all run. The host brings the services. It is all the shell sees of the game: the
+// Game it makes is put together in the composition root, boot/ (its parts and their wiring), the
+// one place that sees the rules, the wallet, the views and the services together, so none of
+// them needs to know the layers above it.
 #pragma once
 
 #include <functional>

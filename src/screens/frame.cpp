@@ -59,13 +59,11 @@ float MoneyLineY(float w_height, float banner_height, bool lobby) {
   return (lift - e) * 0.5f - (lobby ? 340.0f : 360.0f);
 }
 
-ViewRoots MakeViews(toolkit::Element& root) {
-  ViewRoots views;
-  views.game = &root.AddChild("GameView");
-  views.main = &root.AddChild("MainView");
-  views.shop = &root.AddChild("ShopView");
-  views.banner = &root.AddChild("BannerView");
-  return views;
+void Game::MakeViews(toolkit::Element& root) {
+  gameView = &root.AddChild("GameView");
+  mainView = &root.AddChild("MainView");
+  shopView = &root.AddChild("ShopView");
+  bannerView = &root.AddChild("BannerView");
 }
 
 void Game::ComputeVirtualScreen() {

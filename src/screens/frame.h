@@ -27,16 +27,4 @@ float BottomBandSpare(float w_height, float banner_height);
 float BottomRowY(float w_height, float banner_height);
 float MoneyLineY(float w_height, float banner_height, bool lobby);
 
-// The four view containers, as the Game holds them.
-struct ViewRoots {
-  toolkit::Element* game = nullptr;
-  toolkit::Element* main = nullptr;
-  toolkit::Element* shop = nullptr;
-  toolkit::Element* banner = nullptr;
-};
-
-// The four view containers in stacking order (table lowest, then lobby, shop, banner); the
-// platform services put their own layer above them.
-ViewRoots MakeViews(toolkit::Element& root);
-
 }  // namespace quintaro

@@ -2,10 +2,13 @@
 // against it) at start-up and saving it after every settled change. The file format and the atomic
 // write live in wallet/cash_store.
 #include <optional>
+#include <set>
+#include <string>
 
 #include "engine/game.h"
 #include "wallet/cash_store.h"
 #include "wallet/purchase_ledger.h"
+#include "wallet/stats_store.h"
 
 namespace quintaro {
 
@@ -75,6 +78,18 @@ bool Game::RetryCashSave() {
   _cashUnsaved = true;
   if (onCashUnsaved) onCashUnsaved();
   return false;
+}
+
+std::set<std::string> Game::FilesSavedEachRound() {
+  return {wallet::kCashFileName, wallet::kStatsFileName};
+}
+
+std::set<std::string> Game::FilesShownOnceStored() {
+  return {wallet::kCashFileName};
+}
+
+std::set<std::string> Game::MoneyFiles() {
+  return {wallet::kCashFileName, wallet::kLedgerFileName, wallet::kLedgerCopyFileName};
 }
 
 }  // namespace quintaro

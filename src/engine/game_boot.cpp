@@ -3,12 +3,6 @@
 
 #include <utility>
 
-#include "boot/game_parts.h"
-#include "screens/frame.h"
-#include "wallet/cash_store.h"
-#include "wallet/purchase_ledger.h"
-#include "wallet/stats_store.h"
-
 namespace quintaro {
 
 GameBoot::GameBoot(platform::Services& services, const toolkit::SpriteCatalog& sprites,
@@ -16,14 +10,10 @@ GameBoot::GameBoot(platform::Services& services, const toolkit::SpriteCatalog& s
     : scene_(std::make_unique<toolkit::Scene>(sprites, services.log)),
       app_(std::make_unique<toolkit::App>(*scene_)),
       pump_(std::move(options.pump)) {
-  const ViewRoots views = MakeViews(scene_->root());
-  if (options.attach) options.attach(*scene_);
   game_ = std::make_unique<Game>(services, *app_);
-  game_->gameView = views.game;
-  game_->mainView = views.main;
-  game_->shopView = views.shop;
-  game_->bannerView = views.banner;
-  WireViews(*game_);
+  game_->MakeViews(scene_->root());
+  if (options.attach) options.attach(*scene_);  // above the views
+  game_->WireViews();
   if (options.odds_worker) game_->SetOddsWorker(std::move(options.odds_worker));
   if (options.notice_worker) game_->SetNoticeWorker(std::move(options.notice_worker));
   app_->on_update = [this] { game_->Update(); };
@@ -57,15 +47,15 @@ bool GameBoot::LobbyUncovered() const {
 }
 
 std::set<std::string> GameBoot::FilesSavedEachRound() {
-  return {wallet::kCashFileName, wallet::kStatsFileName};
+  return Game::FilesSavedEachRound();
 }
 
 std::set<std::string> GameBoot::FilesShownOnceStored() {
-  return {wallet::kCashFileName};
+  return Game::FilesShownOnceStored();
 }
 
 std::set<std::string> GameBoot::MoneyFiles() {
-  return {wallet::kCashFileName, wallet::kLedgerFileName, wallet::kLedgerCopyFileName};
+  return Game::MoneyFiles();
 }
 
 void GameBoot::Step(double seconds) {
