@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "engine/odds.h"
-#include "engine/play_stats.h"
 #include "poker/analysis/draw_table.h"
 #include "poker/analysis/holds.h"
 #include "poker/catalogue.h"
@@ -29,6 +28,7 @@
 #include "support/world.h"
 #include "toolkit/makers.h"
 #include "toolkit/worker.h"
+#include "wallet/play_stats.h"
 #include "widgets/card.h"
 
 namespace quintaro::testing {
@@ -231,11 +231,11 @@ void BM_StatsPanelFrame(benchmark::State& state) {
   const auto counts = engine::analysis::CountHolds(
       table, engine::Hand{C(11, 1), C(11, 2), C(4, 3), C(8, 4), C(13, 1)});
   const auto pays = engine::analysis::PaysAt(variant, 5);
-  engine::VariantStats stats = engine::EmptyStats(engine::jacks_or_better);
+  wallet::VariantStats stats = wallet::EmptyStats(engine::jacks_or_better);
   std::vector<std::int32_t> observed(variant.rows.size(), 0);
   observed[8] = 2;
   for (int play = 0; play < 200; ++play) {
-    engine::AddPlay(stats, {5, &counts[play % 3 == 0 ? 0b00011 : 0b10000], observed,
+    wallet::AddPlay(stats, {5, &counts[play % 3 == 0 ? 0b00011 : 0b10000], observed,
                             std::span<const std::int32_t>(pays.data(), variant.rows.size()), 125,
                             50, 10, 30000 - play * 10});
   }
@@ -245,7 +245,7 @@ void BM_StatsPanelFrame(benchmark::State& state) {
     Game& g = screen.game();
     figures.Add("popup_fit_frame_ms",
                 screen.FitPopup({600, std::min(g.W_HEIGHT - g.BANNER_HEIGHT - 60, 1100.0f)}));
-    g.odds->stats.variants["jacks_or_better"] = stats;
+    g.odds->stats->variants["jacks_or_better"] = stats;
     double open = screen.Frame([&] { g.ShowStats(g.gameView); });
     for (int step = 0; step < 8; ++step) open = std::max(open, screen.Frame());  // its parts
     screen.Frames(30);
@@ -335,16 +335,16 @@ void BM_HistoryListFrames(benchmark::State& state) {
     Game& g = screen.game();
     figures.Add("popup_fit_frame_ms",
                 screen.FitPopup({600, std::min(g.W_HEIGHT - g.BANNER_HEIGHT - 60, 1100.0f)}));
-    for (int play = 0; play < static_cast<int>(engine::kHistoryPlays); ++play) {
-      engine::AddToHistory(g.odds->stats, {.game = play % engine::GAMES,
-                                           .bet = 5,
-                                           .hands = 50,
-                                           .dealt = {210, 310, 410, 110, 113},
-                                           .held = 0b00111,
-                                           .best = 0b01111,
-                                           .cost = 1234567,
-                                           .result = 0,
-                                           .net = -12345});
+    for (int play = 0; play < static_cast<int>(wallet::kHistoryPlays); ++play) {
+      wallet::AddToHistory(*g.odds->stats, {.game = play % engine::GAMES,
+                                            .bet = 5,
+                                            .hands = 50,
+                                            .dealt = {210, 310, 410, 110, 113},
+                                            .held = 0b00111,
+                                            .best = 0b01111,
+                                            .cost = 1234567,
+                                            .result = 0,
+                                            .net = -12345});
     }
     const double open = screen.Frame([&] { g.ShowHistory(g.gameView); });
     double rows = 0;

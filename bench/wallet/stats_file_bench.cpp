@@ -3,16 +3,16 @@
 // as a start reads it.
 #include <benchmark/benchmark.h>
 
-#include "engine/play_stats.h"
 #include "poker/catalogue.h"
+#include "wallet/play_stats.h"
 
 namespace {
 
-engine::PlayStats FullFile() {
-  engine::PlayStats stats;
-  stats.variants["jacks_or_better"] = engine::EmptyStats(engine::jacks_or_better);
-  for (int play = 0; play < static_cast<int>(engine::kHistoryPlays); ++play) {
-    engine::AddToHistory(stats, {.game = play % engine::GAMES,
+wallet::PlayStats FullFile() {
+  wallet::PlayStats stats;
+  stats.variants["jacks_or_better"] = wallet::EmptyStats(engine::jacks_or_better);
+  for (int play = 0; play < static_cast<int>(wallet::kHistoryPlays); ++play) {
+    wallet::AddToHistory(stats, {.game = play % engine::GAMES,
                                  .bet = 5,
                                  .hands = 50,
                                  .dealt = {210, 310, 410, 110, 113},
@@ -26,9 +26,9 @@ engine::PlayStats FullFile() {
 }
 
 void BM_EncodeStatsWithHistory(benchmark::State& state) {
-  const engine::PlayStats stats = FullFile();
+  const wallet::PlayStats stats = FullFile();
   std::size_t bytes = 0;
-  for (auto _ : state) bytes = engine::EncodeStats(stats).size();
+  for (auto _ : state) bytes = wallet::EncodeStats(stats).size();
   state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_EncodeStatsWithHistory)
@@ -37,8 +37,8 @@ BENCHMARK(BM_EncodeStatsWithHistory)
     ->ReportAggregatesOnly(true);
 
 void BM_DecodeStatsWithHistory(benchmark::State& state) {
-  const std::vector<std::uint8_t> bytes = engine::EncodeStats(FullFile());
-  for (auto _ : state) benchmark::DoNotOptimize(engine::DecodeStats(bytes));
+  const std::vector<std::uint8_t> bytes = wallet::EncodeStats(FullFile());
+  for (auto _ : state) benchmark::DoNotOptimize(wallet::DecodeStats(bytes));
 }
 BENCHMARK(BM_DecodeStatsWithHistory)
     ->Unit(benchmark::kMicrosecond)

@@ -59,12 +59,12 @@ std::string SignedMoney(std::int64_t cents) {
   return (cents > 0 ? "+" : cents < 0 ? "-" : "") + amount;
 }
 
-std::string HistoryHeadline(const engine::PlayRecord& play) {
+std::string HistoryHeadline(const wallet::PlayRecord& play) {
   return VariantShortName(play.game) + "  " + std::to_string(play.bet) + "\xC3\x97" +
          std::to_string(play.hands) + "   " + HoldSymbols(play.dealt, 0b11111);
 }
 
-std::string HistoryDetail(const engine::PlayRecord& play, std::int64_t scale) {
+std::string HistoryDetail(const wallet::PlayRecord& play, std::int64_t scale) {
   const engine::Variant& variant = engine::VariantOf(play.game);
   const std::string result =
       play.result >= 0 && static_cast<std::size_t>(play.result) < variant.rows.size()
@@ -88,7 +88,7 @@ namespace {
 
 // Row `index` (0 the newest) of the list whose content is `list`.
 void AddHistoryRow(Game& game, toolkit::Element& list, toolkit::Element* view,
-                   const engine::PlayRecord& play, std::size_t index) {
+                   const wallet::PlayRecord& play, std::size_t index) {
   const float width = list.size.x;
   const float y = list.size.y / 2 - kRowPitch / 2 - kRowPitch * static_cast<float>(index);
   toolkit::Element& row = toolkit::Panel(list, {0, y}, {width, kRowPitch - 6}, kRowTint,
@@ -115,10 +115,10 @@ void AddHistoryRow(Game& game, toolkit::Element& list, toolkit::Element* view,
                             .outline = std::nullopt};
   detail.best_fit = true;
   const std::string name(engine::GameName(play.game));
-  const auto record = game.odds->stats.variants.find(name);
-  const std::int64_t scale = record != game.odds->stats.variants.end()
+  const auto record = game.odds->stats->variants.find(name);
+  const std::int64_t scale = record != game.odds->stats->variants.end()
                                  ? record->second.scale
-                                 : engine::EmptyStats(play.game).scale;
+                                 : wallet::EmptyStats(play.game).scale;
   toolkit::Text(row, HistoryDetail(play, scale), detail, {0, -15}, {width - 20, 26},
                 "HistoryDetail");
 }
@@ -130,8 +130,8 @@ void Game::ShowHistory(toolkit::Element* view) {
   if (!odds) LoadOdds();
   playSound(buttonSound, 1, 0);
   // Newest first; a copy, so that a play settled while the list is open does not move it.
-  const auto plays = std::make_shared<const std::vector<engine::PlayRecord>>(
-      odds->stats.history.rbegin(), odds->stats.history.rend());
+  const auto plays = std::make_shared<const std::vector<wallet::PlayRecord>>(
+      odds->stats->history.rbegin(), odds->stats->history.rend());
 
   const toolkit::Vec2 size{kWidth, std::min(W_HEIGHT - BANNER_HEIGHT - 60, kMaxHeight)};
   toolkit::Element& scrim = toolkit::Scrim(*view, {W_WIDTH, W_HEIGHT}, palette::kScrim);
@@ -184,7 +184,7 @@ void Game::ShowHistory(toolkit::Element* view) {
   }
 }
 
-void Game::ReviewPlay(toolkit::Element* view, const engine::PlayRecord& play) {
+void Game::ReviewPlay(toolkit::Element* view, const wallet::PlayRecord& play) {
   OpenHandAnalyser(view, play.game, play.bet, &play.dealt, play.held, "PLAY: ");
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/play_stats.h"
+#include "wallet/play_stats.h"
 
 namespace quintaro {
 
@@ -16,12 +16,12 @@ std::string VariantShortName(int game);
 std::string SignedMoney(std::int64_t cents);
 
 // "JOB  5×10   A♠ K♠ Q♠ J♠ 3♦": the variant, bet × hands and the dealt hand (suits coloured).
-std::string HistoryHeadline(const engine::PlayRecord& play);
+std::string HistoryHeadline(const wallet::PlayRecord& play);
 
 // "FLUSH · HELD A♠ K♠ Q♠ J♠ 3♠ · BEST A♠ K♠ Q♠ J♠, COST 0.63" (or "DREW FIVE NEW", "· BEST"
 // alone): the main hand's result, the hold drawn and, when it was worth less than the best, the
 // best one and what the hold drawn cost in credits per hand (`scale`: the variant's 1 / scale
 // credit unit of the cost).
-std::string HistoryDetail(const engine::PlayRecord& play, std::int64_t scale);
+std::string HistoryDetail(const wallet::PlayRecord& play, std::int64_t scale);
 
 }  // namespace quintaro

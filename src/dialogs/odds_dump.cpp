@@ -9,6 +9,7 @@
 #include "engine/odds.h"
 #include "screens/sprites.h"
 #include "toolkit/rich_text.h"
+#include "wallet/play_stats.h"
 
 namespace quintaro {
 
@@ -63,7 +64,7 @@ nlohmann::json HistoryList(const Game& game) {
     }
   }
   return {{"note", Plain(panel, "HistoryNote")},
-          {"plays", static_cast<int>(game.odds ? game.odds->stats.history.size() : 0)},
+          {"plays", static_cast<int>(game.odds ? game.odds->stats->history.size() : 0)},
           {"rows", rows}};
 }
 

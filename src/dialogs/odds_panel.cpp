@@ -73,7 +73,7 @@ int StatsGame(const Game& game) {
   if (game._game >= 0) return game._game;
   if (game.odds) {
     for (int g = 0; g < engine::GAMES; ++g) {
-      if (game.odds->stats.variants.contains(std::string(engine::GameName(g)))) return g;
+      if (game.odds->stats->variants.contains(std::string(engine::GameName(g)))) return g;
     }
   }
   return engine::jacks_or_better;
@@ -108,7 +108,7 @@ const toolkit::TextStyle kStatsLine{.font = Game::COMMON_FONT,
                                     .outline = std::nullopt};
 
 // Plays, hands, money and the trainer's record; `y` moves down past them.
-void BuildStatsTotals(toolkit::Element& backdrop, const engine::VariantStats& stats, float& y) {
+void BuildStatsTotals(toolkit::Element& backdrop, const wallet::VariantStats& stats, float& y) {
   toolkit::TextStyle line_style = kStatsLine;
   line_style.best_fit = true;  // a long-kept file's figures shrink rather than wrap
   toolkit::Text(backdrop,
@@ -120,7 +120,7 @@ void BuildStatsTotals(toolkit::Element& backdrop, const engine::VariantStats& st
                     widgets::FormatNumber(kMoneyFormat, stats.money_out, 2),
                 line_style, {0, y}, {kStatsTextWidth, 34}, "StatsMoney");
   y -= 32;
-  const engine::TrainerTally& trainer = stats.trainer;
+  const wallet::TrainerTally& trainer = stats.trainer;
   // The trainer checks a play's hold once, whatever its number of hands: its count is of plays.
   std::string line = "TRAINER: NO PLAYS CHECKED YET";
   if (trainer.hands > 0) {
@@ -139,7 +139,7 @@ void BuildStatsTotals(toolkit::Element& backdrop, const engine::VariantStats& st
   y -= 36;
 }
 
-void BuildStatsBalance(toolkit::Element& backdrop, const engine::VariantStats& stats, float& y) {
+void BuildStatsBalance(toolkit::Element& backdrop, const wallet::VariantStats& stats, float& y) {
   toolkit::TextStyle head = kStatsLine;
   head.size = 20;
   head.color = palette::kGold;
@@ -179,8 +179,8 @@ void BuildStatsSwitch(Game& game, toolkit::Element& backdrop, toolkit::Element* 
 // The luck meter, in words and as a bar, and under it the numbers: the exact mean and spread
 // of the total for the holds played, and the chi-square reading over the rows.
 void BuildStatsVerdict(Game& game, toolkit::Element& backdrop, toolkit::Element* view, int variant,
-                       const engine::VariantStats& stats, float y) {
-  const engine::LuckReading luck = engine::ReadLuck(stats.luck, stats.scale);
+                       const wallet::VariantStats& stats, float y) {
+  const wallet::LuckReading luck = wallet::ReadLuck(stats.luck, stats.scale);
   toolkit::TextStyle verdict{
       .font = Game::COMMON_FONT, .size = 28, .color = palette::kGold, .outline = std::nullopt};
   verdict.best_fit = true;
@@ -216,7 +216,7 @@ void BuildStatsVerdict(Game& game, toolkit::Element& backdrop, toolkit::Element*
                   detail, {0, y}, {kStatsTextWidth, 26}, "LuckDetail");
   }
   y -= 26;
-  const engine::Fairness fairness = engine::AssessFairness(stats);
+  const wallet::Fairness fairness = wallet::AssessFairness(stats);
   std::string reading = "TOO FEW HANDS YET TO JUDGE THE HITS BY ROW";
   if (fairness.enough) reading = charts::FairnessWords(fairness.unusual, fairness.p_value);
   toolkit::Text(backdrop, reading, detail, {0, y}, {kStatsTextWidth, 26}, "StatsDetail");
@@ -340,9 +340,9 @@ void Game::ShowStatsOf(toolkit::Element* view, int game) {
   playSound(buttonSound, 1, 0);
   if (!odds) LoadOdds();
   const std::string name(engine::GameName(game));
-  const auto found = odds->stats.variants.find(name);
-  const engine::VariantStats stats =
-      found != odds->stats.variants.end() ? found->second : engine::EmptyStats(game);
+  const auto found = odds->stats->variants.find(name);
+  const wallet::VariantStats stats =
+      found != odds->stats->variants.end() ? found->second : wallet::EmptyStats(game);
 
   // As tall as the screen above the banner allows, and centred there.
   const toolkit::Vec2 size{kStatsWidth, std::min(W_HEIGHT - BANNER_HEIGHT - 60, kStatsMaxHeight)};

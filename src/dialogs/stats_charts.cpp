@@ -113,7 +113,7 @@ void RowBarsHead(toolkit::Element& parent, float y, float width, float pitch) {
                 {c.numbers_width, pitch});
 }
 
-void RowBar(toolkit::Element& parent, const std::string& label, const engine::RowTally& tally,
+void RowBar(toolkit::Element& parent, const std::string& label, const wallet::RowTally& tally,
             std::int64_t scale, float y, float width, float pitch, const std::string& id) {
   const BarColumns c = ColumnsOf(width);
   const toolkit::TextStyle name = Small(20, palette::kWhite, toolkit::Align::kLeft);

@@ -8,10 +8,10 @@
 #include <span>
 #include <string>
 
-#include "engine/luck.h"
-#include "engine/play_stats.h"
 #include "poker/catalogue.h"
 #include "toolkit/element.h"
+#include "wallet/luck.h"
+#include "wallet/play_stats.h"
 
 namespace quintaro::charts {
 
@@ -25,7 +25,7 @@ void RowBarsHead(toolkit::Element& parent, float y, float width, float pitch);
 
 // A pay row's line at y: its name, a bar of its hits over the band expected +- 2 standard
 // deviations with a tick at the expectation, and "hits / expected". scale as in the stats.
-void RowBar(toolkit::Element& parent, const std::string& label, const engine::RowTally& tally,
+void RowBar(toolkit::Element& parent, const std::string& label, const wallet::RowTally& tally,
             std::int64_t scale, float y, float width, float pitch, const std::string& id);
 
 // The share of players with the same holds who won less, as a bar with a marker; 0..1. With no

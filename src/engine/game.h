@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,10 @@
 #include "toolkit/sequence.h"
 #include "toolkit/worker.h"
 
-namespace engine {
-struct PlayRecord;
-}  // namespace engine
-
 namespace wallet {
 class BonusTimer;
+struct PlayRecord;
+struct PlayStats;
 class PurchaseLedger;
 }  // namespace wallet
 
@@ -417,10 +416,14 @@ class Game {
   bool isTrainer = false;                       // stop a DRAW whose hold is worse than the best
   void SetOddsWorker(std::unique_ptr<toolkit::Worker> worker);
   void LoadOdds();  // Start: switches and stats file
-  // The statistics' file (wallet/stats_file.cpp): read into the odds' record at the start,
-  // written after each counted play. The record is the rules' (engine/play_stats.h).
+  // The player's statistics (wallet/stats_file.cpp): read from their file at the start, and
+  // each play the odds have analysed recorded into them and the file.
   void LoadStatsFile();
   void SaveStatsFile();
+  // A settled play's record (the player's statistics, the trainer's tally, the history), then
+  // the file; `chosen` is the held cards' draw counts, `row_pays` the pay table at its bet.
+  void RecordPlayStats(const OddsPlay& play, const engine::analysis::HoldCounts& chosen,
+                       std::span<const std::int32_t> row_pays);
   void BuildOddsView(toolkit::Element& table, int game);  // initGameView: labels, analysis
   void UpdateOdds();                                      // per frame
   void StartVariantAnalysis(int game);  // the variant entering the table: return, its table
@@ -444,7 +447,7 @@ class Game {
   // The HISTORY list (dialogs/history_panel.cpp): the plays kept in the statistics file, newest
   // first; a play tapped opens the analyser on its hand (ReviewPlay).
   void ShowHistory(toolkit::Element* view);
-  void ReviewPlay(toolkit::Element* view, const engine::PlayRecord& play);
+  void ReviewPlay(toolkit::Element* view, const wallet::PlayRecord& play);
 
   // ---- Strategy cards (engine/strategy_cards.cpp; the page in dialogs/strategy_page.cpp) ----
   bool isStrategyAdvanced = false;  // the STRATEGY page's length: ADVANCED, else SIMPLE

@@ -385,46 +385,7 @@ void Game::FinishOddsPlay(long long id) {
   const analysis::HoldCounts& chosen = (*play.counts)[static_cast<std::size_t>(play.hold)];
   const auto pays = analysis::PaysAt(variant, play.bet);
   const std::span<const std::int32_t> row_pays(pays.data(), variant.rows.size());
-  if (play.stats || play.trainer_checked) {
-    const std::string name(engine::GameName(play.game));
-    auto record = odds->stats.variants.find(name);
-    if (record == odds->stats.variants.end()) {
-      record = odds->stats.variants.emplace(name, engine::EmptyStats(play.game)).first;
-    }
-    bool counted = true;
-    if (play.stats) {
-      const engine::SettledPlay settled{.hands = play.hands,
-                                        .hold = &chosen,
-                                        .observed = play.observed,
-                                        .pays = row_pays,
-                                        .money_in = play.money_in,
-                                        .money_out = play.money_out,
-                                        .won = play.won,
-                                        .cash = play.cash};
-      counted = engine::AddPlay(record->second, settled);
-    }
-    const analysis::HoldValue best = analysis::RankHolds(*play.counts, row_pays)[0];
-    const std::int64_t given_up =
-        engine::GivenUp(best, analysis::ValueOf(chosen, row_pays), record->second.scale);
-    if (counted && play.trainer_checked) {
-      counted =
-          engine::AddTrainerDecision(record->second, play.hands, play.trainer_error, given_up);
-    }
-    if (counted) {
-      engine::AddToHistory(odds->stats, {.game = play.game,
-                                         .bet = play.bet,
-                                         .hands = play.hands,
-                                         .dealt = play.hand,
-                                         .held = play.hold,
-                                         .best = best.hold,
-                                         .cost = given_up,
-                                         .result = play.main_result,
-                                         .net = play.money_out - play.money_in});
-      SaveStatsFile();
-    } else {
-      services_.log.Warning("stats: a total of " + name + " is full; this play is not counted");
-    }
-  }
+  if (play.stats || play.trainer_checked) RecordPlayStats(play, chosen, row_pays);
   // Only while the table still shows this play: at its settlement (state -2, just before the
   // ready state) or after it, never once the next deal has begun.
   const bool shown = play.id == odds->next_play &&

@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/play_stats.h"
 #include "poker/analysis/draw_table.h"
 #include "poker/analysis/holds.h"
 #include "poker/analysis/known_returns.h"
@@ -22,6 +21,10 @@
 #include "poker/analysis/optimal_return.h"
 #include "poker/analysis/strategy.h"
 #include "poker/evaluator.h"
+
+namespace wallet {
+struct PlayStats;
+}  // namespace wallet
 
 namespace quintaro {
 
@@ -105,7 +108,9 @@ struct OddsState {
   int shown = -1;  // what returnText shows: -1 nothing, 0 the low return, 1 the full one
   std::deque<OddsPlay> plays;
   long long next_play = 0;
-  engine::PlayStats stats;
+  // The player's statistics (wallet/play_stats.h): read at the start, recorded after each
+  // counted play by the wallet (wallet/stats_file.cpp).
+  std::shared_ptr<wallet::PlayStats> stats;
   DealtHand last;
   long long draw_waiting = 0;    // the play whose DRAW waits for its analysis; 0 when none
   bool trainer_stopped = false;  // the trainer's stop waits for its answer (TrainerAnswer)

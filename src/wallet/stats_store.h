@@ -3,9 +3,9 @@
 // start again (the cash is never touched).
 #pragma once
 
-#include "engine/play_stats.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "wallet/play_stats.h"
 
 namespace wallet {
 
@@ -13,9 +13,9 @@ inline constexpr const char* kStatsFileName = "stats.json";
 
 // Missing file: empty statistics, nothing logged. A file of an older format is upgraded and
 // written back at once.
-engine::PlayStats LoadStats(platform::Files& files, platform::Log& log);
+wallet::PlayStats LoadStats(platform::Files& files, platform::Log& log);
 
 // A failed write is logged in one line; the previous file stays whole.
-bool SaveStats(platform::Files& files, platform::Log& log, const engine::PlayStats& stats);
+bool SaveStats(platform::Files& files, platform::Log& log, const wallet::PlayStats& stats);
 
 }  // namespace wallet

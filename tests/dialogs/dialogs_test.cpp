@@ -10,13 +10,13 @@
 #include "dialogs/stats_charts.h"
 #include "engine/odds.h"
 #include "engine/play_state.h"
-#include "engine/play_stats.h"
 #include "engine/table_fixture.h"
 #include "poker/analysis/card_text.h"
 #include "screens/palette.h"
 #include "screens/table_view.h"
 #include "support/shop_view.h"
 #include "wallet/cash_file.h"
+#include "wallet/play_stats.h"
 
 namespace quintaro::testing {
 namespace {
@@ -407,9 +407,9 @@ TEST(StatsPanel, TheTrainerLineCountsPlaysAndShowsASmallCost) {
   World w;
   Game& g = w.game();
   g.LoadOdds();
-  engine::VariantStats stats = engine::EmptyStats(engine::jacks_or_better);
+  wallet::VariantStats stats = wallet::EmptyStats(engine::jacks_or_better);
   stats.trainer = {.hands = 1, .errors = 1, .cost = stats.scale * 4 / 1000};
-  g.odds->stats.variants[std::string(engine::GameName(engine::jacks_or_better))] = stats;
+  g.odds->stats->variants[std::string(engine::GameName(engine::jacks_or_better))] = stats;
   g.ShowStatsOf(g.mainView, engine::jacks_or_better);
   ASSERT_GE(w.RunUntil([&] { return g.mainView->Find("StatsTrainer") != nullptr; }), 0);
   EXPECT_EQ(Shown(g.mainView->Find("StatsTrainer")),

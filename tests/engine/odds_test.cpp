@@ -10,13 +10,13 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine/play_stats.h"
 #include "engine/table_fixture.h"
 #include "poker/analysis/card_text.h"
 #include "poker/analysis/optimal_return.h"
 #include "poker/analysis/strategy.h"
 #include "screens/table_view.h"
 #include "wallet/cash_store.h"
+#include "wallet/play_stats.h"
 #include "wallet/stats_store.h"
 
 namespace quintaro::testing {
@@ -321,9 +321,9 @@ TEST(OddsTest, AFiftyHandPlayIsOneAnalysisAndItsStatisticsAreKept) {
 
   const auto stored = w.files.files.find(wallet::kStatsFileName);
   ASSERT_NE(stored, w.files.files.end());
-  const auto stats = engine::DecodeStats(stored->second);
+  const auto stats = wallet::DecodeStats(stored->second);
   ASSERT_TRUE(stats);
-  const engine::VariantStats& record = stats->variants.at("jacks_or_better");
+  const wallet::VariantStats& record = stats->variants.at("jacks_or_better");
   EXPECT_EQ(record.plays, 1);
   EXPECT_EQ(record.hands, 50);
   EXPECT_EQ(record.money_in, 5 * 50 * w.game()._denom);
@@ -358,7 +358,7 @@ TEST(OddsTest, DamagedStatisticsFileIsKeptAsideLoggedOnceAndTheGameStarts) {
   Hold(w, {0, 2, 3, 4});
   Draw(w);
   w.Frame();
-  const auto stats = engine::DecodeStats(files.files.at(wallet::kStatsFileName));
+  const auto stats = wallet::DecodeStats(files.files.at(wallet::kStatsFileName));
   ASSERT_TRUE(stats);
   EXPECT_EQ(stats->variants.at("jacks_or_better").plays, 1);
   EXPECT_EQ(w.log.Count("stats:"), 1);
@@ -367,7 +367,7 @@ TEST(OddsTest, DamagedStatisticsFileIsKeptAsideLoggedOnceAndTheGameStarts) {
 TEST(OddsTest, AnOldStatisticsFileIsUpgradedAndThePanelDrawsItsChartsAsPlaysComeIn) {
   // A file of the first format: one play of 7 hands on jacks or better, nothing won.
   MemoryFiles files;
-  const engine::VariantStats empty = engine::EmptyStats(engine::jacks_or_better);
+  const wallet::VariantStats empty = wallet::EmptyStats(engine::jacks_or_better);
   std::string rows;
   for (std::size_t r = 0; r < empty.rows.size(); ++r) {
     rows += std::string(r ? ", " : "") + "{\"hits\": 0, \"expected\": 0}";
@@ -492,7 +492,7 @@ const TrainerCase kTrainerCases[] = {
 // The plain texts of the HISTORY list's rows, newest first, once all are built.
 std::vector<std::string> HistoryRows(World& w) {
   std::vector<std::string> rows;
-  const std::size_t plays = w.game().odds->stats.history.size();
+  const std::size_t plays = w.game().odds->stats->history.size();
   w.RunUntil(
       [&] { return w.game().gameView->Find("HistoryRow" + std::to_string(plays)) != nullptr; });
   for (std::size_t i = 1; i <= plays; ++i) {
@@ -536,7 +536,7 @@ TEST(HistoryTest, EachAnalysedPlayIsKeptAcrossARestartAndOpensTheAnalyserOnItsHa
     Deal(w, {C(J, 1), C(J, 2), C(4, 3), C(8, 4), C(2, 3)});
     HoldOnly(w, 0b00011);
     Draw(w, std::vector<std::vector<std::int32_t>>(7, {C(5, 1), C(9, 2), C(K, 3)}));
-    ASSERT_EQ(w.game().odds->stats.history.size(), 3u);
+    ASSERT_EQ(w.game().odds->stats->history.size(), 3u);
   }
   // The next start reads them back from the file, newest first.
   auto table = AtOddsTable(engine::jacks_or_better, false, false, true, 7, &files);
@@ -602,7 +602,7 @@ TEST(HistoryTest, ADamagedFileIsKeptAsideAndTheHistoryStartsAgain) {
   Deal(w, {C(J, 1), C(J, 2), C(4, 3), C(8, 4), C(2, 3)});
   HoldOnly(w, 0b00011);
   Draw(w);
-  const auto stats = engine::DecodeStats(files.files.at(wallet::kStatsFileName));
+  const auto stats = wallet::DecodeStats(files.files.at(wallet::kStatsFileName));
   ASSERT_TRUE(stats);
   ASSERT_EQ(stats->history.size(), 1u);
   EXPECT_EQ(stats->history[0].dealt, (engine::Hand{C(J, 1), C(J, 2), C(4, 3), C(8, 4), C(2, 3)}));
@@ -685,9 +685,9 @@ TEST(TrainerTest, StopsAWorseDrawBeforeTheCardsAndLetsTheBestOneThrough) {
     }
 
     // The record: three decisions, two stopped, one drawn worse (5 hands at its cost).
-    const auto stats = engine::DecodeStats(w.files.files.at(wallet::kStatsFileName));
+    const auto stats = wallet::DecodeStats(w.files.files.at(wallet::kStatsFileName));
     ASSERT_TRUE(stats);
-    const engine::VariantStats& record =
+    const wallet::VariantStats& record =
         stats->variants.at(std::string(engine::GameName(test.game)));
     EXPECT_EQ(record.trainer.hands, 3);
     EXPECT_EQ(record.trainer.errors, 2);

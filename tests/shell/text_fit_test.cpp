@@ -19,7 +19,6 @@
 
 #include "engine/game.h"
 #include "engine/odds.h"
-#include "engine/play_stats.h"
 #include "poker/analysis/known_strategies.h"
 #include "poker/analysis/strategy.h"
 #include "poker/catalogue.h"
@@ -29,6 +28,7 @@
 #include "shell/text_cache.h"
 #include "support/world.h"
 #include "toolkit/worker.h"
+#include "wallet/play_stats.h"
 
 namespace shell {
 namespace {
@@ -195,7 +195,7 @@ const quintaro::StrategyCards& CardsOf(int variant) {
 
 // A play of the history with the longest texts the variant can give its row: four tens and a
 // joker or a ten, fifty hands, the longest result, a worse hold and a loss in the millions.
-engine::PlayRecord WidestPlay(int variant) {
+wallet::PlayRecord WidestPlay(int variant) {
   const engine::Variant& data = engine::VariantOf(variant);
   int result = 0;
   for (std::size_t r = 0; r < data.rows.size(); ++r) {
@@ -391,7 +391,7 @@ TEST_F(TextFitTest, StrategyPagesAndHistoryAtEveryShapeAndVariant) {
           world,
           [&](const toolkit::Element& root, const std::string& where) { CheckTree(root, where); },
           variant, std::string(shape.name) + " " + std::string(engine::GameName(variant)));
-      game.odds->stats.history.push_back(WidestPlay(variant));
+      game.odds->stats->history.push_back(WidestPlay(variant));
     }
     game.ShowHistory(game.gameView);
     ASSERT_GE(world.RunUntil([&] {
@@ -405,13 +405,13 @@ TEST_F(TextFitTest, StrategyPagesAndHistoryAtEveryShapeAndVariant) {
 
 // Statistics with the widest figures a long-kept file gives each line: plays and hands in the
 // millions, money in the millions of dollars, a trainer's record with a cost under a cent.
-engine::VariantStats WidestStats(int variant) {
-  engine::VariantStats stats = engine::EmptyStats(variant);
+wallet::VariantStats WidestStats(int variant) {
+  wallet::VariantStats stats = wallet::EmptyStats(variant);
   stats.plays = 1234567;
   stats.hands = 61728350;
   stats.money_in = 123456789012;
   stats.money_out = 120987654321;
-  for (engine::RowTally& row : stats.rows) {
+  for (wallet::RowTally& row : stats.rows) {
     row.hits = 1234567;
     row.expected = 1234567 * stats.scale;
     row.variance = 1234567;
@@ -454,7 +454,7 @@ TEST_F(TextFitTest, StatsPanelsAndTheAnalyserOfEveryVariantFit) {
     };
     for (int variant = 0; variant < engine::GAMES; ++variant) {
       const std::string at = std::string(shape.name) + " " + std::string(engine::GameName(variant));
-      game.odds->stats.variants[std::string(engine::GameName(variant))] = WidestStats(variant);
+      game.odds->stats->variants[std::string(engine::GameName(variant))] = WidestStats(variant);
       for (const bool on : {true, false}) {
         game.isStats = on;
         game.ShowStatsOf(game.gameView, variant);
@@ -467,7 +467,7 @@ TEST_F(TextFitTest, StatsPanelsAndTheAnalyserOfEveryVariantFit) {
         game.gameView->Find("StatsPanel")->Destroy();
         world.Frame();
       }
-      const engine::PlayRecord play = WidestPlay(variant);
+      const wallet::PlayRecord play = WidestPlay(variant);
       game.odds->last = quintaro::DealtHand{variant, 5, play.dealt, play.held};
       game.ReviewLastHand(game.gameView);
       ASSERT_GE(world.RunUntil([&] {

@@ -1,6 +1,6 @@
 // The luck summary and its percentile: rare rows as Poisson counts on a credit grid, the rest
 // as a normal, the certain pays as a fixed amount (see luck.h for why).
-#include "engine/luck.h"
+#include "wallet/luck.h"
 
 #include <cmath>
 #include <numeric>
@@ -9,7 +9,7 @@
 
 #include "engine/saturating.h"
 
-namespace engine {
+namespace wallet {
 namespace {
 
 constexpr int kMaxGrid = 20000;          // grid points of the rare part's distribution
@@ -17,7 +17,7 @@ constexpr double kTailDeviations = 8;    // the normal part is nil this far abov
 constexpr double kRescaleAbove = 1e250;  // the recursion's values are rescaled past this
 
 bool Add(std::int64_t& total, std::int64_t amount) {
-  const auto sum = CheckedAdd(total, amount);
+  const auto sum = engine::CheckedAdd(total, amount);
   if (sum) total = *sum;
   return sum.has_value();
 }
@@ -56,10 +56,10 @@ bool AddLuck(LuckTally& tally, int hands, const engine::analysis::HoldCounts& ho
     mean += credits * chance;
     square += credits * credits * chance;
     if (count == hold.draws) {
-      const auto certain = CheckedMul(std::int64_t{pay}, std::int64_t{hands});
+      const auto certain = engine::CheckedMul(std::int64_t{pay}, std::int64_t{hands});
       ok = certain && Add(next.certain, *certain);
     } else if (chance <= kRareChance) {
-      const auto hits = CheckedMul(count * per_draw, std::int64_t{hands});
+      const auto hits = engine::CheckedMul(count * per_draw, std::int64_t{hands});
       ok = hits && Add(next.rare[pay].expected, *hits);
       rare_chance += chance;
       rare.emplace_back(pay, chance);
@@ -164,4 +164,4 @@ LuckReading ReadLuck(const LuckTally& tally, std::int64_t scale) {
   return reading;
 }
 
-}  // namespace engine
+}  // namespace wallet

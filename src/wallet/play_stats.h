@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/luck.h"
 #include "poker/analysis/holds.h"
+#include "wallet/luck.h"
 
-namespace engine {
+namespace wallet {
 
 // Expected counts are kept exactly as integers in units of 1 / scale hands, where scale is the
 // least common multiple of every hold's number of draws for the variant's deck (so that each
@@ -142,4 +142,4 @@ Fairness AssessFairness(const VariantStats& stats);
 // Upper regularized incomplete gamma Q(a, x): the chi-square tail for a = k / 2, x = chi / 2.
 double UpperGamma(double a, double x);
 
-}  // namespace engine
+}  // namespace wallet

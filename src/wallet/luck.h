@@ -28,7 +28,7 @@
 
 #include "poker/analysis/holds.h"
 
-namespace engine {
+namespace wallet {
 
 inline constexpr double kRareChance = 0.05;  // per hand: rarer paying rows count as Poisson
 // Above this many expected hits a pay amount's Poisson count is read as normal.
@@ -69,4 +69,4 @@ LuckReading ReadLuck(const LuckTally& tally, std::int64_t scale);
 // tests compare the two against a simulation).
 double NormalShare(const LuckTally& tally);
 
-}  // namespace engine
+}  // namespace wallet

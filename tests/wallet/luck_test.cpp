@@ -1,6 +1,6 @@
 // The luck percentile against a simulation: many players drawing with exactly the same holds
 // (seeded), the share of their totals below a given total compared with ReadLuck's.
-#include "engine/luck.h"
+#include "wallet/luck.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <random>
 #include <vector>
 
-#include "engine/play_stats.h"
 #include "poker/analysis/draw_table.h"
 #include "poker/analysis/holds.h"
 #include "poker/catalogue.h"
+#include "wallet/play_stats.h"
 
-namespace engine {
+namespace wallet {
 namespace {
 
 using engine::analysis::HoldCounts;
@@ -190,4 +190,4 @@ TEST(LuckTest, CertainPaysMoveTheTotalWithoutSpreadingIt) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace wallet

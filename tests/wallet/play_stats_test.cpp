@@ -1,6 +1,6 @@
 // Player statistics: exact expectations added per play, the strict file reader, the luck
 // reading, and the file on a real folder (damaged file kept aside, the cash untouched).
-#include "engine/play_stats.h"
+#include "wallet/play_stats.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "wallet/cash_store.h"
 #include "wallet/stats_store.h"
 
-namespace engine {
+namespace wallet {
 namespace {
 
 using engine::analysis::HoldCounts;
@@ -320,21 +320,21 @@ TEST(StatsStoreTest, DamagedFileIsKeptAsideLoggedOnceAndTheCashIsUntouched) {
   TempFolder folder;
   platform::PosixFiles files(folder.path());
   RecordingLog log;
-  folder.Write(wallet::kStatsFileName, std::string("{\"version\": 1, \"variants\": {\"jacks"));
-  const std::vector<std::uint8_t> cash = wallet::EncodeCashFile(12345);
+  folder.Write(kStatsFileName, std::string("{\"version\": 1, \"variants\": {\"jacks"));
+  const std::vector<std::uint8_t> cash = EncodeCashFile(12345);
   folder.Write(wallet::kCashFileName, cash);
 
-  EXPECT_EQ(wallet::LoadStats(files, log), PlayStats{});
+  EXPECT_EQ(LoadStats(files, log), PlayStats{});
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_NE(log.lines[0].find("stats.json.bad-1"), std::string::npos) << log.lines[0];
   EXPECT_TRUE(folder.Has("stats.json.bad-1"));
-  EXPECT_FALSE(folder.Has(wallet::kStatsFileName));
+  EXPECT_FALSE(folder.Has(kStatsFileName));
   EXPECT_EQ(folder.Read(wallet::kCashFileName), std::string(cash.begin(), cash.end()));
 
   // The statistics start again and are saved and read back.
   const PlayStats stats = SomePlays();
-  EXPECT_TRUE(wallet::SaveStats(files, log, stats));
-  EXPECT_EQ(wallet::LoadStats(files, log), stats);
+  EXPECT_TRUE(SaveStats(files, log, stats));
+  EXPECT_EQ(LoadStats(files, log), stats);
   EXPECT_EQ(log.lines.size(), 1u);
 }
 
@@ -345,13 +345,13 @@ TEST(StatsStoreTest, AFileOfAnOlderFormatIsUpgradedOnDiskAtOnce) {
     TempFolder folder;
     platform::PosixFiles files(folder.path());
     RecordingLog log;
-    folder.Write(wallet::kStatsFileName, old);
-    const PlayStats read = wallet::LoadStats(files, log);
+    folder.Write(kStatsFileName, old);
+    const PlayStats read = LoadStats(files, log);
     EXPECT_EQ(read.variants.at("jacks_or_better").plays, 2);
     EXPECT_TRUE(read.history.empty());
-    EXPECT_NE(folder.Read(wallet::kStatsFileName).find("\"version\": 3"), std::string::npos);
+    EXPECT_NE(folder.Read(kStatsFileName).find("\"version\": 3"), std::string::npos);
     EXPECT_FALSE(folder.Has("stats.json.bad-1"));
-    EXPECT_EQ(wallet::LoadStats(files, log), read);
+    EXPECT_EQ(LoadStats(files, log), read);
   }
 }
 
@@ -359,14 +359,14 @@ TEST(StatsStoreTest, FailedWriteKeepsThePreviousFile) {
   TempFolder folder;
   platform::PosixFiles files(folder.path());
   RecordingLog log;
-  ASSERT_TRUE(wallet::SaveStats(files, log, SomePlays()));
-  const std::string before = folder.Read(wallet::kStatsFileName);
+  ASSERT_TRUE(SaveStats(files, log, SomePlays()));
+  const std::string before = folder.Read(kStatsFileName);
   for (int step = 1; step <= 5; ++step) {  // Create, Write, Sync, Close, Rename
     testing_support::FaultyFiles faulty(files, step, testing_support::FaultyFiles::Mode::kFailOne);
-    EXPECT_FALSE(wallet::SaveStats(faulty, log, PlayStats{})) << step;
-    EXPECT_EQ(folder.Read(wallet::kStatsFileName), before) << step;
+    EXPECT_FALSE(SaveStats(faulty, log, PlayStats{})) << step;
+    EXPECT_EQ(folder.Read(kStatsFileName), before) << step;
   }
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace wallet

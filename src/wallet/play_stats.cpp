@@ -1,5 +1,5 @@
 // Statistics record, codec and fairness reading.
-#include "engine/play_stats.h"
+#include "wallet/play_stats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "poker/catalogue.h"
 #include "poker/deck.h"
 
-namespace engine {
+namespace wallet {
 namespace {
 
 constexpr int kFirstFormat = 1;   // no variances, balance, trainer or luck
@@ -22,7 +22,7 @@ constexpr int kFormatVersion = 3;
 constexpr int kHoldMasks = 32;  // five cards, each held or not
 
 bool Add(std::int64_t& total, std::int64_t amount) {
-  const auto sum = CheckedAdd(total, amount);
+  const auto sum = engine::CheckedAdd(total, amount);
   if (sum) total = *sum;
   return sum.has_value();
 }
@@ -172,7 +172,7 @@ std::optional<VariantStats> VariantOfJson(int game, const nlohmann::json& json, 
     return std::nullopt;
   }
   stats.nothing = *nothing;
-  const auto all_expected = CheckedMul(stats.hands, stats.scale);
+  const auto all_expected = engine::CheckedMul(stats.hands, stats.scale);
   if (!all_expected) return std::nullopt;
   if (hits != stats.hands || expected != *all_expected || stats.plays > stats.hands) {
     return std::nullopt;
@@ -230,7 +230,7 @@ std::optional<PlayRecord> RecordOf(const nlohmann::json& json) {
   if (!game || engine::GameName(*game) != name) return std::nullopt;
   const engine::Variant& variant = engine::VariantOf(*game);
   const auto bet = Within(json, "bet", 1, engine::kMaxBet);
-  const auto hands = Within(json, "hands", 1, kHands.back());
+  const auto hands = Within(json, "hands", 1, engine::kHands.back());
   const auto held = Within(json, "held", 0, kHoldMasks - 1);
   const auto best = Within(json, "best", 0, kHoldMasks - 1);
   const auto cost = Count(json, "cost");
@@ -239,7 +239,7 @@ std::optional<PlayRecord> RecordOf(const nlohmann::json& json) {
   const auto net = Within(json, "net", std::numeric_limits<std::int64_t>::min(),
                           std::numeric_limits<std::int64_t>::max());
   if (!bet || !hands || !held || !best || !cost || !result || !net ||
-      std::find(kHands.begin(), kHands.end(), *hands) == kHands.end()) {
+      std::find(engine::kHands.begin(), engine::kHands.end(), *hands) == engine::kHands.end()) {
     return std::nullopt;
   }
   PlayRecord play{.game = *game,
@@ -357,7 +357,7 @@ void AddToHistory(PlayStats& stats, const PlayRecord& play) {
 
 bool AddTrainerDecision(VariantStats& stats, int hands, bool error, std::int64_t given_up) {
   TrainerTally next = stats.trainer;
-  const auto cost = CheckedMul(given_up, std::int64_t{hands});
+  const auto cost = engine::CheckedMul(given_up, std::int64_t{hands});
   if (!cost || !Add(next.hands, 1) || !Add(next.errors, error ? 1 : 0) || !Add(next.cost, *cost)) {
     return false;
   }
@@ -475,4 +475,4 @@ Fairness AssessFairness(const VariantStats& stats) {
   return fairness;
 }
 
-}  // namespace engine
+}  // namespace wallet
