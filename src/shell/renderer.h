@@ -81,6 +81,8 @@ class Renderer : private toolkit::DrawSource {
   // screen first shows it: on the worker while a frame is on the screen, which then stays until
   // it is ready.
   void DecodeAhead(std::vector<std::string> names) { sprites_.DecodeAhead(std::move(names)); }
+  // Whether sprites asked for in DecodeAhead are still to be taken in.
+  bool AheadPending() const { return sprites_.AheadPending(); }
   // Files not yet there (Host::file_ready): a sprite or a text's font whose file is still on its
   // way holds the frame, as work still under way does, and the decoding ahead passes it over
   // until it is in.
@@ -118,7 +120,8 @@ class Renderer : private toolkit::DrawSource {
   // called more than once a frame (before and after the host's own work).
   void RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline);
   // Then the decoding ahead, a file at a time, while the next one (taken to last as long as
-  // the last one did) ends before `deadline`; none is forced in: it waits for idler frames.
+  // the last one did) ends before `deadline`; it waits for idler frames, but not for ever (see
+  // SpriteStore::kAheadPatience).
   void RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline);
   // How much of its own time a frame gives texts and resampling, and how large a sprite it
   // resamples itself (RenderPass, FitCache).

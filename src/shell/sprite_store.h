@@ -150,10 +150,14 @@ class SpriteStore {
   // one of these first puts it first (ahead_needed_).
   static constexpr std::size_t kAheadDecodeThreads = 2;
   DecodeQueue ahead_;
-  // Those a frame is held for (put first in ahead_), and the pace of RunAheadWork (none is
-  // forced in: it waits for idler frames).
+  // Those a frame is held for (put first in ahead_), and the pace of RunAheadWork: it waits
+  // for idler frames, but after kAheadPatience rounds in a row that ran none, one file is
+  // decoded regardless. Without that, one file that took longer than a frame's budget (the
+  // popup, at a slow phone's speed) set the estimate of every next one above it, and nothing
+  // more was decoded ahead for the run.
   std::unordered_set<std::string> ahead_needed_;
-  toolkit::DeadlinePacer ahead_pacer_{0};
+  static constexpr int kAheadPatience = 30;  // half a second at 60 fps
+  toolkit::DeadlinePacer ahead_pacer_{kAheadPatience};
 };
 
 }  // namespace shell
