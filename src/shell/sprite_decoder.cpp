@@ -224,15 +224,14 @@ void DecodeQueue::Work() {
 
 bool DecodeQueue::Prefer(const std::string& tag) {
   const std::lock_guard lock(mutex_);
-  const auto first = jobs_.begin() + static_cast<std::ptrdiff_t>(next_ + preferred_);
-  const auto it = std::find_if(first, jobs_.end(), [&tag](const Job& j) { return j.tag == tag; });
-  if (it == jobs_.end()) {
-    // Already among the preferred (or started): nothing moves.
-    const auto waiting = jobs_.begin() + static_cast<std::ptrdiff_t>(next_);
-    return std::any_of(waiting, first, [&tag](const Job& j) { return j.tag == tag; });
-  }
+  const auto is_tag = [&tag](const Job& j) { return j.tag == tag; };
+  const auto preferred_begin = jobs_.begin() + static_cast<std::ptrdiff_t>(next_);
+  const auto preferred_end = preferred_begin + static_cast<std::ptrdiff_t>(preferred_);
+  const auto it = std::find_if(preferred_end, jobs_.end(), is_tag);
+  // Already among the preferred (or started): nothing moves.
+  if (it == jobs_.end()) return std::any_of(preferred_begin, preferred_end, is_tag);
   // Results of jobs not started are empty: only the jobs move.
-  std::rotate(first, it, it + 1);
+  std::rotate(preferred_end, it, it + 1);
   ++preferred_;
   return true;
 }
