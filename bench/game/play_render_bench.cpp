@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "poker/catalogue.h"
@@ -171,6 +172,68 @@ BENCHMARK(BM_FiftyHandPlayFrames)
     ->ArgName("speed")
     ->Arg(4)
     ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// A new player's start in the lobby, as the window (threads) and the page without them (the
+// scheduler's slices after each frame, 8 ms of it) live through it: the lobby prepared and its
+// first frame drawn, then frames until every sprite decoded ahead is in. Each later frame is
+// timed with the work after it (on the page it takes the frame's own time).
+constexpr int kMaxLobbyFrames = 10 * 60;  // 10 s: a stalled decoding ahead shows as this
+void BM_LobbyFirstFrames(benchmark::State& state) {
+  const bool threads = state.range(0) != 0;
+  double first = 0, worst = 0;
+  long long frames = 0, decoded_in_frames = 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    shell::testing::Offscreen out(kWidth, kHeight, threads);
+    out.renderer().KeepOutputPixels([&out] { return out.surface(); });
+    WorldOptions options;
+    options.boot = false;
+    World world(options);
+    world.Boot();
+    shell::Renderer& renderer = out.renderer();
+    renderer.DecodeAhead(shell::SpritesDecodedAhead());
+    auto start = std::chrono::steady_clock::now();
+    renderer.Prepare(world.scene());
+    world.Frame();
+    renderer.Draw(world.scene(), nullptr);
+    double total =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    first += total;
+    int count = 0;
+    for (; count < kMaxLobbyFrames && (count == 0 || renderer.AheadPending()); ++count) {
+      start = std::chrono::steady_clock::now();
+      world.Frame();
+      renderer.Draw(world.scene(), nullptr);
+      renderer.TakeFinishedWork(world.scene(), start + std::chrono::milliseconds(4));
+      out.scheduler().RunAfterFrame(start, std::chrono::milliseconds(8));
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+      worst = std::max(worst, ms);
+      total += ms;
+      // Paced as a 60 Hz display: the threads decode in the time between the frames.
+      std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+    }
+    frames += count;
+    decoded_in_frames += renderer.stats().decoded_in_frames;
+    bytes = renderer.decoded_bytes();
+    state.SetIterationTime(total / 1000);
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = first / iterations;
+  state.counters["worst_later_ms"] = worst;
+  // Frames after the first until every sprite decoded ahead was in.
+  state.counters["frames_to_all_in"] = static_cast<double>(frames) / iterations;
+  state.counters["decoded_in_frames"] = static_cast<double>(decoded_in_frames) / iterations;
+  state.counters["decoded_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_LobbyFirstFrames)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -26,7 +26,6 @@ Renderer::Renderer(SDL_Renderer* renderer, std::string resource_dir, toolkit::Sc
 Renderer::Renderer(std::string resource_dir, int output_w, int output_h,
                    toolkit::Scheduler& scheduler)
     : scheduler_(scheduler),
-      threads_(scheduler.Threads()),
       worker_(scheduler.MakeQueue()),
       fit_worker_(scheduler.MakeQueue()),
       detached_w_(output_w),
@@ -79,8 +78,8 @@ bool Renderer::Draw(toolkit::Scene& scene, const toolkit::Element* pressed) {
   if (!sprites_.ahead_started() && pass_.stats.frames_drawn > 0) {
     pass_.viewport = FitOutput(scene.virtual_size());  // for the levels kept
     sprites_.StartDecodingAhead(scene);
-  } else if (!work_between_frames_ && threads_ && sprites_.AheadPending() && sprites_.AheadDone()) {
-    sprites_.FinishDecodingAhead(scene);  // ready: taken without waiting
+  } else if (!work_between_frames_) {
+    sprites_.TakeAheadDone(scene);  // those ready: taken without waiting
   }
   if (!work_between_frames_) {
     const toolkit::JobQueue::LogOnce log = LogTo(scene);
@@ -280,10 +279,7 @@ void Renderer::RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline) {
       deadline, pass_.frame,
       [this] { return sprites_.AheadNeeded() || !worker_->Idle() || !fit_worker_->Idle(); },
       [this, &scene] {
-        if (sprites_.AheadNeeded()) {
-          sprites_.DecodeNextAhead(scene);
-          return true;
-        }
+        if (sprites_.AheadNeeded() && sprites_.DecodeNextAhead(scene)) return true;
         // One text (many, a fraction of a ms each), or one piece of a sprite.
         toolkit::JobQueue& queue = !worker_->Idle() ? *worker_ : *fit_worker_;
         return queue.RunUntil(Clock::time_point::min()) > 0;
@@ -291,15 +287,17 @@ void Renderer::RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline) {
 }
 
 void Renderer::TakeFinishedWork(toolkit::Scene& scene, Clock::time_point deadline) {
-  if (!threads_) return;
   const toolkit::JobQueue::LogOnce log = LogTo(scene);
   work_between_frames_ = true;
   for (;;) {
-    if (sprites_.AheadPending() && sprites_.AheadDone()) sprites_.FinishDecodingAhead(scene);
     // Asked before taking: whatever was done by then is taken below. Each worker gives at
-    // least one result a call, whatever the time: frames that need it wait for this.
-    const bool idle = worker_->Idle() && fit_worker_->Idle();
-    int taken = worker_->TakeResults(log, deadline);
+    // least one result a call, whatever the time: frames that need it wait for this. Waited
+    // for meanwhile: only work that goes on by itself (on the scheduler's threads), and of the
+    // decoding ahead only while a frame needs one of its sprites.
+    const bool idle = !worker_->Moving() && !fit_worker_->Moving() &&
+                      !(sprites_.AheadNeeded() && sprites_.AheadMoving());
+    int taken = sprites_.TakeAheadDone(scene);
+    taken += worker_->TakeResults(log, deadline);
     taken += fit_worker_->TakeResults(log, deadline);
     if (Clock::now() >= deadline || (taken == 0 && idle)) return;
     // Work under way: its results are taken as they come, until the deadline.

@@ -81,6 +81,8 @@ class Renderer : private toolkit::DrawSource {
   // screen first shows it: on the worker while a frame is on the screen, which then stays until
   // it is ready.
   void DecodeAhead(std::vector<std::string> names) { sprites_.DecodeAhead(std::move(names)); }
+  // Whether sprites asked for in DecodeAhead are still to be taken in.
+  bool AheadPending() const { return sprites_.AheadPending(); }
   // Files not yet there (Host::file_ready): a sprite or a text's font whose file is still on its
   // way holds the frame, as work still under way does, and the decoding ahead passes it over
   // until it is in.
@@ -100,14 +102,14 @@ class Renderer : private toolkit::DrawSource {
   // resampled on the worker.
   void FinishWork(toolkit::Scene& scene);
   using Clock = std::chrono::steady_clock;
-  // With threads, in the idle part of a frame (after its present): takes in what the workers
-  // have finished, making its textures, until `deadline`, so that the next frame finds them
-  // made instead of making them itself (a dialog's sprites and labels coming back at once:
-  // about 3 ms, most of it the first writes to the textures' new memory). The sprites decoded
-  // ahead are taken in once all are done. Once it has been called, Draw takes nothing in
-  // itself: a frame waiting for a result stays held until the next call, which takes at least
-  // one result of each worker, however late. Without threads it does nothing: RunHeldWork
-  // runs the work there.
+  // In the idle part of a frame (after its present): takes in what the workers have
+  // finished, making its textures, until `deadline`, so that the next frame finds them made
+  // instead of making them itself (a dialog's sprites and labels coming back at once: about
+  // 3 ms, most of it the first writes to the textures' new memory). The sprites decoded ahead
+  // are taken in as each is done. Once it has been called, Draw takes nothing in itself: a
+  // frame waiting for a result stays held until the next call, which takes at least one
+  // result of each worker, however late. It waits only for work that goes on by itself (the
+  // scheduler's threads); sliced work is run by RunHeldWork and only taken in here.
   void TakeFinishedWork(toolkit::Scene& scene, Clock::time_point deadline);
   // A scheduler without threads runs the work off the frame in its slices (RunAfterFrame),
   // after each Draw, in the idle part of the frame (a page: what is left of its frame budget);
@@ -118,7 +120,8 @@ class Renderer : private toolkit::DrawSource {
   // called more than once a frame (before and after the host's own work).
   void RunHeldWork(toolkit::Scene& scene, Clock::time_point deadline);
   // Then the decoding ahead, a file at a time, while the next one (taken to last as long as
-  // the last one did) ends before `deadline`; none is forced in: it waits for idler frames.
+  // the last one did) ends before `deadline`; it waits for idler frames, but not for ever (see
+  // SpriteStore::kAheadPatience).
   void RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline);
   // How much of its own time a frame gives texts and resampling, and how large a sprite it
   // resamples itself (RenderPass, FitCache).
@@ -190,7 +193,6 @@ class Renderer : private toolkit::DrawSource {
   toolkit::Scheduler& scheduler_;
   // The scheduler's: where the work runs by itself, its results are taken in between frames
   // (TakeFinishedWork) and the decoding ahead is one batch.
-  const bool threads_;
   // Texts on one; resampling and the decoding of sprites first met with a frame on the screen
   // on the other. Finished in the destructor before anything they read goes.
   std::unique_ptr<toolkit::JobQueue> worker_;

@@ -152,7 +152,8 @@ DecodeQueue::DecodeQueue(std::size_t workers, DecodePriority priority)
       converted_format_(SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888)) {}
 
 DecodeQueue::~DecodeQueue() {
-  if (!jobs_.empty()) {
+  // Threads kept waiting for more (a queue taken in by TakeDone) are stopped here too.
+  if (!jobs_.empty() || !workers_.empty()) {
     for (const DecodedSprite& decoded : Finish()) {
       SDL_FreeSurface(decoded.surface);
       for (SDL_Surface* half : decoded.halvings) SDL_FreeSurface(half);
@@ -174,8 +175,8 @@ void DecodeQueue::AddKeepingFrom(std::string path, float native_w, float native_
   Start({std::move(path), kMaxSpriteLevel, native_w, native_h, true});
 }
 
-void DecodeQueue::AddPacked(std::string path, float native_w, float native_h) {
-  Start({std::move(path), kMaxSpriteLevel, native_w, native_h, true, true});
+void DecodeQueue::AddPacked(std::string path, float native_w, float native_h, std::string tag) {
+  Start({std::move(path), kMaxSpriteLevel, native_w, native_h, true, true, std::move(tag)});
 }
 
 void DecodeQueue::Start(Job job) {
@@ -194,24 +195,111 @@ void DecodeQueue::Start(Job job) {
   }
 }
 
+void DecodeQueue::DecodeNext(std::unique_lock<std::mutex>& lock) {
+  const std::size_t i = next_++;
+  if (preferred_ > 0) --preferred_;
+  const Job job = jobs_[i];  // a copy: Add may grow the list meanwhile
+  lock.unlock();
+  DecodedSprite decoded = job.pack ? DecodePacked(job.path, job.drawn_w, job.drawn_h)
+                                   : DecodeForDrawing(job.path, job.halvings, job.drawn_w,
+                                                      job.drawn_h, job.keep_from_drawn);
+  lock.lock();
+  results_[i] = std::move(decoded);
+  jobs_[i].done = true;
+  ++done_;
+  decoded_.notify_all();
+}
+
 void DecodeQueue::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (next_ < jobs_.size()) {
-      const std::size_t i = next_++;
-      const Job job = jobs_[i];  // a copy: Add may grow the list meanwhile
-      lock.unlock();
-      DecodedSprite decoded = job.pack ? DecodePacked(job.path, job.drawn_w, job.drawn_h)
-                                       : DecodeForDrawing(job.path, job.halvings, job.drawn_w,
-                                                          job.drawn_h, job.keep_from_drawn);
-      lock.lock();
-      results_[i] = std::move(decoded);
-      ++done_;
+      DecodeNext(lock);
       continue;
     }
     if (finishing_) return;
     wake_.wait(lock);
   }
+}
+
+bool DecodeQueue::Prefer(const std::string& tag) {
+  const std::lock_guard lock(mutex_);
+  const auto is_tag = [&tag](const Job& j) { return j.tag == tag; };
+  const auto preferred_begin = jobs_.begin() + static_cast<std::ptrdiff_t>(next_);
+  const auto preferred_end = preferred_begin + static_cast<std::ptrdiff_t>(preferred_);
+  const auto it = std::find_if(preferred_end, jobs_.end(), is_tag);
+  // Already among the preferred (or started): nothing moves.
+  if (it == jobs_.end()) return std::any_of(preferred_begin, preferred_end, is_tag);
+  // Results of jobs not started are empty: only the jobs move.
+  std::rotate(preferred_end, it, it + 1);
+  ++preferred_;
+  return true;
+}
+
+bool DecodeQueue::RunNext() {
+  std::unique_lock lock(mutex_);
+  if (next_ >= jobs_.size()) return false;
+  DecodeNext(lock);
+  return true;
+}
+
+void DecodeQueue::WaitFor(const std::string& tag) {
+  std::unique_lock lock(mutex_);
+  const auto it =
+      std::find_if(jobs_.begin(), jobs_.end(), [&tag](const Job& j) { return j.tag == tag; });
+  if (it == jobs_.end()) return;
+  const auto i = static_cast<std::size_t>(it - jobs_.begin());
+  if (i >= next_) {
+    // Not started: it becomes the next, decoded here.
+    std::rotate(jobs_.begin() + static_cast<std::ptrdiff_t>(next_),
+                jobs_.begin() + static_cast<std::ptrdiff_t>(i),
+                jobs_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    if (i >= next_ + preferred_) ++preferred_;
+    DecodeNext(lock);
+    return;
+  }
+  // A thread decodes it: its result lands at its index, which no one moves while started.
+  decoded_.wait(lock, [this, i] { return jobs_[i].done; });
+}
+
+void DecodeQueue::WaitAll() {
+  while (RunNext()) {
+  }
+  std::unique_lock lock(mutex_);
+  decoded_.wait(lock, [this] { return done_ == jobs_.size(); });
+}
+
+bool DecodeQueue::Moving() {
+  const std::lock_guard lock(mutex_);
+  return !workers_.empty() && done_ < jobs_.size();
+}
+
+std::vector<std::string> DecodeQueue::Unstarted() {
+  const std::lock_guard lock(mutex_);
+  std::vector<std::string> tags;
+  for (std::size_t i = next_; i < jobs_.size(); ++i) tags.push_back(jobs_[i].tag);
+  return tags;
+}
+
+std::vector<std::pair<std::string, DecodedSprite>> DecodeQueue::TakeDone() {
+  const std::lock_guard lock(mutex_);
+  std::vector<std::pair<std::string, DecodedSprite>> out;
+  if (done_ == taken_) return out;
+  for (std::size_t i = 0; i < next_; ++i) {
+    Job& job = jobs_[i];
+    DecodedSprite& result = results_[i];
+    if (job.taken || !job.done) continue;
+    job.taken = true;
+    ++taken_;
+    out.emplace_back(job.tag, std::exchange(result, DecodedSprite{}));
+  }
+  if (taken_ == jobs_.size() && done_ == jobs_.size()) {
+    // Nothing left in flight: the lists start again (the threads wait for the next Add).
+    jobs_.clear();
+    results_.clear();
+    next_ = done_ = taken_ = preferred_ = 0;
+  }
+  return out;
 }
 
 bool DecodeQueue::Done() {

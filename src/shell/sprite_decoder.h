@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "shell/packed_pixels.h"
@@ -88,30 +89,59 @@ class DecodeQueue {
   void AddKeepingFrom(std::string path, float native_w, float native_h);
   // The same, with that level run-length packed on the worker (DecodedSprite::packed) and its
   // surface freed there: a few dozen files held this way cost a seventh of their pixels.
-  void AddPacked(std::string path, float native_w, float native_h);
+  // `tag` names the result for TakeDone, Prefer and WaitFor.
+  void AddPacked(std::string path, float native_w, float native_h, std::string tag = {});
   // Whether every file added so far is decoded (Finish would not wait).
   bool Done();
   // Every file added, decoded, in the order added; the queue is empty again afterwards.
   std::vector<DecodedSprite> Finish();
 
+  // A queue taken in one result at a time (the sprites decoded ahead): the same files, however
+  // many threads decode them (none: the caller does, RunNext).
+  //
+  // The tagged job not started yet goes before the others not started, after those preferred
+  // earlier; false when no such job waits (started, done or unknown).
+  bool Prefer(const std::string& tag);
+  // Decodes the next job not started on the caller; false when none is left.
+  bool RunNext();
+  // The tagged job done: decoded on the caller if not started, else waited for.
+  void WaitFor(const std::string& tag);
+  // Every job done: those not started decoded on the caller, then the threads' waited for.
+  void WaitAll();
+  // Whether a thread of the queue has files to decode or is decoding one: their results come
+  // by themselves (never without threads: the jobs wait for the caller).
+  bool Moving();
+  // The tags of the jobs not started, in the order they will be.
+  std::vector<std::string> Unstarted();
+  // The results done and not taken yet, in the queue's order, with their tags.
+  std::vector<std::pair<std::string, DecodedSprite>> TakeDone();
+
  private:
   void Work();  // takes files until none is left and Finish has been called
+  // The job at next_ taken and decoded, the lock released meanwhile.
+  void DecodeNext(std::unique_lock<std::mutex>& lock);
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable decoded_;  // a job is done
   struct Job {
     std::string path;
     int halvings = 0;
     float drawn_w = 0, drawn_h = 0;  // when positive: halvings from the file's size instead
     bool keep_from_drawn = false;    // the levels finer than drawn_w x drawn_h's are dropped
     bool pack = false;               // the kept level packed, its surface freed
+    std::string tag = {};
+    bool done = false;   // its result is in
+    bool taken = false;  // its result handed back by TakeDone
   };
   void Start(Job job);
   std::vector<Job> jobs_;
   std::vector<DecodedSprite> results_;
-  std::size_t next_ = 0;    // the next file to take
-  std::size_t done_ = 0;    // files decoded
-  bool finishing_ = false;  // workers return once nothing is left
+  std::size_t next_ = 0;       // the next file to take
+  std::size_t done_ = 0;       // files decoded
+  std::size_t taken_ = 0;      // results handed back by TakeDone
+  std::size_t preferred_ = 0;  // jobs at next_ moved there by Prefer
+  bool finishing_ = false;     // workers return once nothing is left
   const std::size_t most_workers_;
   const DecodePriority priority_;
   std::vector<std::thread> workers_;

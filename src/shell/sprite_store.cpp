@@ -88,7 +88,6 @@ SDL_Surface* LevelSurface(Sprite& sprite, float shrink) {
 
 SpriteStore::SpriteStore(RenderPass& pass, toolkit::Scheduler& scheduler, toolkit::JobQueue& worker)
     : pass_(pass),
-      threads_(scheduler.Threads()),
       worker_(worker),
       decoding_(scheduler.BatchThreads(kDecodeThreads)),
       ahead_(scheduler.BatchThreads(kAheadDecodeThreads), DecodePriority::kBackground) {}
@@ -122,31 +121,25 @@ Sprite* SpriteStore::Find(const std::string& name, toolkit::Scene& scene,
       return nullptr;
     }
   }
-  // Needed before the decoding ahead has finished (a tap right after start-up): decoded here as
-  // if it had not been asked for, rather than waiting for all of them; its early copy is dropped.
-  if (const auto ahead = std::find(ahead_pending_.begin(), ahead_pending_.end(), name);
-      ahead != ahead_pending_.end()) {
-    if (threads_ && ahead_.Done()) {
-      FinishDecodingAhead(scene);
-      return Find(name, scene, element, t, rect);
-    }
-    if (!threads_) {
-      // Without threads nothing decodes it meanwhile: it goes first, decoded now, or, with a
-      // frame on the screen to keep, first thing in RunHeldWork while the frame is held.
-      const auto at = static_cast<std::size_t>(ahead - ahead_pending_.begin());
-      if (at >= ahead_needed_) {
-        std::rotate(ahead_pending_.begin() + static_cast<std::ptrdiff_t>(ahead_needed_), ahead,
-                    ahead + 1);
-        ++ahead_needed_;
-      }
+  // Needed before the decoding ahead has reached it (a tap right after start-up): what the
+  // decoding threads finished is taken in; if it is not among them, it goes first, ahead of
+  // the rest, and is decoded now (or waited for, a thread being on it), or, with a frame on the
+  // screen to keep, the frame is held until it is in (the threads, or RunHeldWork, decode it).
+  if (ahead_pending_.contains(name)) {
+    TakeAheadDone(scene);
+    if (!sprites_.contains(name)) {
+      ahead_.Prefer(name);  // false: a thread is on it already
+      ahead_needed_.insert(name);
       if (pass_.deferring) {
         pass_.incomplete = true;
         return nullptr;
       }
       if (!pass_.preparing) ++pass_.stats.decoded_in_frames;
-      while (!sprites_.contains(name)) DecodeNextAhead(scene);
-      return Find(name, scene, element, t, rect);
+      ahead_.WaitFor(name);
+      TakeAheadDone(scene);
     }
+    if (sprites_.contains(name)) return Find(name, scene, element, t, rect);
+    ahead_pending_.erase(name);  // not in the queue after all: decoded below as any other
   }
   const toolkit::SpriteInfo* info = scene.sprites().Find(name);
   if (info == nullptr) {
@@ -252,29 +245,33 @@ void SpriteStore::StartDecodingAhead(toolkit::Scene& scene) {
   for (const std::string& name : names) {
     const toolkit::SpriteInfo* info = scene.sprites().Find(name);
     if (info == nullptr || sprites_.contains(name)) continue;
-    if (std::find(ahead_pending_.begin(), ahead_pending_.end(), name) != ahead_pending_.end())
-      continue;
-    ahead_pending_.push_back(name);
-    if (!threads_) continue;  // decoded by DecodeNextAhead
-    // Drawn at its own size, a sprite is resampled from the level SpriteLevelFor gives for its
-    // file pixels per output pixel; the finer levels would only serve a larger drawing, and
-    // holding them for every card would cost more memory than the game may take. That level
-    // is kept packed (about 22 KB of a card face's 160 KB), unpacked when a size needs it.
+    if (!ahead_pending_.insert(name).second) continue;
+    // Decoded on the threads the scheduler gives, as they finish; without, on the caller
+    // (RunAheadWork, or a frame that needs one). Drawn at its own size, a sprite is resampled from
+    // the level SpriteLevelFor gives for its file pixels per output pixel; the finer levels would
+    // only serve a larger drawing, and holding them for every card would cost more memory than the
+    // game may take. That level is kept packed (about 22 KB of a card face's 160 KB), unpacked when
+    // a size needs it.
     ahead_.AddPacked(pass_.resource_dir + "/" + info->file, info->size.x * pass_.viewport.scale,
-                     info->size.y * pass_.viewport.scale);
+                     info->size.y * pass_.viewport.scale, name);
   }
 }
 
 void SpriteStore::FinishDecodingAhead(toolkit::Scene& scene) {
   if (ahead_pending_.empty()) return;
-  if (!threads_) {
-    while (!ahead_pending_.empty()) DecodeNextAhead(scene);
-    return;
+  ahead_.WaitAll();
+  TakeAheadDone(scene);
+}
+
+int SpriteStore::TakeAheadDone(toolkit::Scene& scene) {
+  if (ahead_pending_.empty()) return 0;
+  std::vector<std::pair<std::string, DecodedSprite>> done = ahead_.TakeDone();
+  for (auto& [name, decoded] : done) {
+    ahead_pending_.erase(name);
+    ahead_needed_.erase(name);
+    AdoptAhead(name, decoded, scene);
   }
-  std::vector<DecodedSprite> decoded = ahead_.Finish();
-  std::vector<std::string> names = std::move(ahead_pending_);
-  ahead_pending_.clear();
-  for (std::size_t i = 0; i < names.size(); ++i) AdoptAhead(names[i], decoded[i], scene);
+  return static_cast<int>(done.size());
 }
 
 void SpriteStore::AdoptAhead(const std::string& name, DecodedSprite& decoded,
@@ -296,38 +293,31 @@ void SpriteStore::AdoptAhead(const std::string& name, DecodedSprite& decoded,
   }
 }
 
-void SpriteStore::DecodeNextAhead(toolkit::Scene& scene) {
-  const std::string name = std::move(ahead_pending_.front());
-  ahead_pending_.erase(ahead_pending_.begin());
-  if (ahead_needed_ > 0) --ahead_needed_;
-  if (sprites_.contains(name)) return;
-  // As the threaded queue's AddPacked does (see StartDecodingAhead).
-  const toolkit::SpriteInfo& info = *scene.sprites().Find(name);
-  DecodedSprite decoded =
-      DecodePacked(pass_.resource_dir + "/" + info.file, info.size.x * pass_.viewport.scale,
-                   info.size.y * pass_.viewport.scale);
-  AdoptAhead(name, decoded, scene);
+bool SpriteStore::DecodeNextAhead(toolkit::Scene& scene) {
+  const bool ran = ahead_.RunNext();
+  TakeAheadDone(scene);
+  return ran;
 }
 
 void SpriteStore::RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline) {
-  if (threads_ || !ahead_started_) return;
+  if (!ahead_started_) return;
+  // With the threads the scheduler gives, a slice takes its share of the files beside them.
   ahead_pacer_.Run(
       deadline, pass_.frame, [this] { return !ahead_pending_.empty(); },
       [this, &scene] {
-        if (pass_.file_ready && ahead_needed_ == 0) {
+        if (pass_.file_ready && ahead_needed_.empty()) {
           // A file still on its way waits behind those that are here (none: the next frame
           // again).
-          const auto here = std::find_if(
-              ahead_pending_.begin(), ahead_pending_.end(),
-              [this, &scene](const std::string& name) {
+          const std::vector<std::string> waiting = ahead_.Unstarted();
+          const auto here =
+              std::find_if(waiting.begin(), waiting.end(), [this, &scene](const std::string& name) {
                 const toolkit::SpriteInfo* info = scene.sprites().Find(name);
                 return info == nullptr || pass_.FileReady(info->file, /*needed=*/false);
               });
-          if (here == ahead_pending_.end()) return false;
-          std::rotate(ahead_pending_.begin(), here, here + 1);
+          if (here == waiting.end()) return false;
+          ahead_.Prefer(*here);
         }
-        DecodeNextAhead(scene);
-        return true;
+        return DecodeNextAhead(scene);
       });
 }
 

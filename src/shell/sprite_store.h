@@ -61,9 +61,10 @@ class SpriteStore {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Files are decoded on the threads `scheduler` gives; without, the decoding ahead runs on the
-  // caller (RunAheadWork). A sprite first met while a frame is on the screen is decoded on
-  // `worker`.
+  // Files are decoded on the threads `scheduler` gives (BatchThreads), the decoding ahead's
+  // taken in one by one as each is done; with none, on the caller (the collected ones at once,
+  // those ahead in RunAheadWork's slices). A sprite first met while a frame is on the screen is
+  // decoded on `worker`.
   SpriteStore(RenderPass& pass, toolkit::Scheduler& scheduler, toolkit::JobQueue& worker);
   ~SpriteStore();
   SpriteStore(const SpriteStore&) = delete;
@@ -86,16 +87,19 @@ class SpriteStore {
   void DecodeAhead(std::vector<std::string> names) { ahead_names_ = std::move(names); }
   bool ahead_started() const { return ahead_started_; }
   void StartDecodingAhead(toolkit::Scene& scene);
-  // Whether sprites decoded ahead are still to be taken in, and whether (with threads) they are
-  // all decoded, so that taking them in would not wait.
+  // Whether sprites decoded ahead are still to be taken in.
   bool AheadPending() const { return !ahead_pending_.empty(); }
-  bool AheadDone() { return ahead_.Done(); }
-  // Waits for the sprites being decoded ahead and takes them in.
+  // Takes in those decoded ahead that are done, without waiting; returns how many.
+  int TakeAheadDone(toolkit::Scene& scene);
+  // Waits for the sprites being decoded ahead (decoding those not started) and takes them in.
   void FinishDecodingAhead(toolkit::Scene& scene);
-  // Without threads: how many sprites decoded ahead a frame waits for, and the next of them
-  // (or of all), decoded on the caller.
-  bool AheadNeeded() const { return ahead_needed_ > 0; }
-  void DecodeNextAhead(toolkit::Scene& scene);
+  // Whether a frame is held for a sprite decoded ahead, and whether the decoding threads are on
+  // some (so that its result comes without the caller).
+  bool AheadNeeded() const { return !ahead_needed_.empty(); }
+  bool AheadMoving() { return ahead_.Moving(); }
+  // The next sprite decoded ahead (those a frame waits for first), decoded on the caller and
+  // taken in with any others done; false when none is left to start.
+  bool DecodeNextAhead(toolkit::Scene& scene);
   // See Renderer::RunAheadWork.
   void RunAheadWork(toolkit::Scene& scene, Clock::time_point deadline);
 
@@ -128,7 +132,6 @@ class SpriteStore {
   static void FreeUnpacked(Sprite& sprite);
 
   RenderPass& pass_;
-  const bool threads_;  // the scheduler's: the decoding ahead is a batch on threads, or one by one
   toolkit::JobQueue& worker_;
   std::unordered_map<std::string, Sprite> sprites_;
   // Files being decoded during this pass, in the order given to decoding_.
@@ -141,16 +144,20 @@ class SpriteStore {
   std::unordered_set<std::string> decodes_posted_;
   std::vector<std::string> ahead_names_;  // to start after the first frame drawn
   bool ahead_started_ = false;
-  std::vector<std::string> ahead_pending_;  // being decoded by ahead_, in its order
-  // With threads only; without, DecodeNextAhead takes them one by one. Started with the second
-  // frame, which would otherwise share the machine with four decoders starting at once; no
-  // frame waits for these (one that needs a sprite first decodes it itself).
+  std::unordered_set<std::string> ahead_pending_;  // in ahead_, not taken in yet
+  // At most this many threads (as the scheduler gives), started with the second frame, which
+  // would otherwise share the machine with four decoders starting at once; a frame that needs
+  // one of these first puts it first (ahead_needed_).
   static constexpr std::size_t kAheadDecodeThreads = 2;
   DecodeQueue ahead_;
-  // Without threads: how many at the front of ahead_pending_ a frame is held for, and the
-  // pace of RunAheadWork (none is forced in: it waits for idler frames).
-  std::size_t ahead_needed_ = 0;
-  toolkit::DeadlinePacer ahead_pacer_{0};
+  // Those a frame is held for (put first in ahead_), and the pace of RunAheadWork: it waits
+  // for idler frames, but after kAheadPatience rounds in a row that ran none, one file is
+  // decoded regardless. Without that, one file that took longer than a frame's budget (the
+  // popup, at a slow phone's speed) set the estimate of every next one above it, and nothing
+  // more was decoded ahead for the run.
+  std::unordered_set<std::string> ahead_needed_;
+  static constexpr int kAheadPatience = 30;  // half a second at 60 fps
+  toolkit::DeadlinePacer ahead_pacer_{kAheadPatience};
 };
 
 }  // namespace shell

@@ -41,6 +41,9 @@ class JobQueue {
   void PostSteps(Steps steps);
   // Whether every job posted has run on the thread (its result waits to be taken in).
   bool Idle();
+  // Whether jobs posted are running or waiting for the queue's own thread, so that their
+  // results come without the caller (never without threads: they wait for RunUntil).
+  bool Moving() { return threads_ && !Idle(); }
   // Without threads: runs the waiting jobs on the caller, in order, until `deadline`; with
   // `at_least_one`, one even past it (a held frame needs it, however long it takes). Their
   // results wait to be taken in. Returns how many ran (a step of a job in steps counts as

@@ -841,6 +841,25 @@ TEST_F(RendererTest, WithoutThreadsSpritesAreDecodedAheadInTheIdleTimeAndOnceEac
   EXPECT_TRUE(log.lines.empty());
 }
 
+// Without threads, the decoding ahead runs in what the frames leave; a frame that leaves
+// nothing (the estimate of the next file, taken from the last, is over its budget) must not
+// stop it for good: after a while one file goes in regardless, until every one is in.
+TEST_F(RendererTest, DecodingAheadWithoutThreadsGoesOnWhenFramesLeaveItNoTime) {
+  Offscreen single(320, 568, /*threads=*/false);
+  Renderer& renderer = single.renderer();
+  renderer.DecodeAhead({"Images/popup", "Images/Cards/"});
+  ASSERT_TRUE(renderer.Draw(scene, nullptr));
+  renderer.Draw(scene, nullptr);
+  ASSERT_TRUE(renderer.AheadPending());
+  // Frames with no time left, until every file is in (bounded, so that a stall fails).
+  for (int frame = 0; frame < 100000 && renderer.AheadPending(); ++frame) {
+    renderer.Draw(scene, nullptr);
+    renderer.RunAheadWork(scene, Renderer::Clock::now() - std::chrono::seconds(1));
+  }
+  EXPECT_FALSE(renderer.AheadPending());
+  EXPECT_EQ(renderer.stats().decoded_in_frames, 0);
+}
+
 // A page streams most files in behind its first screen: a sprite or a font still on its way
 // holds the screen (never drawn without it, never taken for a missing file), the decoding ahead
 // passes it over, and once it is in the screen is what a renderer that had every file draws.

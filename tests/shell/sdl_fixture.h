@@ -51,6 +51,7 @@ class Offscreen {
   Offscreen& operator=(const Offscreen&) = delete;
 
   Renderer& renderer() { return *renderer_; }
+  toolkit::Scheduler& scheduler() { return *scheduler_; }
   SDL_Surface* surface() { return surface_; }
 
   // 0xRRGGBB of one output pixel.
