@@ -498,6 +498,9 @@ class Game {
   void BuildLobbyTiles(toolkit::Element& lobby);
   void BuildLobbyMoneyLine(toolkit::Element& lobby);
   void BuildLobbyBottomRow(toolkit::Element& lobby);
+  void LayOutLobby();  // its height, cash line and video label as the screen and display want
+  std::string VideoButtonText() const;  // the free-coins video buttons' label
+  void LayOutShopVideo();
   // ---- Dialogs and options (dialogs/dialogs.cpp): the options panel's sections ----
   toolkit::Element& BuildOptionsFrame(toolkit::Element& view);
   void BuildSoundRows(toolkit::Element& backdrop);

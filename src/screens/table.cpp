@@ -112,7 +112,9 @@ void Game::SetTableDisplay(bool classic) {
         if (toolkit::Element* coins = row->Find("PackCoins")) LayOutPackCoins(*coins);
       }
     }
+    LayOutShopVideo();
   }
+  LayOutLobby();
   // A table on screen is built again in the new display, between plays only; the panels open
   // over it stay on top.
   if (_game < 0 || cardPanel == nullptr || _state != play_state::kReady) return;
