@@ -165,7 +165,7 @@ class Game {
   // A cash line showing the balance now; `ticking` gives its count-up the credit clip's ticks.
   Number& AddCashLine(toolkit::Element& parent, const toolkit::TextStyle& style,
                       toolkit::Vec2 centre, toolkit::Vec2 size, std::string name, bool ticking);
-  static std::string DenomLabel(std::int64_t denom);
+  static std::string DenomLabel(std::int64_t denom, bool grouped = false);
 
   // Why the balance changes; each kind's overflow rule, save and display are named once, in
   // wallet/cash_change.cpp.

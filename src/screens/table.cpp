@@ -355,7 +355,7 @@ void Game::BuildDenomButton(Element& table) {
   toolkit::TextStyle denom_style = Style(COMMON_FONT, toolkit::kBestFitMax, palette::kRed);
   denom_style.best_fit = true;
   denom_style.outline = palette::kBlack;
-  denomText = &toolkit::Label(denom, DenomLabel(_denom), denom_style, {130, 100});
+  denomText = &toolkit::Label(denom, DenomLabel(_denom, !isClassic), denom_style, {130, 100});
   buttons.push_back(&denom);
 }
 

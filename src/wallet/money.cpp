@@ -45,11 +45,16 @@ std::string Game::CreditLabel(std::int64_t credit) {
   return "CREDIT: " + std::to_string(credit);
 }
 
-std::string Game::DenomLabel(std::int64_t denom) {
+std::string Game::DenomLabel(std::int64_t denom, bool grouped) {
   // Appending (rather than prefixing a temporary) also keeps g++ 12's -Wrestrict quiet.
   if (denom < 100) return std::to_string(denom) + "\xC2\xA2";  // the cent sign
+  std::string dollars = std::to_string(denom / 100);
+  // Grouped in thousands ("$100,000") like the other money figures of CLEAR.
+  for (int at = static_cast<int>(dollars.size()) - 3; grouped && at > 0; at -= 3) {
+    dollars.insert(static_cast<std::size_t>(at), ",");
+  }
   std::string label = "$";
-  label += std::to_string(denom / 100);
+  label += dollars;
   return label;
 }
 
@@ -156,7 +161,7 @@ void Game::ShowDenom() {
     const bool lowers_bet =
         _cash >= need && _cash < wallet::SaturatingMul<std::int64_t>(need, _bet);
     label.color = lowers_bet ? palette::kGold : palette::kWhite;
-    toolkit::Label(button, DenomLabel(d), label, {140, 60});
+    toolkit::Label(button, DenomLabel(d, !isClassic), label, {140, 60});
     if (!isClassic && d == _denom) MarkCurrentChoice(button);
   }
 
@@ -187,7 +192,7 @@ void Game::ChooseDenom(std::int64_t denom, toolkit::Element* selector) {
   }
   _denom = denom;
   _credit = _cash / _denom;
-  SetText(denomText, DenomLabel(_denom));
+  SetText(denomText, DenomLabel(_denom, !isClassic));
   RefreshCashDisplays(MoneyShown::kTable);
   services_.prefs.SetLong(keys::kDenom, _denom);
   if (selector != nullptr) selector->Destroy();
