@@ -482,13 +482,16 @@ void Title(cairo_t* cr, const Fonts& fonts) {
 // The lobby's key highlight: a gold ring on the tile's own rounded edge (radius 20), dark-lined
 // on both sides so it reads on gold frames and blue felt alike; sliced to any tile's size.
 void TileRing(cairo_t* cr, const Fonts&) {
-  constexpr double kW = 270, kH = 180, kBar = 7;
-  RoundedRect(cr, kBar / 2, kBar / 2, kW - kBar, kH - kBar, 20 - kBar / 2);
+  constexpr double kW = 270, kH = 180;
+  // A dark line 10 wide from the tile's own outline (0.5 in, radius 20) inwards, a gold one 6
+  // wide along its middle.
+  RoundedRect(cr, 5.5, 5.5, kW - 11, kH - 11, 14.5);
   cairo_set_source_rgba(cr, 0.1, 0.05, 0.0, 0.9);
-  cairo_set_line_width(cr, kBar + 3);
-  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, 10);
+  cairo_stroke(cr);
+  RoundedRect(cr, 5.5, 5.5, kW - 11, kH - 11, 14.5);
   cairo_set_source_rgb(cr, 1.0, 0.92, 0.1);
-  cairo_set_line_width(cr, kBar);
+  cairo_set_line_width(cr, 6);
   cairo_stroke(cr);
 }
 
