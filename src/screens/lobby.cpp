@@ -85,7 +85,7 @@ void Game::LayOutLobby() {
 }
 
 std::string Game::VideoButtonText() const {
-  // CLEAR says what the video pays before it plays.
+  // CLEAR says what the video pays before it plays, one phrase a line.
   if (isClassic) return "FREE COINS VIDEO";
   return "FREE VIDEO\n+" + std::to_string(AD_REWARD) + " COINS";
 }

@@ -118,6 +118,8 @@ void Game::LayOutShopVideo() {
   if (label == nullptr) return;
   SetText(label, VideoButtonText());
   label->text->best_fit = !isClassic;
+  // CLASSIC's box as it always was; CLEAR's inside the button (120 high), one phrase a line.
+  label->size = isClassic ? toolkit::Vec2{140, 130} : toolkit::Vec2{140, 100};
 }
 
 void Game::onBuy(const std::string& product_id) {
