@@ -479,6 +479,22 @@ void Title(cairo_t* cr, const Fonts& fonts) {
   FillWithOutline(cr, {1, 1, 1}, {0.3, 0.0, 0.02}, 4);
 }
 
+// The lobby's key highlight: a gold ring on the tile's own rounded edge (radius 20), dark-lined
+// on both sides so it reads on gold frames and blue felt alike; sliced to any tile's size.
+void TileRing(cairo_t* cr, const Fonts&) {
+  constexpr double kW = 270, kH = 180;
+  // A dark line 10 wide from the tile's own outline (0.5 in, radius 20) inwards, a gold one 6
+  // wide along its middle.
+  RoundedRect(cr, 5.5, 5.5, kW - 11, kH - 11, 14.5);
+  cairo_set_source_rgba(cr, 0.1, 0.05, 0.0, 0.9);
+  cairo_set_line_width(cr, 10);
+  cairo_stroke(cr);
+  RoundedRect(cr, 5.5, 5.5, kW - 11, kH - 11, 14.5);
+  cairo_set_source_rgb(cr, 1.0, 0.92, 0.1);
+  cairo_set_line_width(cr, 6);
+  cairo_stroke(cr);
+}
+
 }  // namespace
 
 void AddTileSprites(std::vector<Sprite>& out) {
@@ -491,6 +507,7 @@ void AddTileSprites(std::vector<Sprite>& out) {
   out.push_back({"Images/g_more_games", 260, 170, {30, 30, 30, 30}, MoreGamesTile});
   out.push_back({"Images/g_free_coins", 260, 170, {30, 30, 30, 30}, FreeCoinsTile});
   out.push_back({"Images/title", 560, 200, {}, Title});
+  out.push_back({"Images/tile_ring", 270, 180, {30, 30, 30, 30}, TileRing});
 }
 
 }  // namespace artgen

@@ -179,7 +179,7 @@ class Game {
   // the credit clip's ticks.
   Number& AddCashLine(toolkit::Element& parent, const toolkit::TextStyle& style,
                       toolkit::Vec2 centre, toolkit::Vec2 size, std::string name, bool ticking);
-  static std::string DenomLabel(std::int64_t denom);
+  static std::string DenomLabel(std::int64_t denom, bool grouped = false);
 
   // Why the balance changes; each kind's overflow rule, save and display are named once, in
   // wallet/cash_change.cpp.
@@ -494,6 +494,9 @@ class Game {
   void BuildLobbyTiles(toolkit::Element& lobby);
   void BuildLobbyMoneyLine(toolkit::Element& lobby);
   void BuildLobbyBottomRow(toolkit::Element& lobby);
+  void LayOutLobby();  // its height, cash line and video label as the screen and display want
+  std::string VideoButtonText() const;  // the free-coins video buttons' label
+  void LayOutShopVideo();
   // ---- Dialogs and options (dialogs/dialogs.cpp): the options panel's sections ----
   toolkit::Element& BuildOptionsFrame(toolkit::Element& view);
   void BuildSoundRows(toolkit::Element& backdrop);

@@ -19,8 +19,8 @@ namespace {
 using toolkit::Element;
 using toolkit::Key;
 
-constexpr float kHighlightBar = 6;  // thickness of the highlight's frame, virtual units
 constexpr int kTileColumns = 2;
+constexpr const char* kTileRing = "Images/tile_ring";  // sliced to the highlighted tile
 
 // The lobby's tiles in their order (the variants, then the extra tiles): the buttons of the
 // tile list's content.
@@ -127,18 +127,10 @@ void Game::MoveLobbyHighlight(int step) {
   next = std::clamp(next, 0, static_cast<int>(tiles.size()) - 1);
   Element& tile = *tiles[static_cast<std::size_t>(next)];
   if (lobbyHighlightFrame != nullptr) lobbyHighlightFrame->Destroy();
-  // A gold frame of four bars inside the tile's edge, as children of the tile: a tap on the
-  // frame is a tap on the tile.
-  Element& frame = tile.AddChild("LobbyHighlight");
-  frame.size = tile.size;
-  const float w = tile.size.x, h = tile.size.y, b = kHighlightBar;
-  const struct {
-    toolkit::Vec2 centre, size;
-  } bars[] = {{{0, (h - b) / 2}, {w, b}},
-              {{0, (b - h) / 2}, {w, b}},
-              {{(b - w) / 2, 0}, {b, h}},
-              {{(w - b) / 2, 0}, {b, h}}};
-  for (const auto& bar : bars) toolkit::Panel(frame, bar.centre, bar.size, palette::kPureYellow);
+  // A gold ring on the tile's rounded edge, a child of the tile: a tap on the ring is a tap on
+  // the tile.
+  Element& frame = toolkit::Image(tile, kTileRing, toolkit::ImageMode::kSliced, {0, 0}, tile.size,
+                                  {}, "LobbyHighlight");
   lobbyHighlightFrame = &frame;
   lobbyHighlight = next;
   ScrollIntoView(tile);

@@ -1,5 +1,6 @@
 // The lobby: title, the scrolling list of variant tiles, the cash line and the shop buttons;
 // entering a variant's table and coming back, with the ad and the review prompt on return.
+#include <algorithm>
 #include <string>
 
 #include "engine/game.h"
@@ -22,13 +23,41 @@ constexpr Color kTileListTint{1, 1, 1, 0.2f};
 constexpr float kTileColumnX = 145;  // tiles sit at -145 and +145
 constexpr float kTileRowStep = 200;
 constexpr Vec2 kExtraTileSize{260, 170};
+constexpr float kReferenceHeight = 1136;  // virtual units; at or below it the lobby is as laid out
+
+// Where the lobby's height goes, virtual units (y up, centre 0).
+struct LobbyFrame {
+  float title_y = 0;
+  float list_top = 0, list_bottom = 0;  // the tile list's viewport
+  float money_y = 0;                    // the cash line
+};
+
+// The lobby as laid out for the reference screen: the title centred in the band above a list
+// 660 high at y = 50, the cash line by the bottom band rule. CLEAR on a taller screen gives the
+// extra height to the tiles: the title moves up under the top edge (20 units of margin; the
+// options button keeps to the title's empty upper-right corner), the cash line sits just above
+// the bottom row (62 units over its centre), and the list reaches from under the title (the
+// reference's 6 units of overlap) down to the cash line.
+LobbyFrame LayLobby(float height, float bottom_row_y, float money_line_y, bool classic) {
+  LobbyFrame f;
+  f.title_y = (height * 0.5f + 380) * 0.5f;
+  f.list_top = 380;
+  f.list_bottom = -280;
+  f.money_y = money_line_y;
+  if (classic || height <= kReferenceHeight) return f;
+  f.title_y = std::max(f.title_y, height * 0.5f - 120);
+  f.list_top = std::max(f.list_top, f.title_y - 100 + 6);
+  f.money_y = std::min(f.money_y, bottom_row_y + 62);
+  f.list_bottom = std::min(f.list_bottom, f.money_y + 28);
+  return f;
+}
 
 }  // namespace
 
 void Game::initMainView() {
   Element& lobby = toolkit::Panel(*mainView, {0, 0}, {W_WIDTH, W_HEIGHT}, palette::kTableBlue);
-  toolkit::Image(lobby, "Images/title", ImageMode::kNative, {0, (W_HEIGHT * 0.5f + 380) * 0.5f},
-                 {});
+  toolkit::Image(lobby, "Images/title", ImageMode::kNative, {0, (W_HEIGHT * 0.5f + 380) * 0.5f}, {},
+                 {}, "LobbyTitle");
   Element& options = toolkit::Button(
       lobby, "Images/bt_yellow", {W_WIDTH / 2 - 70, W_HEIGHT / 2 - 40}, {120, 50},
       [this] { onOptions(mainView); }, "OptionsButton");
@@ -36,7 +65,30 @@ void Game::initMainView() {
   BuildLobbyTiles(lobby);
   BuildLobbyMoneyLine(lobby);
   BuildLobbyBottomRow(lobby);
+  LayOutLobby();
   ShowLobby(true);
+}
+
+void Game::LayOutLobby() {
+  Element* title = mainView->Find("LobbyTitle");
+  Element* list = mainView->Find("ScrollView");
+  if (title == nullptr || list == nullptr || cashNumber_main == nullptr) return;
+  const LobbyFrame f = LayLobby(W_HEIGHT, BottomRowY(), MoneyLineY(true), ShowsClassic(*this));
+  title->position.y = f.title_y;
+  // The content keeps its distance from the viewport's top edge; the list pulls it to rest.
+  Element& content = *list->Child(0);
+  const float old_half = list->size.y / 2;
+  list->position.y = (f.list_top + f.list_bottom) / 2;
+  list->size.y = f.list_top - f.list_bottom;
+  content.position.y += list->size.y / 2 - old_half;
+  cashNumber_main->element().position.y = f.money_y;
+  SetText(mainView->Find("LobbyVideoText"), VideoButtonText());
+}
+
+std::string Game::VideoButtonText() const {
+  // CLEAR says what the video pays before it plays, one phrase a line.
+  if (ShowsClassic(*this)) return "FREE COINS VIDEO";
+  return "FREE VIDEO\n+" + std::to_string(AD_REWARD) + " COINS";
 }
 
 void Game::BuildLobbyTiles(Element& lobby) {
@@ -86,7 +138,7 @@ void Game::BuildLobbyBottomRow(Element& lobby) {
   Element& video = toolkit::Button(
       lobby, "Images/bt_yellow", {100 - W / 2, bottom}, {180, 70}, [this] { onShop(); },
       "LobbyVideoButton");
-  toolkit::Label(video, "FREE COINS VIDEO", fitted, {164, 80});
+  toolkit::Label(video, VideoButtonText(), fitted, {164, 80}).name = "LobbyVideoText";
 }
 
 void Game::onGame(int game) {

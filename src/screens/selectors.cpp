@@ -75,7 +75,7 @@ void Game::ShowDenom() {
     const bool lowers_bet =
         _cash >= need && _cash < engine::SaturatingMul<std::int64_t>(need, _bet);
     label.color = lowers_bet ? palette::kGold : palette::kWhite;
-    toolkit::Label(button, DenomLabel(d), label, {140, 60});
+    toolkit::Label(button, DenomLabel(d, !ShowsClassic(*this)), label, {140, 60});
     if (!ClassicChosen(services_.prefs) && d == _denom) MarkCurrentChoice(button);
   }
 

@@ -113,6 +113,16 @@ void Game::LayOutPackCoins(Element& coins) const {
   }
 }
 
+void Game::LayOutShopVideo() {
+  // CLEAR's longer label (what the video pays) shrinks to the room beside the play sign.
+  Element* label = ShopBuilt() ? shopView->Find("FreeCoinsVideoText") : nullptr;
+  if (label == nullptr) return;
+  SetText(label, VideoButtonText());
+  label->text->best_fit = !ShowsClassic(*this);
+  // CLASSIC's box as it always was; CLEAR's inside the button (120 high), one phrase a line.
+  label->size = ShowsClassic(*this) ? toolkit::Vec2{140, 130} : toolkit::Vec2{140, 100};
+}
+
 void Game::onBuy(const std::string& product_id) {
   playSound(buttonSound, 1, 0);
   iapManager->PurchaseProduct(product_id);  // where the store cannot sell, only a log line
@@ -143,7 +153,8 @@ void Game::BuildShopFooter(Element& popup) {
   toolkit::Image(video, "Images/bt_play", ImageMode::kNative, {-60, 0}, {});
   toolkit::TextStyle video_label = white_outlined;
   video_label.line_spacing = 0.9f;
-  toolkit::Text(video, "FREE COINS VIDEO", video_label, {40, 0}, {140, 130});
+  toolkit::Text(video, VideoButtonText(), video_label, {40, 0}, {140, 130}, "FreeCoinsVideoText");
+  LayOutShopVideo();
 
   bonusButton_shop = &toolkit::Button(
       popup, "Images/bt_green", {125, -260}, {230, 120}, [this] { GetBonus(); }, "ShopBonusButton");

@@ -112,7 +112,9 @@ void Game::SetTableDisplay(bool classic) {
         if (toolkit::Element* coins = row->Find("PackCoins")) LayOutPackCoins(*coins);
       }
     }
+    LayOutShopVideo();
   }
+  LayOutLobby();
   // A table on screen is built again in the new display, between plays only; the panels open
   // over it stay on top.
   if (_game < 0 || tableView->cardPanel == nullptr || _state != play_state::kReady) return;
@@ -364,7 +366,8 @@ void Game::BuildDenomButton(Element& table) {
   toolkit::TextStyle denom_style = Style(COMMON_FONT, toolkit::kBestFitMax, palette::kRed);
   denom_style.best_fit = true;
   denom_style.outline = palette::kBlack;
-  tableView->denomText = &toolkit::Label(denom, DenomLabel(_denom), denom_style, {130, 100});
+  tableView->denomText =
+      &toolkit::Label(denom, DenomLabel(_denom, !ShowsClassic(*this)), denom_style, {130, 100});
   tableView->buttons.push_back(&denom);
 }
 

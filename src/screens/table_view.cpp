@@ -88,7 +88,9 @@ TableView::TableView(Game& game) : game_(game) {
   Listen(events.stakeChanged, [this](bool labelled) { OnStakeChanged(labelled); });
   Listen(events.handsChanged, [this](int hand) { OnHandsChanged(hand); });
   Listen(events.betLowered, [this](int bet) { OnBetLowered(bet); });
-  Listen(events.denomChanged, [this] { Game::SetText(denomText, Game::DenomLabel(game_._denom)); });
+  Listen(events.denomChanged, [this] {
+    Game::SetText(denomText, Game::DenomLabel(game_._denom, !ShowsClassic(game_)));
+  });
   Listen(events.idleDue, [this] { OnIdleDue(); });
   ConnectOdds();
 }

@@ -24,11 +24,16 @@ std::string Game::CreditLabel(std::int64_t credit) {
   return "CREDIT: " + std::to_string(credit);
 }
 
-std::string Game::DenomLabel(std::int64_t denom) {
+std::string Game::DenomLabel(std::int64_t denom, bool grouped) {
   // Appending (rather than prefixing a temporary) also keeps g++ 12's -Wrestrict quiet.
   if (denom < 100) return std::to_string(denom) + "\xC2\xA2";  // the cent sign
+  std::string dollars = std::to_string(denom / 100);
+  // Grouped in thousands ("$100,000") like the other money figures of CLEAR.
+  for (int at = static_cast<int>(dollars.size()) - 3; grouped && at > 0; at -= 3) {
+    dollars.insert(static_cast<std::size_t>(at), ",");
+  }
   std::string label = "$";
-  label += std::to_string(denom / 100);
+  label += dollars;
   return label;
 }
 

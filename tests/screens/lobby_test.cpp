@@ -5,11 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/prefs_keys.h"
 #include "poker/catalogue.h"
 #include "screens/table_view.h"
 #include "support/shop_view.h"
 #include "support/world.h"
 #include "toolkit/query.h"
+#include "toolkit/scroll_list.h"
 #include "widgets/number.h"
 
 namespace quintaro::testing {
@@ -91,6 +93,102 @@ TEST(LobbyTiles, ListComesToRestWithTheFirstRowNearTheTop) {
   w.TapElement(*content.Child(1));
   EXPECT_EQ(w.game()._game, engine::tens_or_better);
   EXPECT_EQ(w.game().str_idle[2], "TENS OR BETTER");
+}
+
+// The screens a phone's browser reports (CSS px at the device's ratio) and the reference.
+struct LobbyShape {
+  const char* name;
+  platform::ScreenMetrics metrics;
+};
+constexpr LobbyShape kReference{"640x1136", {640, 1136, 326}};
+constexpr LobbyShape kTallPhones[] = {{"390x844@3", {1170, 2532, 460}},
+                                      {"412x915@2.625", {1082, 2402, 420}}};
+
+std::unique_ptr<World> LobbyAt(const platform::ScreenMetrics& screen, bool classic) {
+  WorldOptions options;
+  options.screen = screen;
+  options.boot = false;
+  auto w = std::make_unique<World>(options);
+  w->prefs.values[keys::kTableDisplay] = classic ? keys::kClassicDisplay : keys::kClearDisplay;
+  w->Boot();
+  w->RunUntil([&] { return toolkit::ScrollListsAtRest(w->scene().root()); });
+  return w;
+}
+
+bool Inside(const toolkit::Rect& inner, const toolkit::Rect& outer) {
+  return inner.centre.x - inner.half.x >= outer.centre.x - outer.half.x - 0.01f &&
+         inner.centre.x + inner.half.x <= outer.centre.x + outer.half.x + 0.01f &&
+         inner.centre.y - inner.half.y >= outer.centre.y - outer.half.y - 0.01f &&
+         inner.centre.y + inner.half.y <= outer.centre.y + outer.half.y + 0.01f;
+}
+
+// Tiles whose whole picture lies inside the list's viewport, as the list rests.
+int TilesFullyInView(World& w) {
+  const Element& content = Content(w);
+  const toolkit::Rect viewport = content.parent()->ScreenRect();
+  int seen = 0;
+  for (const Element& tile : content.LiveChildren()) seen += Inside(tile.ScreenRect(), viewport);
+  return seen;
+}
+
+float Top(const toolkit::Rect& r) {
+  return r.centre.y + r.half.y;
+}
+float Bottom(const toolkit::Rect& r) {
+  return r.centre.y - r.half.y;
+}
+
+TEST(LobbyTiles, ATallPhoneInClearShowsMoreRowsAndNoDeadBand) {
+  auto reference = LobbyAt(kReference.metrics, false);
+  const int reference_tiles = TilesFullyInView(*reference);
+  EXPECT_EQ(reference_tiles, 6) << "three rows at the reference, as laid out";
+  EXPECT_EQ(Content(*reference).parent()->size, (toolkit::Vec2{640, 660}));
+  for (const LobbyShape& shape : kTallPhones) {
+    SCOPED_TRACE(shape.name);
+    auto w = LobbyAt(shape.metrics, false);
+    Game& g = w->game();
+    EXPECT_GE(TilesFullyInView(*w), reference_tiles + 2) << "at least a row more";
+    // From the list's lower edge to the bottom row's buttons only the cash line: at most 80
+    // units (about 50 CSS px), the cash line's text between them.
+    const toolkit::Rect list = Content(*w).parent()->ScreenRect();
+    const toolkit::Rect buttons = w->Find("LobbyBonusButton")->ScreenRect();
+    EXPECT_LE(Bottom(list) - Top(buttons), 80);
+    const toolkit::Rect cash = g.cashNumber_main->element().ScreenRect();
+    EXPECT_LT(cash.centre.y + 15, Bottom(list)) << "the cash text clear of the tiles";
+    EXPECT_GT(cash.centre.y - 15, Top(buttons)) << "and of the buttons";
+    const toolkit::Rect title = w->Find("LobbyTitle")->ScreenRect();
+    EXPECT_LE(Top(title), g.W_HEIGHT / 2) << "the title stays on the screen";
+    EXPECT_GE(Bottom(title), Top(list) - 10) << "and over the list";
+
+    // Tiles below the first screen still come into view and open their variant.
+    for (int i = 0; i < 10; ++i) g.MoveLobbyHighlight(2);
+    ASSERT_EQ(g.lobbyHighlight, 18);
+    w->RunUntil([&] { return toolkit::ScrollListsAtRest(w->scene().root()); });
+    w->TapElement(*Content(*w).Child(18));
+    EXPECT_EQ(g._game, 18);
+  }
+}
+
+TEST(LobbyTiles, ClassicKeepsTheListAsLaidOutOnATallPhoneAndFollowsTheSwitch) {
+  auto w = LobbyAt(kTallPhones[0].metrics, true);
+  Game& g = w->game();
+  const Element& viewport = *Content(*w).parent();
+  EXPECT_EQ(viewport.position, (toolkit::Vec2{0, 50}));
+  EXPECT_EQ(viewport.size, (toolkit::Vec2{640, 660}));
+  EXPECT_EQ(g.cashNumber_main->element().position.y, g.MoneyLineY(true));
+  EXPECT_EQ(TilesFullyInView(*w), 6);
+  EXPECT_EQ(Text(g.mainView->Find("LobbyVideoText")), "FREE COINS VIDEO");
+
+  // Switching the display over the lobby lays it out again, and back.
+  g.SetTableDisplay(false);
+  w->RunUntil([&] { return toolkit::ScrollListsAtRest(w->scene().root()); });
+  EXPECT_GE(TilesFullyInView(*w), 8);
+  EXPECT_EQ(Text(g.mainView->Find("LobbyVideoText")), "FREE VIDEO\n+50 COINS");
+  g.SetTableDisplay(true);
+  w->RunUntil([&] { return toolkit::ScrollListsAtRest(w->scene().root()); });
+  EXPECT_EQ(viewport.size, (toolkit::Vec2{640, 660}));
+  EXPECT_EQ(TilesFullyInView(*w), 6);
+  EXPECT_NEAR(Content(*w).position.y, -920, 0.01) << "at rest where the list first rests";
 }
 
 TEST(LobbyControls, CashLineBonusLabelAndShopButtons) {

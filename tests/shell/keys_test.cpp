@@ -2,17 +2,21 @@
 // translator, delivered to the frame loop as the window delivers them, answered by the game.
 // A key must do exactly what the tap on its control does in that state (the same handler, the
 // same sound, the same refusal of a covered or disabled control).
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/play_state.h"
 #include "engine/table_fixture.h"
 #include "screens/table_view.h"
 #include "shell/event_translator.h"
 #include "toolkit/query.h"
+#include "toolkit/scroll_list.h"
 
 namespace quintaro::testing {
 namespace {
@@ -252,6 +256,69 @@ TEST(Keys, ArrowsMoveTheLobbyHighlightIntoViewAndEnterOpensThatVariant) {
   EXPECT_EQ(w.audio.OneShots(w.game().gameSound), 1) << "the tile's own sound";
   for (int i = 0; i < 20; ++i) Press(w, SDLK_DOWN);
   EXPECT_EQ(w.game().lobbyHighlight, 15) << "the arrows do nothing at the table";
+}
+
+// The alpha (0-255) of a built sprite's pixels, row by row, with its width and height.
+struct Alpha {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> a;
+  std::uint8_t At(int x, int y) const { return a[static_cast<std::size_t>(y * w + x)]; }
+};
+Alpha LoadAlpha(const std::string& sprite) {
+  Alpha out;
+  SDL_Surface* loaded =
+      IMG_Load((std::string(QUINTARO_RESOURCE_DIR) + "/" + sprite + ".png").c_str());
+  if (loaded == nullptr) return out;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  out.w = rgba->w;
+  out.h = rgba->h;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) out.a.push_back(row[4 * x + 3]);
+  }
+  SDL_FreeSurface(rgba);
+  return out;
+}
+
+TEST(Keys, TheLobbyHighlightIsARingOnTheTilesRoundedEdge) {
+  World w;
+  w.RunUntil([&] { return toolkit::ScrollListsAtRest(w.scene().root()); });
+  for (int i = 0; i < 11; ++i) Press(w, SDLK_DOWN);  // the first arrow marks tile 0; then 20
+  ASSERT_EQ(w.game().lobbyHighlight, 20);
+  Press(w, SDLK_DOWN);  // onto the more-games tile, which is sliced to its own size
+  for (const int t : {22, 0}) {
+    if (t == 0) {
+      for (int i = 0; i < 12; ++i) Press(w, SDLK_UP);
+    }
+    ASSERT_EQ(w.game().lobbyHighlight, t);
+    const toolkit::Element& ring = *w.game().lobbyHighlightFrame;
+    const toolkit::Element& tile = *ring.parent();
+    ASSERT_TRUE(ring.image.has_value());
+    EXPECT_EQ(ring.image->sprite, "Images/tile_ring") << t;
+    EXPECT_EQ(ring.image->mode, toolkit::ImageMode::kSliced) << t;
+    EXPECT_EQ(ring.size, tile.size) << t;
+    EXPECT_EQ(ring.position, (toolkit::Vec2{0, 0})) << t;
+  }
+
+  // Drawn over a variant's tile, the ring is opaque only where the tile is (it keeps inside the
+  // rounded corners, where a square frame would stand out) and covers the middle of each edge.
+  const Alpha ring = LoadAlpha("Images/tile_ring");
+  const Alpha tile = LoadAlpha("Images/g_jacks_or_better");
+  ASSERT_GT(ring.w, 0);
+  ASSERT_EQ(ring.w, tile.w);
+  ASSERT_EQ(ring.h, tile.h);
+  int outside = 0;
+  for (int y = 0; y < ring.h; ++y) {
+    for (int x = 0; x < ring.w; ++x) outside += ring.At(x, y) > 128 && tile.At(x, y) < 8;
+  }
+  EXPECT_EQ(outside, 0) << "ring pixels beyond the tile's rounded edge";
+  EXPECT_LT(ring.At(1, 1), 8) << "the corner is round";
+  for (const auto& [x, y] : {std::pair{ring.w / 2, 2}, std::pair{ring.w / 2, ring.h - 3},
+                             std::pair{2, ring.h / 2}, std::pair{ring.w - 3, ring.h / 2}}) {
+    EXPECT_GT(ring.At(x, y), 200) << x << "," << y;
+  }
+  EXPECT_LT(ring.At(ring.w / 2, ring.h / 2), 8) << "the tile shows through";
 }
 
 TEST(Keys, AWholePlayByKeysOnly) {

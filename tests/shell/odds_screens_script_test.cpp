@@ -43,7 +43,7 @@ std::vector<nlohmann::json> Dumps(const std::string& folder, const std::string& 
 // Into the first variant as a new player: STATS is on from the first start.
 const char* const kStatsOn =
     "wait 1\n"
-    "tap-at -146 284\n"
+    "tap-at -146 340\n"  // the first tile, where a tall phone's lobby shows it too
     "wait 3\n"
     "tap CancelButton\n"  // the bonus-ready dialog of a first start
     "wait 0.5\n";

@@ -52,6 +52,17 @@ TEST(DenomLabel, CentsBelowOneDollarThenWholeDollars) {
   EXPECT_EQ(Game::DenomLabel(50000000), "$500000");
 }
 
+TEST(DenomLabel, GroupedInThousandsWhenAsked) {
+  const struct {
+    std::int64_t denom;
+    const char* label;
+  } cases[] = {{25, "25\xC2\xA2"},       {100, "$1"},
+               {99900, "$999"},          {100000, "$1,000"},
+               {10000000, "$100,000"},   {50000000, "$500,000"},
+               {100000000, "$1,000,000"}};
+  for (const auto& c : cases) EXPECT_EQ(Game::DenomLabel(c.denom, true), c.label) << c.denom;
+}
+
 TEST(BetStep, CyclesOneToFiveAndRewritesTheStakeAndThePays) {
   auto w = AtTable({.hands = 7, .bet = 5});
   Game& g = w->game();
@@ -160,6 +171,20 @@ TEST(DenomSelector, OffersWhatOneCreditPerHandCoversAndMarksWhereTheBetMustDrop)
   w->TapElement(DenomButton(*w, 10000));
   EXPECT_EQ(w->game()._denom, 5);
   EXPECT_NE(Selector(*w, "DenomSelector"), nullptr);
+}
+
+TEST(DenomSelector, ClearGroupsTheLabelsThousandsClassicKeepsThemPlain) {
+  for (const bool classic : {true, false}) {
+    SCOPED_TRACE(classic ? "CLASSIC" : "CLEAR");
+    auto w = AtTable({.hands = 3, .bet = 1, .denom = 5, .cash = 1000000, .classic = classic});
+    ASSERT_TRUE(w->Tap("DenomButton"));
+    EXPECT_EQ(DenomButton(*w, 50000000).FirstText()->text, classic ? "$500000" : "$500,000");
+    EXPECT_EQ(DenomButton(*w, 100).FirstText()->text, "$1");
+    w->TapElement(DenomButton(*w, 100000));
+    ASSERT_EQ(w->game()._denom, 100000);
+    EXPECT_EQ(Shown(w->game().tableView->denomText), classic ? "$1000" : "$1,000")
+        << "the table's button";
+  }
 }
 
 TEST(DenomSelector, ChoosingAGoldDenominationStepsTheBetToOneThenSetsIt) {

@@ -15,7 +15,9 @@ import {
 } from './harness.mjs';
 
 const trials = Number(process.env.QUINTARO_KILL_TRIALS || 2);
-const FIRST_TILE = [-146, 284];  // virtual point of the first variant tile (jacks or better)
+// A virtual point of the first row shown: inside its tiles on the reference screen (190 to 370)
+// and on a tall phone, whose list reaches higher (290 to 470 at 390 x 844).
+const FIRST_TILE = [-146, 340];  // the first variant tile (jacks or better)
 const READY = 0;                 // the table's state values: ready for a deal, holding
 const HOLDING = 1;
 

@@ -14,7 +14,9 @@ import {
 const shots = path.join(site, 'screenshots');
 mkdirSync(shots, { recursive: true });
 
-const FIRST_TILE = [-146, 284];  // virtual point of the first variant tile (jacks or better)
+// A virtual point of the first row shown: inside its tiles on the reference screen (190 to 370)
+// and on a tall phone, whose list reaches higher (290 to 470 at 390 x 844).
+const FIRST_TILE = [-146, 340];  // the first variant tile (jacks or better)
 const READY = 0;                 // the table's state values: ready for a deal, holding
 const HOLDING = 1;
 const DEALING = -1;
@@ -268,7 +270,7 @@ describe("the browser's own services", () => {
     assert.ok(lobbyGap < 60, `${lobbyGap} CSS px under the lobby's buttons`);
     await collectBonus(page);
     await scrollLobby(page, 6);  // double joker poker's row, the seventh
-    const tile = await pagePoint(page, -146, 284);
+    const tile = await pagePoint(page, ...FIRST_TILE);
     const tapped = Date.now();
     await page.touchscreen.tap(tile.x, tile.y);
     await waitForState(page, (s) => s.variant.name === 'double_joker_poker', 'the table');
@@ -294,7 +296,7 @@ describe('odds at once', () => {
     await toggleHint(page);
     await waitForState(page, (s) => s.odds.hint, 'the hint on');
     await scrollLobby(page, 6);  // double joker poker's row, the seventh
-    const tile = await pagePoint(page, -146, 284);
+    const tile = await pagePoint(page, ...FIRST_TILE);
     await page.touchscreen.tap(tile.x, tile.y);
     await waitForState(page, (s) => s.variant.name === 'double_joker_poker' && s.playing,
                        'the table');

@@ -124,7 +124,7 @@ describe('the first visit', () => {
     // table has its own buttons there.
     const bottom = { x: 0, y: 690, width: 390, height: 120 };
     const lobbyBottom = await page.screenshot({ clip: bottom });
-    const tile = await pagePoint(page, -146, 284);
+    const tile = await pagePoint(page, -146, 340);
     await page.touchscreen.tap(tile.x, tile.y);
     await waitForState(page, (s) => s.variant.game === 0, 'the table entered');
     // Held: the table's files are asked for, first, and the lobby stays as it was, whole, with

@@ -85,8 +85,8 @@ const options = parseArgs(process.argv.slice(2));
 const serveLog = path.join(tmpdir(), `quintaro-serve-${process.pid}.log`);
 process.env.QUINTARO_SERVE_LOG = serveLog;
 
-// The lobby's tiles: two columns 290 units apart, rows 200 units apart, the first row's centre
-// at y = 284 before any scroll.
+// The lobby's tiles: two columns 290 units apart, rows 200 units apart; y = 340 falls inside the
+// first row shown on the reference screen and on a tall phone alike.
 const VARIANTS = [
   { name: 'jacks_or_better', cards: 52, game: 0 },
   { name: 'joker_poker', cards: 53, game: 6 },
@@ -470,7 +470,7 @@ async function swipeRun(page) {
 }
 
 async function enterTable(page, game) {
-  const tile = await pagePoint(page, game % 2 === 0 ? -146 : 146, 284);
+  const tile = await pagePoint(page, game % 2 === 0 ? -146 : 146, 340);
   await page.touchscreen.tap(tile.x, tile.y);
   await waitFor(page, (s) => s.variant.game === game, 'the variant');
   await page.waitForFunction(() => Module.ccall('quintaro_locate', 'string', ['string'],
@@ -550,7 +550,7 @@ async function shopRun(page) {
 
 async function showTile(page, game) {
   await scrollLobby(page, Math.floor(game / 2));
-  return pagePoint(page, game % 2 === 0 ? -146 : 146, 284);
+  return pagePoint(page, game % 2 === 0 ? -146 : 146, 340);
 }
 
 async function returnDelay(page, game) {
