@@ -66,4 +66,8 @@ int RunApp(const Options& options, const Host& host) {
                      : RunHeadless(options, host, log, game_files, held);
 }
 
+std::set<std::string> MoneyFiles() {
+  return quintaro::GameBoot::MoneyFiles();
+}
+
 }  // namespace shell

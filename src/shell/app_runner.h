@@ -2,6 +2,9 @@
 // either in a window (or the page's canvas) or headless from a script.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "shell/host.h"
 #include "shell/options.h"
 
@@ -9,5 +12,9 @@ namespace shell {
 
 // The process exit code: 0 done, 1 a start-up or script failure (reported on stderr).
 int RunApp(const Options& options, const Host& host);
+
+// The game's files of money (the balance, the purchase ledger and its copy), for a host that
+// stores files later than it writes them and holds the frame showing them until then.
+std::set<std::string> MoneyFiles();
 
 }  // namespace shell

@@ -18,7 +18,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/game_boot.h"
 #include "sandbox/held_purchases.h"
 #include "sandbox/offline_services.h"
 #include "shell/app_runner.h"
@@ -146,7 +145,7 @@ int main(int argc, char** argv) {
   };
   // The frame that shows a balance or a purchase is held until IndexedDB has it.
   host.files = [page](platform::PosixFiles& folder) -> std::unique_ptr<platform::Files> {
-    std::set<std::string> held = quintaro::GameBoot::MoneyFiles();
+    std::set<std::string> held = shell::MoneyFiles();
     held.insert(sandbox::kHeldFileName);
     auto files = std::make_unique<web::IdbFiles>(folder, std::move(held));
     page->files = files.get();
