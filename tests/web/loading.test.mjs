@@ -4,7 +4,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { dump, launchBrowser, locate, pagePoint, phonePage, startServer, waitForState } from './harness.mjs';
+import {
+  dump, launchBrowser, locate, pagePoint, phonePage, startServer, waitForLobbyAtRest, waitForState,
+} from './harness.mjs';
 
 // Each test has a server and a browser of its own: fresh storage, no service worker yet.
 async function withPage(run) {
@@ -118,6 +120,9 @@ describe('the first visit', () => {
     await page.goto(server.url + '?seed=5');
     await waitForState(page, lobby, 'the lobby');
     await page.waitForFunction(() => document.getElementById('progress').style.display === 'none');
+    // The list glides into place over the first frames, and on a tall phone it reaches down to
+    // the bottom row: the screen is compared once it is at rest.
+    await waitForLobbyAtRest(page);
     const screen = { x: 0, y: 20, width: 390, height: 800 };  // below the page's waiting bar
     const before = await page.screenshot({ clip: screen });  // the lobby's first frames
     // The lobby's bottom row, which neither its opening motion nor a tile's press moves; a
