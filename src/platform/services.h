@@ -16,6 +16,13 @@
 
 namespace platform {
 
+// The names a device service gives the controls that dismiss its own screens (the purchase
+// sheet's cancel, the video's and the interstitial's close), so that the game's Escape key
+// reaches them knowing no stand-in.
+inline constexpr const char* kPurchaseCancelName = "SandboxCancelButton";
+inline constexpr const char* kVideoCloseName = "SandboxVideoClose";
+inline constexpr const char* kInterstitialCloseName = "SandboxInterstitialClose";
+
 struct ScreenMetrics {
   int width_px = 640;
   int height_px = 1136;

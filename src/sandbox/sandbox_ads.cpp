@@ -1,6 +1,7 @@
 // The sandbox banner and interstitial.
 #include "sandbox/sandbox_ads.h"
 
+#include "platform/services.h"
 #include "sandbox/overlay.h"
 
 namespace sandbox {
@@ -106,7 +107,7 @@ void SandboxAds::ShowInterstitial() {
           }
         });
       },
-      "SandboxInterstitialClose");
+      platform::kInterstitialCloseName);
   timeline_.After(0, [this] {
     if (interstitial_events_.on_opening) interstitial_events_.on_opening();
   });

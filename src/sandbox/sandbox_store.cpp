@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/services.h"
 #include "sandbox/overlay.h"
 
 namespace sandbox {
@@ -119,7 +120,7 @@ void SandboxStore::InitiatePurchase(const std::string& product_id) {
       "SandboxBuyButton");
   LabelledButton(
       sheet, "Images/bt_gray", {-120, -170}, {220, 70}, "CANCEL", [this] { Answer(false); },
-      "SandboxCancelButton");
+      platform::kPurchaseCancelName);
 }
 
 platform::StoreProduct SandboxStore::ProductOf(const std::string& product_id) const {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/services.h"
 #include "sandbox/overlay.h"
 
 namespace sandbox {
@@ -52,7 +53,7 @@ void SandboxVideo::Show(const std::string& placement,
   countdown_ = &toolkit::Text(screen, std::to_string(kLengthSeconds), TextLook(90), {0, -260},
                               {400, 120}, "SandboxVideoCountdown");
   CloseButton(
-      screen, {size.x / 2 - 50, size.y / 2 - 50}, [this] { Close(); }, "SandboxVideoClose");
+      screen, {size.x / 2 - 50, size.y / 2 - 50}, [this] { Close(); }, platform::kVideoCloseName);
 }
 
 void SandboxVideo::Pump(double seconds) {

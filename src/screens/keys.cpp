@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/game.h"
+#include "platform/services.h"
 #include "screens/palette.h"
 #include "screens/styles.h"
 #include "toolkit/query.h"
@@ -67,8 +68,9 @@ void Game::onKey(Key key) {
     case Key::kEscape:
       // The top layer's closing button; with none open, the table's way back to the lobby.
       if (Element* close = toolkit::TopmostReachable(
-              scene, {"CancelButton", "CloseButton", "ShopCloseButton", "SandboxCancelButton",
-                      "SandboxVideoClose", "SandboxInterstitialClose"})) {
+              scene,
+              {"CancelButton", "CloseButton", "ShopCloseButton", platform::kPurchaseCancelName,
+               platform::kVideoCloseName, platform::kInterstitialCloseName})) {
         toolkit::ClickIfReachable(scene, *close);
       } else if (Element* ok = toolkit::TopmostReachable(scene, {"OkButton"})) {
         toolkit::ClickIfReachable(scene, *ok);  // an alert: its one button closes it
