@@ -83,8 +83,8 @@ class Game {
   std::array<std::string, 4> str_idle;  // idle prompts of the variant
   int _idle = 0;                        // index of the idle prompt last shown
   int GAMES = 0;                        // number of variants (22)
-  // The wallet's and the services' announcements, each to the view that shows it (boot/
-  // game_parts.cpp); once, right after the views exist.
+  // The rules', the wallet's and the services' announcements, each to the view that shows it
+  // (boot/game_parts.cpp); once, right after the views exist.
   void WireViews();
   void Awake();                          // first start-up stage
   void Start();                          // second start-up stage, before the first frame
