@@ -44,6 +44,8 @@ async function collectBonus(page) {
 }
 
 async function enterFirstVariant(page) {
+  // The list glides into place first; a tap on a tile still moving is a drag, not a press.
+  await waitForLobbyAtRest(page);
   const at = await pagePoint(page, ...FIRST_TILE);
   await page.touchscreen.tap(at.x, at.y);
   return waitForState(page, (s) => s.variant.game === 0 && s.playing, 'the first variant');
